@@ -1,0 +1,12 @@
+#pragma once
+
+#include <QDateTime>
+#include <QString>
+
+// Temporary AWS credentials from STS; never changed after construction.
+struct Credentials {
+    QString AccessKeyId;
+    QDateTime Expiration; // UTC
+    QString SecretAccessKey;
+    QString SessionToken;
+};

@@ -1,0 +1,47 @@
+#pragma once
+
+#include <QException>
+#include <QString>
+
+// Failures travel through QFuture, which only carries QException subclasses intact.
+class Error : public QException {
+public:
+    explicit Error(QString message) : _message(std::move(message)), _what(_message.toUtf8()) {}
+
+    const QString &message() const { return _message; }
+    const char *what() const noexcept override { return _what.constData(); }
+    void raise() const override { throw *this; }
+    Error *clone() const override { return new Error(*this); }
+
+private:
+    QString _message;
+    QByteArray _what;
+};
+
+// Gives each error kind its own raise() and clone(), so the kind survives a QFuture.
+template <typename Self, typename Base = Error> class ErrorKind : public Base {
+public:
+    using Base::Base;
+    void raise() const override { throw static_cast<const Self &>(*this); }
+    Self *clone() const override { return new Self(static_cast<const Self &>(*this)); }
+};
+
+// A JSON value or member of the wrong kind.
+class TypeError final : public ErrorKind<TypeError> {
+    using ErrorKind::ErrorKind;
+};
+
+// Bytes that are not valid text in their encoding, or text that is not valid JSON or XML.
+class FormatError final : public ErrorKind<FormatError> {
+    using ErrorKind::ErrorKind;
+};
+
+// An index or a number outside its allowed range.
+class RangeError final : public ErrorKind<RangeError> {
+    using ErrorKind::ErrorKind;
+};
+
+// A connection, TLS or protocol failure of an HTTP exchange.
+class NetworkError final : public ErrorKind<NetworkError> {
+    using ErrorKind::ErrorKind;
+};

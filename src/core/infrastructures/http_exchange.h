@@ -1,0 +1,29 @@
+#pragma once
+
+#include <QByteArray>
+#include <QFuture>
+#include <QNetworkRequest>
+#include <QSslCertificate>
+
+class QNetworkAccessManager;
+
+struct HttpResponse {
+    int status = 0;
+    QByteArray contentType;
+    QByteArray body;
+};
+
+// A dead peer must end as a failure, not as a spinner that never stops.
+inline constexpr int defaultTransferTimeoutMs = 60'000;
+
+// Sends one request and completes with the whole response, whatever its status, or fails
+// with NetworkError when no HTTP response arrives (connection, TLS, time limit, abort).
+// Redirects are never followed: a bearer token must not travel to wherever a 3xx points.
+QFuture<HttpResponse> exchange(QNetworkAccessManager &manager, QNetworkRequest request,
+                               const QByteArray &verb, const QByteArray &body = {});
+
+// The system's trusted roots plus the given certificates.
+void trustAlso(QNetworkRequest &request, const QList<QSslCertificate> &certificates);
+
+// Certificates of a PEM bundle file; empty when the path is empty or unreadable.
+QList<QSslCertificate> loadCaBundle(const QString &path);
