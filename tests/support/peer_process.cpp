@@ -23,7 +23,9 @@ bool waitForPort(quint16 port, int timeoutMs) {
     return false;
 }
 
-PeerProcess::~PeerProcess() { stop(); }
+PeerProcess::~PeerProcess() {
+    stop();
+}
 
 bool PeerProcess::start(const QString &program, const QStringList &arguments, quint16 port,
                         const QProcessEnvironment &environment) {

@@ -31,8 +31,8 @@ TestCa::TestCa() {
     _valid =
         runOpenssl(folder, {"req", "-x509", "-newkey", "rsa:2048", "-nodes", "-keyout", "ca.key",
                             "-out", "ca.pem", "-days", "2", "-subj", "/CN=Quillmere Test CA"}) &&
-        runOpenssl(folder, {"req", "-newkey", "rsa:2048", "-nodes", "-keyout", "server.key",
-                            "-out", "server.csr", "-subj", "/CN=localhost"}) &&
+        runOpenssl(folder, {"req", "-newkey", "rsa:2048", "-nodes", "-keyout", "server.key", "-out",
+                            "server.csr", "-subj", "/CN=localhost"}) &&
         runOpenssl(folder, {"x509", "-req", "-in", "server.csr", "-CA", "ca.pem", "-CAkey",
                             "ca.key", "-CAcreateserial", "-out", "server.pem", "-days", "2",
                             "-extfile", "server.ext"});

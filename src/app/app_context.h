@@ -1,0 +1,14 @@
+#pragma once
+
+#include "infrastructures/sign_in.h"
+#include "navigator.h"
+
+#include <functional>
+#include <memory>
+
+// What every screen shares: the one screen stack and the ways out of the program.
+// Tests replace the factories with fakes.
+struct AppContext {
+    Navigator navigator;
+    std::function<std::unique_ptr<SignIn>()> makeSignIn;
+};

@@ -1,0 +1,31 @@
+#include "screen_state.h"
+
+#include "app_context.h"
+
+ScreenState::ScreenState(QString page, AppContext &context)
+    : _page(std::move(page)), _context(context) {}
+
+void ScreenState::setHasScreenBelow(bool hasScreenBelow) {
+    if (_hasScreenBelow == hasScreenBelow)
+        return;
+    _hasScreenBelow = hasScreenBelow;
+    emit hasScreenBelowChanged();
+}
+
+void ScreenState::setLoading(bool isLoading) {
+    if (_isLoading == isLoading)
+        return;
+    _isLoading = isLoading;
+    emit isLoadingChanged();
+}
+
+void ScreenState::goBack() {
+    const QList<ScreenState *> screens = _context.navigator.screens();
+    if (!screens.isEmpty() && screens.last() == this)
+        _context.navigator.back();
+}
+
+void ScreenState::logout() {
+    if (_context.navigator.contains(this))
+        _context.navigator.logout();
+}
