@@ -1,0 +1,14 @@
+#include "hct.h"
+
+#include "cam16.h"
+#include "color_math.h"
+#include "hct_solver.h"
+
+Hct Hct::fromArgb(QRgb argb) {
+    const Cam16 cam = Cam16::fromArgb(argb);
+    return {cam.hue, cam.chroma, color_math::lstarFromArgb(argb)};
+}
+
+QRgb Hct::toArgb() const {
+    return solveHct(hue, chroma, tone);
+}
