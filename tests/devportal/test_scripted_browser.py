@@ -53,9 +53,9 @@ class ScriptedBrowser(unittest.TestCase):
         """Runs the browser on an authorization URL; returns the run and what was handed over."""
         env = dict(os.environ, SCRIPTED_BROWSER_HANDLER=str(self.handler),
                    HANDLER_RECORD=str(self.record), HANDLER_STATUS=str(status))
-        for name in ("USER", "PASSWORD", "ACTION", "CA"):
+        for name in ("USER", "PASSWORD", "ACTION", "CA", "DELAY"):
             env.pop("SCRIPTED_BROWSER_" + name, None)
-        for name in ("user", "password", "action"):
+        for name in ("user", "password", "action", "delay"):
             if name in params:
                 env["SCRIPTED_BROWSER_" + name.upper()] = params.pop(name)
         if ca:
@@ -90,6 +90,12 @@ class ScriptedBrowser(unittest.TestCase):
         apps = api(self.http.base_url, "/app/v1/my-apps?access=SAML2", token["access_token"])
         self.assertEqual(len(apps.json()["data"]), 2)  # alice's, not demo's
 
+    def test_a_delay_holds_the_hand_over_back(self):
+        started = time.monotonic()
+        run, handed = self.browse(self.http, delay="0.6")
+        self.assertGreaterEqual(time.monotonic() - started, 0.6)
+        self.assertEqual((run.returncode, len(handed)), (0, 1))
+
     def test_cancel_hands_nothing_over(self):
         run, handed = self.browse(self.https, action="cancel", status=5)
         self.assertEqual((run.returncode, handed), (0, []))
@@ -106,6 +112,7 @@ class ScriptedBrowser(unittest.TestCase):
             "untrusted certificate": dict(portal=self.https, ca=False),
             "unknown client": dict(portal=self.http, client_id="Nobody"),
             "unknown action": dict(portal=self.http, action="maybe"),
+            "bad delay": dict(portal=self.http, delay="soon"),
         }
         for name, params in cases.items():
             with self.subTest(name):

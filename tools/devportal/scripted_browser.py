@@ -9,6 +9,8 @@ Environment:
                             deny: press Cancel on the page and hand over the error redirect
   SCRIPTED_BROWSER_HANDLER  program run as `<handler> <redirect URL>`; its status is ours
   SCRIPTED_BROWSER_CA       CA file to trust for https
+  SCRIPTED_BROWSER_DELAY    seconds to wait before anything else (default 0), so that a test
+                            can act while the browser is still "open"
 
 Exit status: the handler's, 0 for cancel, 1 when the sign-in did not end in a redirect,
 2 for a usage error. Nothing it prints carries a code, token or password.
@@ -20,6 +22,7 @@ import os
 import ssl
 import subprocess
 import sys
+import time
 import urllib.error
 import urllib.request
 from html.parser import HTMLParser
@@ -109,6 +112,11 @@ def main(argv: list[str]) -> int:
     action = os.environ.get("SCRIPTED_BROWSER_ACTION", "signin")
     if action not in ("signin", "cancel", "deny"):
         return fail(f"unknown SCRIPTED_BROWSER_ACTION {action!r}", 2)
+    try:
+        delay = float(os.environ.get("SCRIPTED_BROWSER_DELAY") or 0)
+    except ValueError:
+        return fail("SCRIPTED_BROWSER_DELAY is not a number of seconds", 2)
+    time.sleep(max(delay, 0))
     if action == "cancel":
         return 0  # the user closed the window: nothing comes back
     if urlsplit(url).scheme not in ("http", "https"):
