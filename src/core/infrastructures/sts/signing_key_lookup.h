@@ -1,0 +1,16 @@
+#pragma once
+
+#include "infrastructures/sts/sigv4_signer.h"
+
+#include <QProcessEnvironment>
+#include <functional>
+#include <optional>
+
+// Receives one console line; never given a key.
+using ConsoleLine = std::function<void(const QString &line)>;
+
+// The keys that sign one request: the environment's pair, else the profile of the shared
+// credentials file. Tells `say` why a file that exists gave no keys. Throws FileError
+// when that file exists but cannot be read as UTF-8 text.
+std::optional<SigningKeys> lookUpSigningKeys(const QProcessEnvironment &environment,
+                                             const ConsoleLine &say);

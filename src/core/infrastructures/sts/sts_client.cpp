@@ -1,0 +1,152 @@
+#include "infrastructures/sts/sts_client.h"
+
+#include "domains/errors.h"
+#include "infrastructures/http_exchange.h"
+#include "infrastructures/sts/assume_role_with_saml_request.h"
+#include "infrastructures/sts/signing_key_lookup.h"
+#include "infrastructures/sts/sigv4_signer.h"
+#include "infrastructures/sts/sts_answer_reader.h"
+#include "infrastructures/sts/sts_endpoint.h"
+
+#include <QNetworkAccessManager>
+#include <QPointer>
+#include <QPromise>
+#include <QTextStream>
+
+namespace {
+
+// Completes the caller's future exactly once, failing it if the call is dropped unfinished.
+struct PendingCall {
+    QPromise<AssumeRoleWithSamlResponse> promise;
+    bool done = false;
+
+    PendingCall() { promise.start(); }
+    ~PendingCall() {
+        if (!done)
+            fail(
+                std::make_exception_ptr(NetworkError(QStringLiteral("STS call ended unanswered"))));
+    }
+    void succeed(AssumeRoleWithSamlResponse response) {
+        done = true;
+        promise.addResult(std::move(response));
+        promise.finish();
+    }
+    void fail(std::exception_ptr error) {
+        done = true;
+        promise.setException(error);
+        promise.finish();
+    }
+};
+
+// Answers that blame the signature or the keys, not the assertion: unsigned may still work.
+bool refusesSignature(const QString &code) {
+    return code == QLatin1String("InvalidClientTokenId") || code == QLatin1String("ExpiredToken") ||
+           code == QLatin1String("SignatureDoesNotMatch") ||
+           code == QLatin1String("IncompleteSignature");
+}
+
+void printLine(const QString &line) {
+    QTextStream(stdout) << line << Qt::endl;
+}
+
+QByteArray hostHeader(const QUrl &url) {
+    QByteArray host = url.host(QUrl::FullyEncoded).toLatin1();
+    if (host.contains(':'))
+        host = '[' + host + ']';
+    const int defaultPort = url.scheme() == QLatin1String("http") ? 80 : 443;
+    if (url.port() != -1 && url.port() != defaultPort)
+        host += ':' + QByteArray::number(url.port());
+    return host;
+}
+
+struct PreparedRequests {
+    QNetworkRequest first;
+    std::optional<QNetworkRequest> unsignedRetry; // only when the first is signed
+};
+
+PreparedRequests prepare(const StsEndpoint &endpoint, const QByteArray &body,
+                         const std::optional<SigningKeys> &keys, const QDateTime &now,
+                         const QList<QSslCertificate> &caCertificates) {
+    const SigningScope scope{sigv4::amzDate(now), endpoint.signingRegion.toUtf8(),
+                             QByteArrayLiteral("sts")};
+    SignableRequest signable{QByteArrayLiteral("POST"),
+                             endpoint.url.path(QUrl::FullyEncoded).toLatin1(),
+                             {},
+                             {{"content-type", "application/x-www-form-urlencoded"},
+                              {"X-Amz-Date", scope.amzDate},
+                              {"Host", hostHeader(endpoint.url)},
+                              {"x-amz-content-sha256", sigv4::hexSha256(body)}},
+                             {}};
+    signable.payloadHash = signable.headers.last().second;
+
+    QNetworkRequest request(endpoint.url);
+    trustAlso(request, caCertificates);
+    for (const auto &[name, value] : signable.headers)
+        request.setRawHeader(name, value);
+    if (!keys)
+        return {request, std::nullopt};
+
+    QNetworkRequest signedRequest = request;
+    if (!keys->sessionToken.isEmpty()) {
+        signable.headers.append({"X-Amz-Security-Token", keys->sessionToken.toUtf8()});
+        signedRequest.setRawHeader(signable.headers.last().first, signable.headers.last().second);
+    }
+    signedRequest.setRawHeader("Authorization", sigv4::authorization(signable, *keys, scope));
+    return {signedRequest, request};
+}
+
+void send(const std::shared_ptr<PendingCall> &call, QPointer<QNetworkAccessManager> http,
+          const QNetworkRequest &request, const QByteArray &body,
+          std::optional<QNetworkRequest> unsignedRetry, std::exception_ptr earlierRefusal) {
+    exchange(*http, request, QByteArrayLiteral("POST"), body)
+        .then([=](QFuture<HttpResponse> answer) {
+            try {
+                call->succeed(readAssumeRoleWithSamlAnswer(answer.result().body));
+            } catch (const StsServiceError &refusal) {
+                if (unsignedRetry && http && refusesSignature(refusal.code()))
+                    send(call, http, *unsignedRetry, body, std::nullopt, std::current_exception());
+                else
+                    call->fail(std::current_exception());
+            } catch (...) {
+                // When the unsigned retry breaks down entirely, the signed refusal says more.
+                call->fail(earlierRefusal ? earlierRefusal : std::current_exception());
+            }
+        });
+}
+
+} // namespace
+
+StsClient::StsClient(QString region, QList<QSslCertificate> caBundle, Clock clock)
+    : _region(std::move(region)), _caBundle(std::move(caBundle)), _clock(std::move(clock)),
+      _http(std::make_unique<QNetworkAccessManager>()) {}
+
+StsClient::~StsClient() = default;
+
+QFuture<AssumeRoleWithSamlResponse>
+StsClient::AssumeRoleWithSAML(const QString &roleArn, const QString &principalArn,
+                              const QString &samlAssertion, std::optional<qint64> durationSeconds) {
+    const auto call = std::make_shared<PendingCall>();
+    QFuture<AssumeRoleWithSamlResponse> future = call->promise.future();
+    try {
+        if (!_http)
+            throw NetworkError(QStringLiteral("the STS client is closed"));
+        const AssumeRoleWithSamlArguments arguments{roleArn, principalArn, samlAssertion,
+                                                    durationSeconds};
+        checkArguments(arguments);
+        const QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        const StsEndpoint endpoint = resolveStsEndpoint(_region, environment);
+        const QByteArray body = formBody(arguments);
+        const std::optional<SigningKeys> keys = lookUpSigningKeys(environment, printLine);
+        const auto requests =
+            prepare(endpoint, body, keys, _clock(),
+                    _caBundle + loadCaBundle(environment.value(QStringLiteral("AWS_CA_BUNDLE"))));
+        send(call, _http.get(), requests.first, body, requests.unsignedRetry, nullptr);
+    } catch (...) {
+        call->fail(std::current_exception());
+    }
+    return future;
+}
+
+void StsClient::close() {
+    _http.reset();
+}

@@ -1,0 +1,138 @@
+#include "botocore_reference.h"
+#include "infrastructures/sts/sigv4_signer.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTest>
+
+namespace {
+
+const QString suiteDir = QStringLiteral(QUILLMERE_SHARED_DIR "/data/sigv4");
+const SigningKeys suiteKeys{"AKIDEXAMPLE", "wJalrXUtnFEMI/K7MDENG+bPxRfiCYEXAMPLEKEY", {}};
+
+QByteArray readCaseFile(const QString &name, const QString &extension) {
+    QFile file(suiteDir + '/' + name + '/' + name + extension);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+// A suite .req file: request line, "Name:value" header lines, a blank line, the body.
+SignableRequest parseSuiteRequest(const QByteArray &raw, QByteArray *amzDate) {
+    const qsizetype headEnd = raw.indexOf("\n\n");
+    const QList<QByteArray> lines = (headEnd < 0 ? raw : raw.left(headEnd)).split('\n');
+    const QList<QByteArray> requestLine = lines.first().split(' ');
+    const QByteArray target = requestLine.value(1);
+    const qsizetype question = target.indexOf('?');
+    SignableRequest request{requestLine.value(0), target.left(question), {}, {}, {}};
+    if (question >= 0)
+        request.query = target.mid(question + 1);
+    for (qsizetype i = 1; i < lines.size(); ++i) {
+        const qsizetype colon = lines[i].indexOf(':');
+        request.headers.append({lines[i].left(colon), lines[i].mid(colon + 1)});
+        if (lines[i].left(colon).toLower() == "x-amz-date")
+            *amzDate = lines[i].mid(colon + 1);
+    }
+    request.payloadHash = sigv4::hexSha256(headEnd < 0 ? QByteArray() : raw.mid(headEnd + 2));
+    return request;
+}
+
+// An assertion-like text with every character class the form encoding has to handle.
+QByteArray stsBody(qsizetype assertionLength) {
+    QByteArray assertion;
+    while (assertion.size() < assertionLength)
+        assertion += "PHNhbWxwOlJlc3BvbnNlIHhtbG5z+Ont/Yz0i";
+    assertion.truncate(assertionLength);
+    return "Action=AssumeRoleWithSAML&PrincipalArn=arn%3Aaws%3Aiam%3A%3A123456789012%3Asaml-"
+           "provider%"
+           "2FIdP&RoleArn=arn%3Aaws%3Aiam%3A%3A123456789012%3Arole%2FDev&SAMLAssertion=" +
+           QUrl::toPercentEncoding(QString::fromLatin1(assertion)) + "%3D&Version=2011-06-15";
+}
+
+// Headers that the signed request carries beyond the request and that its canonical request
+// signs: the caller set them before signing (a session token, say).
+void addHeadersSetBeforeSigning(SignableRequest &request, const QByteArray &signedRequest,
+                                const QByteArray &canonical) {
+    const QList<QByteArray> canonicalLines = canonical.split('\n');
+    const QList<QByteArray> signedNames =
+        canonicalLines.value(canonicalLines.size() - 2).split(';');
+    for (const QByteArray &line : signedRequest.split('\n').mid(1)) {
+        const qsizetype colon = line.indexOf(':');
+        const QByteArray name = line.left(colon);
+        const bool known = std::any_of(request.headers.cbegin(), request.headers.cend(),
+                                       [&](const auto &header) { return header.first == name; });
+        if (colon > 0 && !known && signedNames.contains(name.toLower()))
+            request.headers.append({name, line.mid(colon + 1)});
+    }
+}
+
+} // namespace
+
+class SigV4Test : public QObject {
+    Q_OBJECT
+
+private slots:
+    void reproducesAwsSuite_data() {
+        QTest::addColumn<QString>("name");
+        const QStringList cases = QDir(suiteDir).entryList(QDir::Dirs | QDir::NoDotAndDotDot);
+        QVERIFY2(cases.size() >= 10, qPrintable("AWS SigV4 cases missing in " + suiteDir));
+        for (const QString &name : cases)
+            QTest::newRow(qPrintable(name)) << name;
+    }
+    void reproducesAwsSuite() {
+        QFETCH(QString, name);
+        QByteArray amzDate;
+        SignableRequest request = parseSuiteRequest(readCaseFile(name, ".req"), &amzDate);
+        const QByteArray expectedCanonical = readCaseFile(name, ".creq");
+        addHeadersSetBeforeSigning(request, readCaseFile(name, ".sreq"), expectedCanonical);
+        const SigningScope scope{amzDate, "us-east-1", "service"};
+
+        const QByteArray canonical = sigv4::canonicalRequest(request);
+        QCOMPARE(canonical, expectedCanonical);
+        QCOMPARE(sigv4::stringToSign(scope, canonical), readCaseFile(name, ".sts"));
+        QCOMPARE(sigv4::authorization(request, suiteKeys, scope), readCaseFile(name, ".authz"));
+    }
+
+    void formatsAmzDateInUtc() {
+        const QDateTime inSeoul(QDate(2015, 8, 30), QTime(21, 36, 0), Qt::OffsetFromUTC, 9 * 3600);
+        QCOMPARE(sigv4::amzDate(inSeoul), QByteArray("20150830T123600Z"));
+    }
+
+    void matchesBotocoreForSts_data() {
+        QTest::addColumn<QByteArray>("body");
+        QTest::addColumn<QString>("sessionToken");
+        QTest::addColumn<QByteArray>("region");
+        QTest::newRow("long-lived keys") << stsBody(40) << QString() << QByteArray("us-east-1");
+        QTest::newRow("session token")
+            << stsBody(40) << QStringLiteral("FwoGZXIvYXdzEJr//////////wEaDA+token==")
+            << QByteArray("us-east-1");
+        QTest::newRow("10 KB assertion, regional")
+            << stsBody(10'000) << QStringLiteral("token") << QByteArray("us-gov-west-1");
+    }
+    void matchesBotocoreForSts() {
+        QFETCH(QByteArray, body);
+        QFETCH(QString, sessionToken);
+        QFETCH(QByteArray, region);
+        const SigningKeys keys{"AKIAIOSFODNN7EXAMPLE", "wJalrXUtnFEMI/K7MDENG/bPxRfiCYEXAMPLEKEY",
+                               sessionToken};
+        const SigningScope scope{"20240229T235959Z", region, "sts"};
+        const QList<std::pair<QByteArray, QByteArray>> headers{
+            {"content-type", "application/x-www-form-urlencoded"},
+            {"Host", "sts.amazonaws.com"},
+            {"x-amz-content-sha256", sigv4::hexSha256(body)}};
+        SignableRequest request{"POST", "/", {}, headers, sigv4::hexSha256(body)};
+        request.headers.append({"X-Amz-Date", scope.amzDate});
+        if (!sessionToken.isEmpty())
+            request.headers.append({"X-Amz-Security-Token", sessionToken.toUtf8()});
+
+        const ReferenceSignature reference =
+            botocoreSignature("https://sts.amazonaws.com/", body, headers, scope.amzDate,
+                              keys.accessKeyId, keys.secretAccessKey, sessionToken, region);
+        QVERIFY2(reference.errorText.isEmpty(), qPrintable(reference.errorText));
+        const QByteArray canonical = sigv4::canonicalRequest(request);
+        QCOMPARE(canonical, reference.canonicalRequest);
+        QCOMPARE(sigv4::stringToSign(scope, canonical), reference.stringToSign);
+        QCOMPARE(sigv4::authorization(request, keys, scope), reference.authorization);
+    }
+};
+
+QTEST_GUILESS_MAIN(SigV4Test)
+#include "tst_sigv4.moc"
