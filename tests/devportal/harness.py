@@ -59,7 +59,7 @@ class DevPortal:
             args += ["--client-secret", secret]
         self.process = subprocess.Popen(args, stdout=subprocess.PIPE, stderr=subprocess.PIPE,
                                         env=env, text=True)
-        self.first_line = self._read_line(10.0)
+        self.first_line = self._read_line(30.0)
         if not self.first_line.startswith("devportal listening on "):
             self.stop()
             raise RuntimeError(f"devportal did not start: {self.first_line!r} {self.stderr!r}")

@@ -55,12 +55,10 @@ class CommandLine(unittest.TestCase):
         portal = DevPortal("--port", str(port))
         try:
             self.assertEqual(portal.base_url, f"http://127.0.0.1:{port}")
-            # nothing answers on the machine's other addresses
+            # bound to 127.0.0.1 itself, not to every address: 127.0.0.2 reaches nothing
             with socket.socket() as probe:
                 probe.settimeout(2)
-                host = socket.gethostbyname(socket.gethostname())
-                if not host.startswith("127."):
-                    self.assertNotEqual(probe.connect_ex((host, port)), 0)
+                self.assertNotEqual(probe.connect_ex(("127.0.0.2", port)), 0)
         finally:
             portal.stop()
         self.assertEqual(portal.process.returncode, 0)  # SIGTERM ends it cleanly
