@@ -45,3 +45,27 @@ class RangeError final : public ErrorKind<RangeError> {
 class NetworkError final : public ErrorKind<NetworkError> {
     using ErrorKind::ErrorKind;
 };
+
+// An argument outside what an operation accepts; name() is the parameter's name.
+class InvalidArgumentError final : public ErrorKind<InvalidArgumentError> {
+public:
+    InvalidArgumentError(QString name, QString message)
+        : ErrorKind(std::move(message)), _name(std::move(name)) {}
+    const QString &name() const { return _name; }
+
+private:
+    QString _name;
+};
+
+// An error answer of AWS STS; message() is the service's Message.
+class StsServiceError final : public ErrorKind<StsServiceError> {
+public:
+    StsServiceError(QString type, QString code, QString message)
+        : ErrorKind(std::move(message)), _type(std::move(type)), _code(std::move(code)) {}
+    const QString &type() const { return _type; }
+    const QString &code() const { return _code; }
+
+private:
+    QString _type;
+    QString _code;
+};
