@@ -1,0 +1,32 @@
+#pragma once
+
+#include "domains/aws_role.h"
+
+#include <QJsonValue>
+#include <QList>
+#include <QString>
+#include <QStringList>
+
+// The attribute through which AWS SAML federation offers role/provider pairs.
+inline constexpr QLatin1StringView awsRoleAttributeName{
+    "https://aws.amazon.com/SAML/Attributes/Role"};
+
+// One SAML attribute configured for an application.
+class Attribute {
+public:
+    Attribute(QString name, QStringList values);
+
+    // Throws TypeError on the first member of the wrong kind.
+    static Attribute fromJson(const QJsonValue &json);
+
+    const QString &name() const { return _name; }
+    const QStringList &values() const { return _values; }
+
+    // The role/provider pairs of the AWS role attribute, empty for any other attribute.
+    // Throws RangeError when any value lacks the comma between role and provider.
+    QList<AwsRole> listAwsRoles() const;
+
+private:
+    QString _name;
+    QStringList _values;
+};

@@ -1,0 +1,98 @@
+#include "infrastructures/orvo/orvo_client.h"
+
+#include "domains/errors.h"
+#include "infrastructures/http_exchange.h"
+#include "infrastructures/orvo/app_path.h"
+#include "infrastructures/orvo/portal_answer.h"
+
+#include <QJsonArray>
+#include <QNetworkAccessManager>
+#include <QPromise>
+#include <memory>
+
+namespace {
+
+template <typename Record> QList<Record> records(const std::optional<QJsonValue> &data) {
+    if (!data)
+        return {};
+    if (!data->isArray())
+        throw TypeError(QStringLiteral("member \"data\" is not an array"));
+    QList<Record> result;
+    for (const QJsonValue &element : data->toArray())
+        result.append(Record::fromJson(element));
+    return result;
+}
+
+template <typename T> QFuture<T> failed(const Error &error) {
+    QPromise<T> promise;
+    promise.start();
+    promise.setException(error);
+    promise.finish();
+    return promise.future();
+}
+
+} // namespace
+
+OrvoClient::OrvoClient(Authorization authorization, QUrl portalBaseUrl,
+                       QList<QSslCertificate> extraCaCertificates)
+    : _authorization(std::move(authorization)), _portalBaseUrl(std::move(portalBaseUrl)),
+      _extraCaCertificates(std::move(extraCaCertificates)) {}
+
+QFuture<QList<App>> OrvoClient::listMyApps() const {
+    return fetchData(QStringLiteral("/app/v1/my-apps"), QStringLiteral("access=SAML2"))
+        .then(records<App>);
+}
+
+QFuture<QList<App>> OrvoClient::listMyAwsConsoleApps() const {
+    return listMyApps().then([](QList<App> apps) {
+        apps.removeIf([](const App &app) { return app.appTemplateId() != u"aws-console"; });
+        return apps;
+    });
+}
+
+QFuture<QList<Attribute>> OrvoClient::listMyAppAttributes(const App &app) const {
+    return fetchAppData(app, u"attributes").then(records<Attribute>);
+}
+
+QFuture<std::optional<SamlAssertion>> OrvoClient::getMyAppSamlAssertion(const App &app) const {
+    return fetchAppData(app, u"saml-assertion")
+        .then([](const std::optional<QJsonValue> &data) -> std::optional<SamlAssertion> {
+            if (!data)
+                return std::nullopt;
+            if (!data->isString())
+                throw TypeError(QStringLiteral("member \"data\" is not a text"));
+            return SamlAssertion(data->toString());
+        });
+}
+
+QFuture<std::optional<QJsonValue>> OrvoClient::fetchAppData(const App &app,
+                                                            QStringView leaf) const {
+    QString path;
+    try {
+        path = appPath(app, leaf);
+    } catch (const InvalidArgumentError &error) {
+        return failed<std::optional<QJsonValue>>(error);
+    }
+    return fetchData(path, {});
+}
+
+QFuture<std::optional<QJsonValue>> OrvoClient::fetchData(const QString &encodedPath,
+                                                         const QString &query) const {
+    QUrl url = _portalBaseUrl;
+    url.setPath(encodedPath, QUrl::TolerantMode);
+    if (!query.isEmpty())
+        url.setQuery(query);
+    QNetworkRequest request(url);
+    request.setRawHeader("Content-Type", "application/json");
+    request.setRawHeader("authorization", "Bearer " + _authorization.accessToken().toUtf8());
+    trustAlso(request, _extraCaCertificates);
+
+    // One manager per request: nothing is shared between requests, and a request goes on
+    // after the screen and its client have gone. The reply finishes inside the manager's
+    // signal, so the manager may only be deleted later.
+    const std::shared_ptr<QNetworkAccessManager> manager(
+        new QNetworkAccessManager, [](QNetworkAccessManager *m) { m->deleteLater(); });
+    return exchange(*manager, request, "GET").then([manager](const HttpResponse &response) {
+        return portalData(response);
+    });
+}

@@ -1,0 +1,37 @@
+#pragma once
+
+#include "domains/app.h"
+#include "domains/attribute.h"
+#include "domains/authorization.h"
+#include "domains/saml_assertion.h"
+
+#include <QFuture>
+#include <QJsonValue>
+#include <QList>
+#include <QSslCertificate>
+#include <QUrl>
+#include <optional>
+
+// The portal's REST API on behalf of the signed-in user. Any status but 200 is an absence
+// of data; every other failure (NetworkError, FormatError, TypeError, InvalidArgumentError)
+// completes the future as an exception. Requests outlive the client that started them.
+class OrvoClient {
+public:
+    // portalBaseUrl: scheme, host and port of the API, already checked by the settings.
+    OrvoClient(Authorization authorization, QUrl portalBaseUrl,
+               QList<QSslCertificate> extraCaCertificates = {});
+
+    QFuture<QList<App>> listMyApps() const;
+    QFuture<QList<App>> listMyAwsConsoleApps() const;
+    QFuture<QList<Attribute>> listMyAppAttributes(const App &app) const;
+    QFuture<std::optional<SamlAssertion>> getMyAppSamlAssertion(const App &app) const;
+
+private:
+    QFuture<std::optional<QJsonValue>> fetchData(const QString &encodedPath,
+                                                 const QString &query) const;
+    QFuture<std::optional<QJsonValue>> fetchAppData(const App &app, QStringView leaf) const;
+
+    Authorization _authorization;
+    QUrl _portalBaseUrl;
+    QList<QSslCertificate> _extraCaCertificates;
+};

@@ -1,0 +1,24 @@
+#include "infrastructures/orvo/portal_answer.h"
+
+#include "domains/errors.h"
+
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QStringDecoder>
+
+std::optional<QJsonValue> portalData(const HttpResponse &response) {
+    if (response.status != 200)
+        return std::nullopt;
+    QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+    const QString text = decoder(response.body);
+    if (decoder.hasError())
+        throw FormatError(QStringLiteral("portal answer is not valid UTF-8"));
+    QJsonParseError parseError;
+    const QJsonDocument document = QJsonDocument::fromJson(text.toUtf8(), &parseError);
+    if (parseError.error != QJsonParseError::NoError)
+        throw FormatError(
+            QStringLiteral("portal answer is not JSON: %1").arg(parseError.errorString()));
+    if (!document.isObject())
+        throw TypeError(QStringLiteral("portal answer is not a JSON object"));
+    return document.object().value(QLatin1StringView("data"));
+}
