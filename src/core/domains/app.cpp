@@ -40,11 +40,12 @@ App App::fromJson(const QJsonValue &json) {
     const QJsonObject entry = object(json, "application entry");
     QString id = text(entry, "id");
     QString name = text(entry, "name");
+    // "desc" and the nested "url" and "name" are not kept, but an entry that gets them wrong
+    // is malformed all the same.
     optionalText(entry, "desc");
     std::optional<QString> iconUrl = optionalText(entry, "iconUrl");
     const QJsonObject app = object(entry.value(QLatin1StringView("app")), "member \"app\"");
     QString appTemplateId = text(app, "id");
-    // Not stored, but an entry without them is not one the portal would send.
     text(app, "url");
     text(app, "name");
     return App(std::move(id), std::move(name), std::move(iconUrl), std::move(appTemplateId));

@@ -88,8 +88,8 @@ QFuture<std::optional<QJsonValue>> OrvoClient::fetchData(const QString &encodedP
     trustAlso(request, _extraCaCertificates);
 
     // One manager per request: nothing is shared between requests, and a request goes on
-    // after the screen and its client have gone. The reply finishes inside the manager's
-    // signal, so the manager may only be deleted later.
+    // after the screen and its client have gone. The continuation runs inside the reply's
+    // finished signal, so the manager, the reply's parent, may only be deleted later.
     const std::shared_ptr<QNetworkAccessManager> manager(
         new QNetworkAccessManager, [](QNetworkAccessManager *m) { m->deleteLater(); });
     return exchange(*manager, request, "GET").then([manager](const HttpResponse &response) {
