@@ -46,6 +46,11 @@ class NetworkError final : public ErrorKind<NetworkError> {
     using ErrorKind::ErrorKind;
 };
 
+// A file that cannot be read, written or created, or no file where one is needed.
+class FileError final : public ErrorKind<FileError> {
+    using ErrorKind::ErrorKind;
+};
+
 // An argument outside what an operation accepts; name() is the parameter's name.
 class InvalidArgumentError final : public ErrorKind<InvalidArgumentError> {
 public:

@@ -1,0 +1,60 @@
+#include "credentials_file_writer.h"
+
+#include "domains/errors.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QSaveFile>
+#include <cerrno>
+#include <sys/stat.h>
+
+namespace {
+
+[[noreturn]] void fail(const QString &path, const QString &reason) {
+    throw FileError(QStringLiteral("Cannot write %1: %2").arg(path, reason));
+}
+
+// The file at the end of a chain of symbolic links: replacing it keeps the links.
+QString linkTarget(const QString &path) {
+    QFileInfo info(path);
+    for (int hops = 0; hops < 40 && info.isSymLink(); ++hops)
+        info.setFile(info.symLinkTarget());
+    if (info.isSymLink())
+        fail(path, QStringLiteral("too many symbolic links"));
+    return info.filePath();
+}
+
+void ensureFolder(const QString &path, const QString &folder) {
+    if (QFileInfo(folder).isDir())
+        return;
+    // Set after creating as well, since the process umask narrows the mode given to mkdir.
+    const auto mode = QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner;
+    if (!QDir().mkdir(folder, mode) || !QFile::setPermissions(folder, mode))
+        fail(path, QStringLiteral("cannot create the folder %1").arg(folder));
+}
+
+} // namespace
+
+void writeCredentialsFile(const QString &path, const QString &text) {
+    if (path.isEmpty())
+        throw FileError(
+            QStringLiteral("No credentials file: set HOME or AWS_SHARED_CREDENTIALS_FILE"));
+    const QString target = linkTarget(path);
+    ensureFolder(path, QFileInfo(target).absolutePath());
+
+    struct stat existing;
+    const bool isNew = ::stat(QFile::encodeName(target).constData(), &existing) != 0;
+    if (isNew && errno != ENOENT)
+        fail(path, qt_error_string(errno));
+    QSaveFile file(target);
+    if (!file.open(QIODevice::WriteOnly))
+        fail(path, file.errorString());
+    // Set on the temporary file while it is still empty, whatever the umask, so that the
+    // secrets go in only once others cannot read them.
+    const mode_t mode = isNew ? S_IRUSR | S_IWUSR : existing.st_mode & 07777;
+    if (::fchmod(file.handle(), mode) != 0)
+        fail(path, qt_error_string(errno));
+    const QByteArray bytes = text.toUtf8();
+    if (file.write(bytes) != bytes.size() || !file.commit())
+        fail(path, file.errorString());
+}

@@ -1,0 +1,14 @@
+#pragma once
+
+#include "domains/credentials.h"
+
+#include <QString>
+
+// Throws InvalidArgumentError for a name that the AWS tools could not read back as the same
+// profile: an empty one (its "[]" header makes them refuse the whole file) or one holding a
+// line break or another control character.
+void checkProfileName(const QString &profile);
+
+// Throws FormatError when a credential value holds a line break or another control character,
+// which would spill into lines of its own.
+void checkCredentialValues(const Credentials &credentials);

@@ -1,0 +1,74 @@
+#include "aws_readers.h"
+
+#include <QJsonDocument>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QTest>
+
+namespace {
+
+constexpr auto botocoreScript = R"(
+import json, sys
+import botocore.configloader as loader
+result = {}
+for path in sys.argv[1:]:
+    try:
+        result[path] = loader.raw_config_parse(path)
+    except Exception as error:
+        result[path] = {"error": type(error).__name__}
+print(json.dumps(result))
+)";
+
+QProcessEnvironment toolEnvironment(const QString &home) {
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    for (const char *name : {"AWS_ACCESS_KEY_ID", "AWS_SECRET_ACCESS_KEY", "AWS_SESSION_TOKEN",
+                             "AWS_PROFILE", "AWS_DEFAULT_PROFILE", "AWS_SHARED_CREDENTIALS_FILE"})
+        environment.remove(QString::fromLatin1(name));
+    environment.insert(QStringLiteral("AWS_EC2_METADATA_DISABLED"), QStringLiteral("true"));
+    environment.insert(QStringLiteral("HOME"), home);
+    environment.insert(QStringLiteral("AWS_CONFIG_FILE"), home + QStringLiteral("/no-config"));
+    return environment;
+}
+
+QByteArray run(const QString &program, const QStringList &arguments,
+               const QProcessEnvironment &environment, int *exitCode) {
+    QProcess process;
+    process.setProcessEnvironment(environment);
+    process.start(program, arguments);
+    if (!process.waitForFinished(60'000)) {
+        process.kill();
+        process.waitForFinished();
+        *exitCode = -1;
+        return {};
+    }
+    *exitCode = process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
+    return process.readAllStandardOutput();
+}
+
+} // namespace
+
+QJsonObject botocoreSections(const QStringList &paths) {
+    QTemporaryDir home;
+    int exitCode = 0;
+    const QByteArray output =
+        run(QStringLiteral("python3"),
+            QStringList{QStringLiteral("-c"), QString::fromUtf8(botocoreScript)} + paths,
+            toolEnvironment(home.path()), &exitCode);
+    if (exitCode != 0) {
+        QTest::qFail("botocore did not run", __FILE__, __LINE__);
+        return {};
+    }
+    return QJsonDocument::fromJson(output).object();
+}
+
+QString awsConfigureGet(const QString &path, const QString &key, const QString &profile) {
+    QTemporaryDir home;
+    QProcessEnvironment environment = toolEnvironment(home.path());
+    environment.insert(QStringLiteral("AWS_SHARED_CREDENTIALS_FILE"), path);
+    int exitCode = 0;
+    const QByteArray output = run(QStringLiteral("aws"),
+                                  {QStringLiteral("configure"), QStringLiteral("get"), key,
+                                   QStringLiteral("--profile"), profile},
+                                  environment, &exitCode);
+    return exitCode == 0 ? QString::fromUtf8(output).trimmed() : QString();
+}

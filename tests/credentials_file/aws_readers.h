@@ -1,0 +1,17 @@
+#pragma once
+
+#include <QJsonObject>
+#include <QString>
+#include <QStringList>
+
+// What the real AWS tools read from credentials files. Both run with a throw-away HOME, no
+// keys of their own and no cloud metadata lookups.
+
+// For each path, botocore's raw_config_parse of it: section name to key to value, or
+// {"error": exception name} when botocore refuses the file. Fails the test (empty result)
+// when Python cannot run.
+QJsonObject botocoreSections(const QStringList &paths);
+
+// `aws configure get key --profile profile` with AWS_SHARED_CREDENTIALS_FILE set to path: the
+// value, or a null QString when the CLI finds none.
+QString awsConfigureGet(const QString &path, const QString &key, const QString &profile);

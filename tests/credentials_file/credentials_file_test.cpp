@@ -1,0 +1,409 @@
+#include "aws_readers.h"
+#include "domains/errors.h"
+#include "infrastructures/credentials_file/credentials_file.h"
+
+#include <QDir>
+#include <QFile>
+#include <QJsonObject>
+#include <QTemporaryDir>
+#include <QTest>
+#include <functional>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace {
+
+const Credentials fresh{
+    QStringLiteral("AKNEW"), {}, QStringLiteral("SKNEW"), QStringLiteral("STNEW")};
+
+int modeOf(const QString &path) {
+    struct stat status;
+    return ::stat(QFile::encodeName(path).constData(), &status) == 0 ? status.st_mode & 07777 : -1;
+}
+
+void put(const QString &path, const QByteArray &bytes, int mode = 0600) {
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    QCOMPARE(file.write(bytes), bytes.size());
+    file.close();
+    QCOMPARE(::chmod(QFile::encodeName(path).constData(), mode), 0);
+}
+
+QByteArray bytesOf(const QString &path) {
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<missing>");
+}
+
+// The kind of error that run throws, or the empty text when it throws none.
+QString errorKind(const std::function<void()> &run) {
+    try {
+        run();
+    } catch (const FileError &) {
+        return QStringLiteral("FileError");
+    } catch (const FormatError &) {
+        return QStringLiteral("FormatError");
+    } catch (const InvalidArgumentError &) {
+        return QStringLiteral("InvalidArgumentError");
+    }
+    return {};
+}
+
+bool isRoot() {
+    return ::geteuid() == 0;
+}
+
+} // namespace
+
+// Each test gets a fresh HOME without a .aws folder and no AWS_SHARED_CREDENTIALS_FILE.
+class CredentialsFileTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void init();
+    void cleanup();
+
+    void read_data();
+    void read();
+    void newFile_data();
+    void newFile();
+    void existingFileKeepsItsMode_data();
+    void existingFileKeepsItsMode();
+    void symbolicLinkStays_data();
+    void symbolicLinkStays();
+    void nothingWritten_data();
+    void nothingWritten();
+    void applyMergesIntoTheFileOnDisk();
+    void quickAppliesLandInOrder();
+    void awsToolsReadTheResult_data();
+    void awsToolsReadTheResult();
+
+private:
+    QString home() const { return _folder->filePath(QStringLiteral("home")); }
+    QString aws() const { return home() + QStringLiteral("/.aws"); }
+    QString credentials() const { return aws() + QStringLiteral("/credentials"); }
+
+    std::unique_ptr<QTemporaryDir> _folder;
+    QByteArray _savedHome;
+    QString _savedCurrent;
+};
+
+void CredentialsFileTest::init() {
+    _folder = std::make_unique<QTemporaryDir>();
+    QVERIFY(QDir().mkdir(home()));
+    _savedHome = qgetenv("HOME");
+    _savedCurrent = QDir::currentPath();
+    qputenv("HOME", QFile::encodeName(home()));
+    qunsetenv("AWS_SHARED_CREDENTIALS_FILE");
+}
+
+void CredentialsFileTest::cleanup() {
+    qputenv("HOME", _savedHome);
+    qunsetenv("AWS_SHARED_CREDENTIALS_FILE");
+    QDir::setCurrent(_savedCurrent);
+    _folder.reset();
+}
+
+void CredentialsFileTest::read_data() {
+    QTest::addColumn<QString>("setup"); // "file", "none", "no folder", "directory", "dangling"
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<int>("mode");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("error");
+
+    QTest::newRow("missing file") << "none" << QByteArray() << 0 << QString() << QString();
+    QTest::newRow("missing folder") << "no folder" << QByteArray() << 0 << QString() << QString();
+    QTest::newRow("dangling link") << "dangling" << QByteArray() << 0 << QString() << QString();
+    QTest::newRow("BOM, CR LF and non-ASCII kept")
+        << "file"
+        << QByteArray("\xef\xbb\xbf[pr\xc3\xbc"
+                      "f]\r\nx = \xe2\x82\xac\r\n")
+        << 0600 << QStringLiteral("\ufeff[prüf]\r\nx = €\r\n") << QString();
+    QTest::newRow("invalid byte") << "file" << QByteArray("[dev]\n\xff\n") << 0600 << QString()
+                                  << "FormatError";
+    QTest::newRow("overlong form")
+        << "file" << QByteArray("[dev\xc0\xaf]") << 0600 << QString() << "FormatError";
+    QTest::newRow("surrogate") << "file" << QByteArray("[\xed\xa0\x80]") << 0600 << QString()
+                               << "FormatError";
+    QTest::newRow("cut at the end")
+        << "file" << QByteArray("[dev]\n\xe2\x82") << 0600 << QString() << "FormatError";
+    QTest::newRow("directory") << "directory" << QByteArray() << 0 << QString() << "FileError";
+    QTest::newRow("no permission")
+        << "file" << QByteArray("[dev]\n") << 0 << QString() << "FileError";
+}
+
+void CredentialsFileTest::read() {
+    QFETCH(QString, setup);
+    QFETCH(QByteArray, bytes);
+    QFETCH(int, mode);
+    QFETCH(QString, text);
+    QFETCH(QString, error);
+
+    if (setup != u"no folder")
+        QVERIFY(QDir().mkdir(aws()));
+    if (setup == u"file")
+        put(credentials(), bytes, mode);
+    if (setup == u"directory")
+        QVERIFY(QDir().mkdir(credentials()));
+    if (setup == u"dangling")
+        QVERIFY(QFile::link(aws() + QStringLiteral("/gone"), credentials()));
+    if (mode == 0 && setup == u"file" && isRoot())
+        QSKIP("root reads files without read permission");
+
+    CredentialsFile file;
+    QString read;
+    QCOMPARE(errorKind([&] { read = file.read().result(); }), error);
+    QCOMPARE(read, text);
+}
+
+void CredentialsFileTest::newFile_data() {
+    QTest::addColumn<int>("umask");
+    QTest::addColumn<bool>("variable");
+
+    QTest::newRow("umask 000") << 0 << false;
+    QTest::newRow("umask 022") << 022 << false;
+    QTest::newRow("umask 277") << 0277 << false;
+    QTest::newRow("umask 000, file named by the variable") << 0 << true;
+}
+
+void CredentialsFileTest::newFile() {
+    QFETCH(int, umask);
+    QFETCH(bool, variable);
+
+    QString path = credentials();
+    if (variable) {
+        const QString folder = _folder->filePath(QStringLiteral("shared"));
+        QVERIFY(QDir().mkdir(folder));
+        QCOMPARE(::chmod(QFile::encodeName(folder).constData(), 0755), 0);
+        path = folder + QStringLiteral("/creds");
+        qputenv("AWS_SHARED_CREDENTIALS_FILE", QFile::encodeName(path));
+    }
+
+    const mode_t saved = ::umask(umask);
+    CredentialsFile file;
+    const ApplyOutcome outcome = file.apply(QStringLiteral("dev"), fresh).result();
+    ::umask(saved);
+
+    QCOMPARE(outcome.path, path);
+    QCOMPARE(bytesOf(path), outcome.text.toUtf8());
+    QCOMPARE(modeOf(path), 0600);
+    QCOMPARE(modeOf(QFileInfo(path).path()), variable ? 0755 : 0700);
+    QCOMPARE(QDir(QFileInfo(path).path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot),
+             QStringList{QFileInfo(path).fileName()});
+}
+
+void CredentialsFileTest::existingFileKeepsItsMode_data() {
+    QTest::addColumn<int>("mode");
+
+    QTest::newRow("0640") << 0640;
+    QTest::newRow("0604") << 0604;
+    QTest::newRow("0660") << 0660;
+}
+
+void CredentialsFileTest::existingFileKeepsItsMode() {
+    QFETCH(int, mode);
+
+    QVERIFY(QDir().mkdir(aws()));
+    put(credentials(), "[default]\naws_access_key_id = OLD\n", mode);
+
+    CredentialsFile file;
+    const ApplyOutcome outcome = file.apply(QStringLiteral("dev"), fresh).result();
+
+    QVERIFY(outcome.text.startsWith(u"[default]\naws_access_key_id = OLD\n"));
+    QCOMPARE(bytesOf(credentials()), outcome.text.toUtf8());
+    QCOMPARE(modeOf(credentials()), mode);
+    QCOMPARE(QDir(aws()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot),
+             QStringList{QStringLiteral("credentials")});
+}
+
+void CredentialsFileTest::symbolicLinkStays_data() {
+    QTest::addColumn<QString>("linkText"); // as stored in the link at ~/.aws/credentials
+    QTest::addColumn<bool>("targetExists");
+    QTest::addColumn<bool>("chain");
+
+    QTest::newRow("absolute") << QStringLiteral("<folder>/real/creds") << true << false;
+    QTest::newRow("relative") << QStringLiteral("../../real/creds") << true << false;
+    QTest::newRow("chain of two") << QStringLiteral("<folder>/real/creds") << true << true;
+    QTest::newRow("dangling") << QStringLiteral("<folder>/real/creds") << false << false;
+}
+
+void CredentialsFileTest::symbolicLinkStays() {
+    QFETCH(QString, linkText);
+    QFETCH(bool, targetExists);
+    QFETCH(bool, chain);
+
+    const QString real = _folder->filePath(QStringLiteral("real"));
+    const QString target = real + QStringLiteral("/creds");
+    QVERIFY(QDir().mkdir(real));
+    QVERIFY(QDir().mkdir(aws()));
+    if (targetExists)
+        put(target, "[default]\nx = 1\n", 0640);
+    const QByteArray link =
+        QFile::encodeName(linkText.replace(QStringLiteral("<folder>"), _folder->path()));
+    const QString first = chain ? aws() + QStringLiteral("/middle") : credentials();
+    QCOMPARE(::symlink(link.constData(), QFile::encodeName(first).constData()), 0);
+    if (chain)
+        QVERIFY(QFile::link(first, credentials()));
+
+    CredentialsFile file;
+    const ApplyOutcome outcome = file.apply(QStringLiteral("dev"), fresh).result();
+
+    QCOMPARE(outcome.path, credentials());
+    QCOMPARE(QFileInfo(credentials()).symLinkTarget(), chain ? first : target);
+    QCOMPARE(QFile::symLinkTarget(first), target);
+    QCOMPARE(bytesOf(target), outcome.text.toUtf8());
+    QCOMPARE(modeOf(target), targetExists ? 0640 : 0600);
+    QCOMPARE(QDir(real).entryList(QDir::AllEntries | QDir::NoDotAndDotDot),
+             QStringList{QStringLiteral("creds")});
+}
+
+void CredentialsFileTest::nothingWritten_data() {
+    QTest::addColumn<QString>("location"); // "home", "none", "empty variable"
+    QTest::addColumn<QByteArray>("bytes"); // the file before, if any
+    QTest::addColumn<int>("mode");
+    QTest::addColumn<QString>("profile");
+    QTest::addColumn<Credentials>("credentials");
+    QTest::addColumn<QString>("error");
+
+    const QByteArray other = "[prod]\naws_access_key_id = KEEP\n";
+    Credentials spilling = fresh;
+    spilling.SessionToken += QStringLiteral("\n[prod]");
+    QTest::newRow("invalid UTF-8")
+        << "home" << QByteArray(other + "# \xff\n") << 0600 << "dev" << fresh << "FormatError";
+    QTest::newRow("no permission to read")
+        << "home" << other << 0200 << "dev" << fresh << "FileError";
+    QTest::newRow("no HOME and no variable")
+        << "none" << QByteArray() << 0 << "dev" << fresh << "FileError";
+    QTest::newRow("empty variable")
+        << "empty variable" << QByteArray() << 0 << "dev" << fresh << "FileError";
+    QTest::newRow("empty profile name")
+        << "home" << other << 0600 << "" << fresh << "InvalidArgumentError";
+    QTest::newRow("line break in the profile name")
+        << "home" << other << 0600 << "dev\n[prod]" << fresh << "InvalidArgumentError";
+    QTest::newRow("line break in a credential value")
+        << "home" << other << 0600 << "dev" << spilling << "FormatError";
+}
+
+void CredentialsFileTest::nothingWritten() {
+    QFETCH(QString, location);
+    QFETCH(QByteArray, bytes);
+    QFETCH(int, mode);
+    QFETCH(QString, profile);
+    QFETCH(Credentials, credentials);
+    QFETCH(QString, error);
+
+    if (mode == 0200 && isRoot())
+        QSKIP("root reads files without read permission");
+    if (!bytes.isEmpty()) {
+        QVERIFY(QDir().mkdir(aws()));
+        put(this->credentials(), bytes, mode);
+    }
+    if (location == u"none")
+        qunsetenv("HOME");
+    if (location == u"empty variable")
+        qputenv("AWS_SHARED_CREDENTIALS_FILE", "");
+    // A write to a relative path would land here.
+    QVERIFY(QDir::setCurrent(home()));
+    const QStringList before = QDir(home()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot);
+
+    CredentialsFile file;
+    QFuture<ApplyOutcome> outcome = file.apply(profile, credentials);
+    QCOMPARE(errorKind([&] { outcome.waitForFinished(); }), error);
+
+    QCOMPARE(QDir(home()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot), before);
+    if (!bytes.isEmpty()) {
+        QCOMPARE(modeOf(this->credentials()), mode);
+        QCOMPARE(::chmod(QFile::encodeName(this->credentials()).constData(), 0600), 0);
+        QCOMPARE(bytesOf(this->credentials()), bytes);
+        QCOMPARE(QDir(aws()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot),
+                 QStringList{QStringLiteral("credentials")});
+    }
+}
+
+// Profiles that another program wrote after the first Apply survive the second.
+void CredentialsFileTest::applyMergesIntoTheFileOnDisk() {
+    CredentialsFile file;
+    file.apply(QStringLiteral("dev"), fresh).waitForFinished();
+    put(credentials(), bytesOf(credentials()) + "\n\n[ci]\naws_access_key_id = CI\n", 0600);
+
+    const Credentials second{
+        QStringLiteral("AK2"), {}, QStringLiteral("SK2"), QStringLiteral("ST2")};
+    const ApplyOutcome outcome = file.apply(QStringLiteral("dev"), second).result();
+
+    QCOMPARE(outcome.text, QStringLiteral("\n\n[dev]\naws_access_key_id = AK2\n"
+                                          "aws_secret_access_key = SK2\naws_session_token = ST2"
+                                          "\n\n[ci]\naws_access_key_id = CI\n"));
+    QCOMPARE(bytesOf(credentials()), outcome.text.toUtf8());
+}
+
+void CredentialsFileTest::quickAppliesLandInOrder() {
+    CredentialsFile file;
+    QList<QFuture<ApplyOutcome>> outcomes;
+    for (int i = 0; i < 30; ++i) {
+        const Credentials credentials{
+            QStringLiteral("AK%1").arg(i), {}, QStringLiteral("SK"), QStringLiteral("ST")};
+        outcomes.append(
+            file.apply(i % 2 ? QStringLiteral("dev") : QStringLiteral("ci"), credentials));
+    }
+
+    // Each Apply built on the one before it, and the last text is the file's.
+    for (int i = 1; i < outcomes.size(); ++i) {
+        const QString text = outcomes.at(i).result().text;
+        QVERIFY(text.contains(QStringLiteral("= AK%1\n").arg(i)));
+        QVERIFY(text.contains(QStringLiteral("= AK%1\n").arg(i - 1)));
+        QCOMPARE(text.count(QStringLiteral("[dev]")), 1);
+    }
+    QCOMPARE(bytesOf(credentials()), outcomes.constLast().result().text.toUtf8());
+}
+
+void CredentialsFileTest::awsToolsReadTheResult_data() {
+    QTest::addColumn<QByteArray>("before");
+
+    QTest::newRow("LF") << QByteArray("# mine\n[default]\naws_access_key_id = D\n"
+                                      "aws_secret_access_key = DS\n\n[dev]\n"
+                                      "aws_access_key_id = OLD\nregion = eu-west-1\n\n"
+                                      "[prod]\naws_access_key_id = P\n");
+    QTest::newRow("CR LF") << QByteArray("# mine\r\n[default]\r\naws_access_key_id = D\r\n"
+                                         "aws_secret_access_key = DS\r\n\r\n[dev]\r\n"
+                                         "aws_access_key_id = OLD\r\nregion = eu-west-1\r\n\r\n"
+                                         "[prod]\r\naws_access_key_id = P\r\n");
+    QTest::newRow("no file") << QByteArray();
+}
+
+void CredentialsFileTest::awsToolsReadTheResult() {
+    QFETCH(QByteArray, before);
+
+    QVERIFY(QDir().mkdir(aws()));
+    if (!before.isEmpty())
+        put(credentials(), before);
+    CredentialsFile file;
+    file.apply(QStringLiteral("dev"), fresh).waitForFinished();
+
+    QJsonObject expected{
+        {QStringLiteral("dev"),
+         QJsonObject{{QStringLiteral("aws_access_key_id"), QStringLiteral("AKNEW")},
+                     {QStringLiteral("aws_secret_access_key"), QStringLiteral("SKNEW")},
+                     {QStringLiteral("aws_session_token"), QStringLiteral("STNEW")}}}};
+    if (!before.isEmpty()) {
+        expected.insert(
+            QStringLiteral("default"),
+            QJsonObject{{QStringLiteral("aws_access_key_id"), QStringLiteral("D")},
+                        {QStringLiteral("aws_secret_access_key"), QStringLiteral("DS")}});
+        expected.insert(QStringLiteral("prod"),
+                        QJsonObject{{QStringLiteral("aws_access_key_id"), QStringLiteral("P")}});
+    }
+    QCOMPARE(botocoreSections({credentials()}).value(credentials()).toObject(), expected);
+
+    QCOMPARE(
+        awsConfigureGet(credentials(), QStringLiteral("aws_access_key_id"), QStringLiteral("dev")),
+        QStringLiteral("AKNEW"));
+    QCOMPARE(
+        awsConfigureGet(credentials(), QStringLiteral("aws_session_token"), QStringLiteral("dev")),
+        QStringLiteral("STNEW"));
+    if (!before.isEmpty())
+        QCOMPARE(awsConfigureGet(credentials(), QStringLiteral("aws_access_key_id"),
+                                 QStringLiteral("prod")),
+                 QStringLiteral("P"));
+}
+
+QTEST_GUILESS_MAIN(CredentialsFileTest)
+#include "credentials_file_test.moc"
