@@ -1,6 +1,12 @@
+#include "browser_web_auth_session.h"
+#include "infrastructures/oauth/oauth.h"
+#include "infrastructures/oauth/resume_watcher.h"
+#include "instance_channel.h"
 #include "quillmere_app.h"
+#include "settings/settings.h"
 
 #include <QCommandLineParser>
+#include <QCoreApplication>
 #include <QGuiApplication>
 #include <QQmlApplicationEngine>
 #include <QQuickWindow>
@@ -8,7 +14,7 @@
 
 namespace {
 
-// Until sign-in is wired in, Login yields nothing.
+// With unusable settings Login yields nothing; the reason was told at start.
 class UnavailableSignIn final : public SignIn {
 public:
     QFuture<std::optional<Authorization>> login() override {
@@ -16,31 +22,131 @@ public:
     }
 };
 
-} // namespace
+void printLine(const QString &line) {
+    std::fprintf(stderr, "quillmere: %s\n", qPrintable(line));
+}
 
-int main(int argc, char *argv[]) {
-    QGuiApplication application(argc, argv);
-    QGuiApplication::setApplicationName(QStringLiteral("Quillmere"));
-    QGuiApplication::setApplicationVersion(QStringLiteral(QUILLMERE_VERSION));
+struct Arguments {
+    std::optional<QUrl> callback;
+};
 
+// Parsed before any application object exists, so that a bad argument never needs a display.
+std::variant<Arguments, int> parseArguments(int argc, char *argv[]) {
+    QStringList arguments;
+    for (int i = 0; i < argc; ++i)
+        arguments.append(QString::fromLocal8Bit(argv[i]));
     QCommandLineParser parser;
     parser.setApplicationDescription(
-        QStringLiteral("Temporary AWS credentials through your organisation's portal."));
-    parser.addHelpOption();
-    parser.addVersionOption();
-    if (!parser.parse(QGuiApplication::arguments())) {
-        std::fprintf(stderr, "%s\n\n%s", qPrintable(parser.errorText()),
+        QStringLiteral("Temporary AWS credentials through your organisation's sign-in portal."));
+    const QCommandLineOption help({QStringLiteral("h"), QStringLiteral("help")},
+                                  QStringLiteral("Show this help."));
+    const QCommandLineOption version(QStringLiteral("version"),
+                                     QStringLiteral("Show the version."));
+    parser.addOption(help);
+    parser.addOption(version);
+    parser.addPositionalArgument(
+        QStringLiteral("url"),
+        QStringLiteral("A sign-in callback URL, handed to the running Quillmere."),
+        QStringLiteral("[url]"));
+    const bool parsed = parser.parse(arguments);
+    if (!parsed || parser.positionalArguments().size() > 1) {
+        std::fprintf(stderr, "%s\n\n%s",
+                     qPrintable(parsed ? QStringLiteral("too many arguments") : parser.errorText()),
                      qPrintable(parser.helpText()));
         return 2;
     }
-    if (parser.isSet(QStringLiteral("help")))
-        parser.showHelp(0);
-    if (parser.isSet(QStringLiteral("version")))
-        parser.showVersion();
+    if (parser.isSet(help)) {
+        std::printf("%s", qPrintable(parser.helpText()));
+        return 0;
+    }
+    if (parser.isSet(version)) {
+        std::printf("Quillmere %s\n", QUILLMERE_VERSION);
+        return 0;
+    }
+    Arguments result;
+    if (!parser.positionalArguments().isEmpty())
+        result.callback = QUrl(parser.positionalArguments().constFirst(), QUrl::StrictMode);
+    return result;
+}
 
-    QuillmereApp app([] { return std::make_unique<UnavailableSignIn>(); });
-    QQmlApplicationEngine engine;
-    if (!app.load(engine))
+int handOver(int argc, char *argv[], const QUrl &callback) {
+    QCoreApplication application(argc, argv);
+    if (!callback.isValid()) {
+        printLine(QStringLiteral("the URL is not valid"));
         return 1;
+    }
+    if (InstanceChannel::sendOpen(callback) == InstanceChannel::Outcome::Delivered)
+        return 0;
+    printLine(QStringLiteral("Quillmere is not running, so there is no sign-in to complete"));
+    return 1;
+}
+
+bool hasDisplay() {
+    return qEnvironmentVariableIsSet("DISPLAY") || qEnvironmentVariableIsSet("WAYLAND_DISPLAY") ||
+           qEnvironmentVariableIsSet("QT_QPA_PLATFORM");
+}
+
+void bringToFront(QQuickWindow *window) {
+    window->show();
+    window->raise();
+    window->requestActivate();
+}
+
+} // namespace
+
+int main(int argc, char *argv[]) {
+    QCoreApplication::setApplicationName(QStringLiteral("Quillmere"));
+    QCoreApplication::setApplicationVersion(QStringLiteral(QUILLMERE_VERSION));
+    const auto parsed = parseArguments(argc, argv);
+    if (const int *status = std::get_if<int>(&parsed))
+        return *status;
+    const Arguments &arguments = std::get<Arguments>(parsed);
+    if (arguments.callback)
+        return handOver(argc, argv, *arguments.callback);
+    if (!hasDisplay()) {
+        printLine(QStringLiteral("no display to open a window on (DISPLAY is not set)"));
+        return 1;
+    }
+
+    QGuiApplication application(argc, argv);
+    if (InstanceChannel::sendRaise() == InstanceChannel::Outcome::Delivered)
+        return 0;
+    InstanceChannel channel;
+    if (!channel.listen())
+        printLine(QStringLiteral("cannot listen for sign-in callbacks; Login will not complete"));
+
+    BrowserWebAuthSession session;
+    ResumeWatcher resumeWatcher(session);
+    QObject::connect(&application, &QGuiApplication::applicationStateChanged, &resumeWatcher,
+                     [&resumeWatcher](Qt::ApplicationState state) {
+                         if (state == Qt::ApplicationActive)
+                             resumeWatcher.applicationResumed();
+                         else
+                             resumeWatcher.applicationLeft();
+                     });
+
+    std::optional<Settings> settings;
+    try {
+        settings = loadSettings(standardConfigFiles(), QProcessEnvironment::systemEnvironment());
+    } catch (const SettingsError &error) {
+        printLine(error.message());
+    }
+    QuillmereApp app([&]() -> std::unique_ptr<SignIn> {
+        if (!settings)
+            return std::make_unique<UnavailableSignIn>();
+        return std::make_unique<OAuth>(settings->signIn, settings->caCertificates, session,
+                                       resumeWatcher);
+    });
+    QQmlApplicationEngine engine;
+    QQuickWindow *window = app.load(engine);
+    if (!window)
+        return 1;
+    QObject::connect(&channel, &InstanceChannel::raiseRequested, window,
+                     [window] { bringToFront(window); });
+    QObject::connect(&channel, &InstanceChannel::openRequested, window,
+                     [window, &session](const QUrl &callback) {
+                         if (session.deliver(callback))
+                             bringToFront(window);
+                     });
     return QGuiApplication::exec();
 }

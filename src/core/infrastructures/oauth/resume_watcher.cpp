@@ -1,0 +1,21 @@
+#include "infrastructures/oauth/resume_watcher.h"
+
+#include "infrastructures/web_auth_session.h"
+
+ResumeWatcher::ResumeWatcher(WebAuthSession &session) : _session(session) {}
+
+void ResumeWatcher::arm() {
+    _armed = true;
+    _leftSinceArmed = false;
+}
+
+void ResumeWatcher::applicationLeft() {
+    if (_armed)
+        _leftSinceArmed = true;
+}
+
+void ResumeWatcher::applicationResumed() {
+    if (!_armed || !_leftSinceArmed)
+        return;
+    _session.endPendingSessions().then(this, [this] { _armed = false; });
+}

@@ -1,0 +1,136 @@
+#include "settings/settings.h"
+
+#include "build_settings.h"
+
+#include <QFile>
+#include <QHash>
+#include <QHostAddress>
+#include <QRegularExpression>
+#include <QStandardPaths>
+#include <QTextStream>
+
+namespace {
+
+using Values = QHash<QString, QString>;
+
+// "key = value" lines; "#" and ";" start comments, "[section]" lines are ignored.
+void readConfigFile(const QString &path, Values &values) {
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly | QIODevice::Text))
+        return;
+    QTextStream stream(&file);
+    QString line;
+    while (stream.readLineInto(&line)) {
+        const QString trimmed = line.trimmed();
+        if (trimmed.isEmpty() || trimmed.startsWith(u'#') || trimmed.startsWith(u';') ||
+            trimmed.startsWith(u'['))
+            continue;
+        const qsizetype equals = trimmed.indexOf(u'=');
+        if (equals <= 0)
+            throw SettingsError(
+                QStringLiteral("%1: unreadable line (expected key = value)").arg(path));
+        values.insert(trimmed.left(equals).trimmed(), trimmed.mid(equals + 1).trimmed());
+    }
+}
+
+bool isLoopback(const QString &host) {
+    if (host.compare(QStringLiteral("localhost"), Qt::CaseInsensitive) == 0)
+        return true;
+    const QHostAddress address(host);
+    return !address.isNull() && address.isLoopback();
+}
+
+// host[:port], reached over https; "http://" is accepted for a loopback host only.
+QUrl serverUrl(const QString &name, const QString &value) {
+    const bool hasScheme = value.contains(QStringLiteral("://"));
+    const QUrl url(hasScheme ? value : QStringLiteral("https://") + value, QUrl::StrictMode);
+    const bool plainPath = url.path().isEmpty() || url.path() == QStringLiteral("/");
+    if (value.isEmpty() || !url.isValid() || url.host().isEmpty() || !plainPath || url.hasQuery() ||
+        url.hasFragment() || !url.userInfo().isEmpty())
+        throw SettingsError(QStringLiteral("setting %1 must be host[:port]").arg(name));
+    if (url.scheme() == QStringLiteral("http") && !isLoopback(url.host()))
+        throw SettingsError(
+            QStringLiteral("setting %1 asks for plain http to a host that is not loopback; "
+                           "use https")
+                .arg(name));
+    if (url.scheme() != QStringLiteral("https") && url.scheme() != QStringLiteral("http"))
+        throw SettingsError(QStringLiteral("setting %1 must be host[:port]").arg(name));
+    return url.adjusted(QUrl::StripTrailingSlash);
+}
+
+QString required(const Values &values, const QString &name) {
+    const QString value = values.value(name);
+    if (value.isEmpty())
+        throw SettingsError(QStringLiteral("setting %1 is missing").arg(name));
+    return value;
+}
+
+void requireMatch(const QString &name, const QString &value, const QString &pattern) {
+    if (!QRegularExpression(pattern).match(value).hasMatch())
+        throw SettingsError(QStringLiteral("setting %1 is malformed").arg(name));
+}
+
+} // namespace
+
+Settings loadSettings(const QStringList &configFilesLowestFirst,
+                      const QProcessEnvironment &environment) {
+    Values values{
+        {QStringLiteral("sign_in_host"), QString::fromUtf8(build_settings::signInHost)},
+        {QStringLiteral("client_id"), QString::fromUtf8(build_settings::clientId)},
+        {QStringLiteral("redirect_uri"), QString::fromUtf8(build_settings::redirectUri)},
+        {QStringLiteral("portal_host"), QString::fromUtf8(build_settings::portalHost)},
+        {QStringLiteral("sts_region"), QString::fromUtf8(build_settings::stsRegion)},
+    };
+    for (const QString &path : configFilesLowestFirst)
+        readConfigFile(path, values);
+    if (environment.contains(QStringLiteral("QUILLMERE_CLIENT_SECRET")))
+        values.insert(QStringLiteral("client_secret"),
+                      environment.value(QStringLiteral("QUILLMERE_CLIENT_SECRET")));
+
+    Settings settings;
+    SignInSettings &signIn = settings.signIn;
+    signIn.serverUrl = serverUrl(QStringLiteral("sign_in_host"), values.value("sign_in_host"));
+    signIn.clientId = required(values, QStringLiteral("client_id"));
+    requireMatch(QStringLiteral("client_id"), signIn.clientId, QStringLiteral("^[A-Za-z0-9]+$"));
+    signIn.clientSecret = required(values, QStringLiteral("client_secret"));
+    requireMatch(QStringLiteral("client_secret"), signIn.clientSecret,
+                 QStringLiteral("^[\\x21-\\x7e]+$"));
+    signIn.redirectUri = required(values, QStringLiteral("redirect_uri"));
+    const QUrl redirect(signIn.redirectUri, QUrl::StrictMode);
+    if (!redirect.isValid() || redirect.scheme().isEmpty() || redirect.host().isEmpty() ||
+        !redirect.path().isEmpty() || redirect.hasQuery() || redirect.hasFragment())
+        throw SettingsError(QStringLiteral("setting redirect_uri must be scheme://host"));
+    signIn.callbackScheme = values.value(QStringLiteral("callback_scheme"), redirect.scheme());
+    if (signIn.callbackScheme.compare(redirect.scheme(), Qt::CaseInsensitive) != 0)
+        throw SettingsError(
+            QStringLiteral("setting callback_scheme differs from the scheme of redirect_uri"));
+    signIn.scope = values.value(QStringLiteral("scope"));
+    if (values.contains(QStringLiteral("sign_in_timeout_seconds"))) {
+        bool ok = false;
+        signIn.timeoutSeconds = values.value(QStringLiteral("sign_in_timeout_seconds")).toInt(&ok);
+        if (!ok || signIn.timeoutSeconds <= 0)
+            throw SettingsError(QStringLiteral("setting sign_in_timeout_seconds is malformed"));
+    }
+
+    settings.portalUrl = serverUrl(QStringLiteral("portal_host"), values.value("portal_host"));
+    settings.stsRegion = required(values, QStringLiteral("sts_region"));
+    requireMatch(QStringLiteral("sts_region"), settings.stsRegion,
+                 QStringLiteral("^[a-z0-9]+(-[a-z0-9]+)*$"));
+    const QString caBundle = values.value(QStringLiteral("ca_bundle"));
+    if (!caBundle.isEmpty()) {
+        settings.caCertificates = QSslCertificate::fromPath(caBundle, QSsl::Pem);
+        if (settings.caCertificates.isEmpty())
+            throw SettingsError(
+                QStringLiteral("setting ca_bundle names no readable PEM certificates"));
+    }
+    return settings;
+}
+
+QStringList standardConfigFiles() {
+    QStringList files;
+    const QStringList folders =
+        QStandardPaths::standardLocations(QStandardPaths::GenericConfigLocation);
+    for (auto folder = folders.crbegin(); folder != folders.crend(); ++folder)
+        files.append(*folder + QStringLiteral("/quillmere.conf"));
+    return files;
+}

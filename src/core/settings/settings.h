@@ -1,0 +1,41 @@
+#pragma once
+
+#include "domains/errors.h"
+
+#include <QProcessEnvironment>
+#include <QSslCertificate>
+#include <QStringList>
+#include <QUrl>
+
+struct SignInSettings {
+    QUrl serverUrl;
+    QString clientId;
+    QString clientSecret;
+    QString redirectUri;
+    QString callbackScheme;
+    // Added to the authorization request only when set, for servers that insist on one.
+    QString scope;
+    int timeoutSeconds = 300;
+};
+
+struct Settings {
+    SignInSettings signIn;
+    QUrl portalUrl;
+    QString stsRegion;
+    // Trusted in addition to the system's roots, for the portal and STS.
+    QList<QSslCertificate> caCertificates;
+};
+
+// A setting that is missing or malformed; the message names it, never its value.
+class SettingsError final : public ErrorKind<SettingsError> {
+    using ErrorKind::ErrorKind;
+};
+
+// The build's defaults, overridden by quillmere.conf in the given folders (the system's
+// first, the user's last, so the user's wins), and the client secret from
+// QUILLMERE_CLIENT_SECRET over the files. Throws SettingsError.
+Settings loadSettings(const QStringList &configFilesLowestFirst,
+                      const QProcessEnvironment &environment);
+
+// The quillmere.conf files of the XDG configuration folders, the system's first.
+QStringList standardConfigFiles();

@@ -1,0 +1,78 @@
+#include "instance_channel.h"
+
+#include <QLocalSocket>
+#include <QStandardPaths>
+
+namespace {
+
+constexpr int waitMs = 5'000;
+// A callback URL is short; anything longer is not one of ours.
+constexpr qsizetype maxMessageBytes = 16 * 1024;
+const QByteArray openCommand = QByteArrayLiteral("open ");
+const QByteArray raiseCommand = QByteArrayLiteral("raise");
+const QByteArray acknowledgement = QByteArrayLiteral("ok\n");
+
+} // namespace
+
+QString InstanceChannel::socketPath() {
+    // The runtime folder belongs to the user alone (mode 0700).
+    return QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation) +
+           QStringLiteral("/quillmere.socket");
+}
+
+InstanceChannel::Outcome InstanceChannel::sendOpen(const QUrl &url) {
+    return send(openCommand + url.toEncoded() + '\n');
+}
+
+InstanceChannel::Outcome InstanceChannel::sendRaise() {
+    return send(raiseCommand + '\n');
+}
+
+InstanceChannel::Outcome InstanceChannel::send(const QByteArray &message) {
+    QLocalSocket socket;
+    socket.connectToServer(socketPath());
+    if (!socket.waitForConnected(waitMs))
+        return Outcome::NoInstance;
+    socket.write(message);
+    if (!socket.waitForBytesWritten(waitMs))
+        return Outcome::NoInstance;
+    QByteArray answer;
+    while (!answer.contains('\n') && socket.waitForReadyRead(waitMs))
+        answer += socket.readAll();
+    return answer == acknowledgement ? Outcome::Delivered : Outcome::NoInstance;
+}
+
+bool InstanceChannel::listen() {
+    const QString path = socketPath();
+    _server.setSocketOptions(QLocalServer::UserAccessOption);
+    if (!_server.listen(path)) {
+        // A socket left behind by an instance that did not end cleanly.
+        QLocalServer::removeServer(path);
+        if (!_server.listen(path))
+            return false;
+    }
+    connect(&_server, &QLocalServer::newConnection, this, [this] {
+        while (QLocalSocket *socket = _server.nextPendingConnection())
+            serve(socket);
+    });
+    return true;
+}
+
+void InstanceChannel::serve(QLocalSocket *socket) {
+    connect(socket, &QLocalSocket::disconnected, socket, &QObject::deleteLater);
+    connect(socket, &QLocalSocket::readyRead, this, [this, socket] {
+        if (socket->bytesAvailable() > maxMessageBytes) {
+            socket->abort();
+            return;
+        }
+        if (!socket->canReadLine())
+            return;
+        const QByteArray line = socket->readLine(maxMessageBytes).trimmed();
+        socket->write(acknowledgement);
+        socket->disconnectFromServer();
+        if (line == raiseCommand)
+            emit raiseRequested();
+        else if (line.startsWith(openCommand))
+            emit openRequested(QUrl::fromEncoded(line.mid(openCommand.size()), QUrl::StrictMode));
+    });
+}
