@@ -263,14 +263,16 @@ private slots:
 
     // Without keys the request goes unsigned; the console lines say why a file gave none.
     void sendsUnsignedWithoutKeys_data() {
+        QTest::addColumn<QByteArray>("keyId");
         QTest::addColumn<QByteArray>("profile");
         QTest::addColumn<QByteArray>("file"); // empty: none
         QTest::addColumn<QString>("console");
-        QTest::newRow("no keys anywhere") << QByteArray() << QByteArray() << QString();
+        QTest::newRow("no keys anywhere")
+            << QByteArray() << QByteArray() << QByteArray() << QString();
         QTest::newRow("only AWS_ACCESS_KEY_ID, no file")
-            << QByteArray() << QByteArray() << QString();
+            << QByteArray("AKIAENVEXAMPLE") << QByteArray() << QByteArray() << QString();
         QTest::newRow("missing profile")
-            << QByteArray("prod") << QByteArray("[default]\naws_access_key_id=AK\n")
+            << QByteArray() << QByteArray("prod") << QByteArray("[default]\naws_access_key_id=AK\n")
             << "$FILE does not contain [prod] profile\n";
     }
     void sendsUnsignedWithoutKeys() {
