@@ -2,6 +2,7 @@
 
 #include "infrastructures/sign_in.h"
 #include "navigator.h"
+#include "settings/settings.h"
 
 #include <functional>
 #include <memory>
@@ -11,4 +12,6 @@
 struct AppContext {
     Navigator navigator;
     std::function<std::unique_ptr<SignIn>()> makeSignIn;
+    // Where the portal and STS are; unused while no sign-in can succeed.
+    Settings settings;
 };

@@ -6,9 +6,9 @@
 #include <QQmlApplicationEngine>
 #include <QQuickWindow>
 
-QuillmereApp::QuillmereApp(std::function<std::unique_ptr<SignIn>()> makeSignIn)
-    : _context{Navigator([this] { return new WelcomePageState(_context); }),
-               std::move(makeSignIn)} {}
+QuillmereApp::QuillmereApp(std::function<std::unique_ptr<SignIn>()> makeSignIn, Settings settings)
+    : _context{Navigator([this] { return new WelcomePageState(_context); }), std::move(makeSignIn),
+               std::move(settings)} {}
 
 QQuickWindow *QuillmereApp::load(QQmlApplicationEngine &engine) {
     // en_US is the one supported locale, whatever the system's.

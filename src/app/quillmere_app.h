@@ -9,7 +9,7 @@ class QQuickWindow;
 // Welcome screen) in the host's QML engine.
 class QuillmereApp {
 public:
-    explicit QuillmereApp(std::function<std::unique_ptr<SignIn>()> makeSignIn);
+    QuillmereApp(std::function<std::unique_ptr<SignIn>()> makeSignIn, Settings settings);
     QuillmereApp(const QuillmereApp &) = delete;
     QuillmereApp &operator=(const QuillmereApp &) = delete;
 

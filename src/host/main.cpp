@@ -131,12 +131,14 @@ int main(int argc, char *argv[]) {
     } catch (const SettingsError &error) {
         printLine(error.message());
     }
-    QuillmereApp app([&]() -> std::unique_ptr<SignIn> {
-        if (!settings)
-            return std::make_unique<UnavailableSignIn>();
-        return std::make_unique<OAuth>(settings->signIn, settings->caCertificates, session,
-                                       resumeWatcher);
-    });
+    QuillmereApp app(
+        [&]() -> std::unique_ptr<SignIn> {
+            if (!settings)
+                return std::make_unique<UnavailableSignIn>();
+            return std::make_unique<OAuth>(settings->signIn, settings->caCertificates, session,
+                                           resumeWatcher);
+        },
+        settings.value_or(Settings()));
     QQmlApplicationEngine engine;
     QQuickWindow *window = app.load(engine);
     if (!window)

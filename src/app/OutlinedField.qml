@@ -1,0 +1,34 @@
+import QtQuick
+import QtQuick.Controls
+
+// A single-line input with a thin black outline, its label on the outline and a hint inside.
+TextField {
+    id: field
+
+    property string label
+    property string hint
+
+    topPadding: 14
+    bottomPadding: 8
+    leftPadding: 12
+    rightPadding: 12
+    placeholderText: hint
+    verticalAlignment: TextInput.AlignVCenter
+
+    background: Rectangle {
+        radius: 3
+        color: "transparent"
+        border.width: 1
+        border.color: "black"
+
+        Label {
+            x: 8
+            y: -height / 2
+            leftPadding: 4
+            rightPadding: 4
+            text: field.label
+            font.pixelSize: 11
+            background: Rectangle { color: "white" }
+        }
+    }
+}
