@@ -1,0 +1,69 @@
+# Installation, the Debian package, and the macOS bundle.
+include(GNUInstallDirs)
+
+# The desktop entry and the bundle register the program for the redirect URI's scheme.
+if(NOT QUILLMERE_REDIRECT_URI MATCHES "^([A-Za-z][A-Za-z0-9+.-]*):")
+    message(FATAL_ERROR "QUILLMERE_REDIRECT_URI has no URI scheme: '${QUILLMERE_REDIRECT_URI}'")
+endif()
+# Schemes compare case-insensitively, and MIME types are written in lower case.
+string(TOLOWER "${CMAKE_MATCH_1}" QUILLMERE_CALLBACK_SCHEME)
+
+if(APPLE)
+    # Both must be known before the compilers are set up, so they come from the command line:
+    #   cmake -DCMAKE_OSX_DEPLOYMENT_TARGET=12.6 -DCMAKE_OSX_ARCHITECTURES=x86_64 ...
+    if(NOT CMAKE_OSX_DEPLOYMENT_TARGET STREQUAL "12.6" OR NOT CMAKE_OSX_ARCHITECTURES STREQUAL "x86_64")
+        message(FATAL_ERROR "configure with -DCMAKE_OSX_DEPLOYMENT_TARGET=12.6 -DCMAKE_OSX_ARCHITECTURES=x86_64")
+    endif()
+    set(QUILLMERE_BUNDLE_IDENTIFIER "com.example.quillmere" CACHE STRING "macOS bundle identifier")
+    # Configured here for the scheme; CMake fills the ${MACOSX_BUNDLE_...} fields per target.
+    configure_file(${PROJECT_SOURCE_DIR}/packaging/Info.plist.in
+                   ${PROJECT_BINARY_DIR}/packaging/Info.plist.in @ONLY)
+    set_target_properties(quillmere PROPERTIES
+        MACOSX_BUNDLE TRUE
+        MACOSX_BUNDLE_INFO_PLIST ${PROJECT_BINARY_DIR}/packaging/Info.plist.in
+        MACOSX_BUNDLE_GUI_IDENTIFIER ${QUILLMERE_BUNDLE_IDENTIFIER}
+        MACOSX_BUNDLE_BUNDLE_NAME Quillmere
+        MACOSX_BUNDLE_BUNDLE_VERSION ${PROJECT_VERSION}
+        MACOSX_BUNDLE_SHORT_VERSION_STRING ${PROJECT_VERSION}
+        INSTALL_RPATH "@executable_path/../Frameworks")
+    install(TARGETS quillmere BUNDLE DESTINATION .)
+    install(TARGETS quillmere_app LIBRARY DESTINATION quillmere.app/Contents/Frameworks)
+    return()
+endif()
+
+# App is private to the program: it lives in its own folder, found through the RPATH.
+set(QUILLMERE_APP_LIBDIR ${CMAKE_INSTALL_LIBDIR}/quillmere)
+set_target_properties(quillmere PROPERTIES INSTALL_RPATH "$ORIGIN/../${QUILLMERE_APP_LIBDIR}")
+install(TARGETS quillmere RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+install(TARGETS quillmere_app LIBRARY DESTINATION ${QUILLMERE_APP_LIBDIR})
+
+configure_file(${PROJECT_SOURCE_DIR}/packaging/quillmere.desktop.in
+               ${PROJECT_BINARY_DIR}/packaging/quillmere.desktop @ONLY)
+install(FILES ${PROJECT_BINARY_DIR}/packaging/quillmere.desktop
+        DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
+install(FILES ${PROJECT_SOURCE_DIR}/assets/eraser.png
+        DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/256x256/apps RENAME quillmere.png)
+
+set(CPACK_GENERATOR DEB)
+set(CPACK_PACKAGE_NAME quillmere)
+set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
+set(CPACK_PACKAGE_CONTACT "Quillmere developers <quillmere@example.com>")
+set(CPACK_PACKAGE_DESCRIPTION_SUMMARY
+    "Temporary AWS credentials through your organisation's sign-in portal")
+set(CPACK_STRIP_FILES ON)
+set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
+set(CPACK_DEBIAN_PACKAGE_SECTION utils)
+# The C and C++ runtimes come from dpkg-shlibdeps; the QML modules are loaded at run time,
+# where no linker sees them, so they are named here with the Qt libraries.
+set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
+set(QUILLMERE_QT_PACKAGES
+    libqt6core6 libqt6gui6 libqt6network6 libqt6qml6 libqt6quick6 libqt6quickcontrols2-6
+    qml6-module-qtqml qml6-module-qtqml-workerscript qml6-module-qtquick
+    qml6-module-qtquick-controls qml6-module-qtquick-layouts qml6-module-qtquick-templates
+    qml6-module-qtquick-window)
+list(TRANSFORM QUILLMERE_QT_PACKAGES APPEND " (>= 6.4)")
+list(JOIN QUILLMERE_QT_PACKAGES ", " CPACK_DEBIAN_PACKAGE_DEPENDS)
+set(CPACK_DEBIAN_PACKAGE_CONTROL_EXTRA
+    ${PROJECT_SOURCE_DIR}/packaging/postinst ${PROJECT_SOURCE_DIR}/packaging/postrm)
+set(CPACK_DEBIAN_PACKAGE_CONTROL_STRICT_PERMISSION ON)
+include(CPack)
