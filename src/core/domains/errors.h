@@ -23,7 +23,7 @@ template <typename Self, typename Base = Error> class ErrorKind : public Base {
 public:
     using Base::Base;
     void raise() const override { throw static_cast<const Self &>(*this); }
-    Self *clone() const override { return new Self(static_cast<const Self &>(*this)); }
+    Base *clone() const override { return new Self(static_cast<const Self &>(*this)); }
 };
 
 // A JSON value or member of the wrong kind.
