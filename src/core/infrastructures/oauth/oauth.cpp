@@ -48,7 +48,9 @@ QFuture<std::optional<Authorization>> OAuth::login() {
     pending->start();
     QFuture<std::optional<Authorization>> result = pending->future();
 
-    static const QRegularExpression schemeRule(QStringLiteral("^[a-z][a-z\\d+.-]*$"));
+    // Anchored at the very end: "$" alone would also accept a trailing line break.
+    static const QRegularExpression schemeRule(
+        QRegularExpression::anchoredPattern(QStringLiteral("[a-z][a-z\\d+.-]*")));
     if (!schemeRule.match(_settings.callbackScheme).hasMatch()) {
         complete(pending, std::nullopt);
         return result;
