@@ -1,0 +1,180 @@
+"""The .deb built from this tree: its files and control data, and the program it installs."""
+import os
+import re
+import selectors
+import signal
+import subprocess
+import tempfile
+import time
+import unittest
+
+BUILD = os.environ["QUILLMERE_BUILD_DIR"]
+VERSION = os.environ["QUILLMERE_VERSION"]
+
+EXPECTED_FILES = {
+    "usr/bin/quillmere",
+    "usr/lib/quillmere/libquillmere_app.so",
+    "usr/share/applications/quillmere.desktop",
+    "usr/share/icons/hicolor/256x256/apps/quillmere.png",
+}
+QT_RUNTIME = {
+    "libqt6core6", "libqt6gui6", "libqt6network6", "libqt6qml6", "libqt6quick6",
+    "qml6-module-qtquick", "qml6-module-qtquick-controls", "qml6-module-qtquick-layouts",
+    "qml6-module-qtquick-templates", "qml6-module-qtquick-window",
+    "qml6-module-qtqml-workerscript",
+}
+FRAME_MARK = b"qt.scenegraph.time.renderloop: Frame rendered"
+
+
+def run(*command, **options):
+    return subprocess.run(command, check=True, capture_output=True, text=True, **options).stdout
+
+
+def package_names(relation_field):
+    """Every package a Depends field names, alternatives included, without versions."""
+    names = set()
+    for clause in relation_field.split(","):
+        for alternative in clause.split("|"):
+            name = alternative.strip().split(" ")[0].split("(")[0].split(":")[0]
+            if name:
+                names.add(name)
+    return names
+
+
+def dependency_closure(roots):
+    """The installed packages reachable from roots through Depends and Pre-Depends."""
+    depends = {}
+    for line in run("dpkg-query", "-W", "-f=${Package}\t${Depends}, ${Pre-Depends}\n").splitlines():
+        package, _, relations = line.partition("\t")
+        depends.setdefault(package, set()).update(package_names(relations))
+    reached, pending = set(), list(roots)
+    while pending:
+        package = pending.pop()
+        if package not in reached:
+            reached.add(package)
+            pending.extend(depends.get(package, ()))
+    return reached
+
+
+def owning_packages(paths):
+    """The package that holds each file, or None."""
+    # With merged /usr a file may be listed under /lib or under /usr/lib.
+    aliases = {path: path.removeprefix("/usr") for path in paths if path.startswith("/usr/")}
+    found = subprocess.run(["dpkg", "-S", *paths, *aliases.values()],
+                           capture_output=True, text=True).stdout
+    owners = {}
+    for line in found.splitlines():
+        packages, separator, path = line.partition(": ")
+        if separator and not line.startswith("diversion"):
+            owners[path] = packages.split(",")[0].split(":")[0].strip()
+    return {path: owners.get(path) or owners.get(aliases.get(path)) for path in paths}
+
+
+class DebPackageTest(unittest.TestCase):
+    @classmethod
+    def setUpClass(cls):
+        cls.scratch = tempfile.TemporaryDirectory(prefix="quillmere-deb-")
+        out = os.path.join(cls.scratch.name, "out")
+        subprocess.run(["cpack", "-G", "DEB", "-B", out, "--config",
+                        os.path.join(BUILD, "CPackConfig.cmake")],
+                       check=True, capture_output=True, cwd=BUILD)
+        debs = [name for name in os.listdir(out) if name.endswith(".deb")]
+        assert len(debs) == 1, debs
+        cls.deb = os.path.join(out, debs[0])
+        cls.root = os.path.join(cls.scratch.name, "root")
+        run("dpkg-deb", "-x", cls.deb, cls.root)
+        cls.program = os.path.join(cls.root, "usr/bin/quillmere")
+
+    @classmethod
+    def tearDownClass(cls):
+        cls.scratch.cleanup()
+
+    def field(self, name):
+        return run("dpkg-deb", "-f", self.deb, name).strip()
+
+    def test_lists_exactly_the_installed_files(self):
+        listing = run("dpkg-deb", "-c", self.deb).splitlines()
+        files = {line.split()[-1].removeprefix("./") for line in listing if not line.startswith("d")}
+        self.assertEqual(files, EXPECTED_FILES)
+        modes = {line.split()[-1].removeprefix("./"): line.split()[0] for line in listing}
+        self.assertEqual(modes["usr/bin/quillmere"], "-rwxr-xr-x")
+
+    def test_control_names_the_package_its_version_and_the_qt_runtime(self):
+        self.assertEqual(self.field("Package"), "quillmere")
+        self.assertEqual(self.field("Version"), VERSION)
+        self.assertEqual(self.field("Architecture"), run("dpkg", "--print-architecture").strip())
+        missing = QT_RUNTIME - package_names(self.field("Depends"))
+        self.assertEqual(missing, set())
+
+    def test_postinst_refreshes_the_desktop_database(self):
+        with tempfile.TemporaryDirectory() as control:
+            run("dpkg-deb", "-e", self.deb, control)
+            postinst = os.path.join(control, "postinst")
+            self.assertTrue(os.access(postinst, os.X_OK))
+            with open(postinst, encoding="utf-8") as script:
+                self.assertRegex(script.read(), r"update-desktop-database -q\b.*\|\| true")
+            run("sh", "-n", postinst)
+
+    def test_installed_program_finds_its_library_in_the_installed_tree(self):
+        libraries = run("ldd", self.program)
+        self.assertNotIn("not found", libraries)
+        app = re.search(r"libquillmere_app\.so => (\S+)", libraries)
+        self.assertIsNotNone(app, libraries)
+        self.assertTrue(os.path.realpath(app.group(1)).startswith(os.path.realpath(self.root)),
+                        app.group(1))
+        self.assertEqual(run(self.program, "--version").strip(), f"Quillmere {VERSION}")
+
+    def test_installed_program_shows_its_window_and_loads_only_what_it_depends_on(self):
+        with tempfile.TemporaryDirectory() as home:
+            runtime = os.path.join(home, "runtime")
+            os.mkdir(runtime, 0o700)
+            env = dict(os.environ, QT_QPA_PLATFORM="offscreen", HOME=home,
+                       XDG_CONFIG_HOME=os.path.join(home, "config"), XDG_RUNTIME_DIR=runtime,
+                       QT_LOGGING_RULES="qt.scenegraph.time.renderloop.debug=true")
+            process = subprocess.Popen([self.program], env=env, stdin=subprocess.DEVNULL,
+                                       stdout=subprocess.DEVNULL, stderr=subprocess.PIPE)
+            try:
+                stderr = self.read_until_first_frame(process, timeout=20)
+                self.assertIn(FRAME_MARK, stderr, stderr.decode(errors="replace"))
+                time.sleep(2)
+                self.assertIsNone(process.poll(), "the program ended by itself")
+                with open(f"/proc/{process.pid}/maps", encoding="utf-8") as maps:
+                    loaded = {line.split()[-1] for line in maps if "/" in line}
+            finally:
+                process.send_signal(signal.SIGTERM)
+                process.wait(10)
+                process.stderr.close()
+        self.assertEqual(process.returncode, -signal.SIGTERM)
+        self.assertFalse(stderr.count(b"qrc:/"), stderr.decode(errors="replace"))
+
+        app = [path for path in loaded if path.endswith("/libquillmere_app.so")]
+        self.assertEqual(len(app), 1, app)
+        self.assertTrue(app[0].startswith(os.path.realpath(self.root)), app[0])
+        # Every Qt library, plugin and QML module the window loaded must come with the
+        # packages the .deb depends on.
+        qt_files = [path for path in loaded
+                    if "/qt6/" in path or os.path.basename(path).startswith("libQt6")]
+        self.assertTrue(qt_files)
+        provided = dependency_closure(package_names(self.field("Depends")))
+        owners = owning_packages(qt_files)
+        self.assertEqual({path: owner for path, owner in owners.items() if owner not in provided},
+                         {})
+
+    @staticmethod
+    def read_until_first_frame(process, timeout):
+        selector = selectors.DefaultSelector()
+        selector.register(process.stderr, selectors.EVENT_READ)
+        seen = b""
+        deadline = time.monotonic() + timeout
+        while FRAME_MARK not in seen and time.monotonic() < deadline:
+            if selector.select(deadline - time.monotonic()):
+                chunk = os.read(process.stderr.fileno(), 65536)
+                if not chunk:
+                    break
+                seen += chunk
+        selector.close()
+        return seen
+
+
+if __name__ == "__main__":
+    unittest.main()
