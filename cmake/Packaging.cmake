@@ -53,9 +53,13 @@ set(CPACK_PACKAGE_DESCRIPTION_SUMMARY
 set(CPACK_STRIP_FILES ON)
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_SECTION utils)
-# The C and C++ runtimes come from dpkg-shlibdeps; the QML modules are loaded at run time,
-# where no linker sees them, so they are named here with the Qt libraries.
-set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
+# The QML modules are loaded at run time, where no linker sees them, so they are named here
+# with the Qt libraries. dpkg-shlibdeps (dpkg-dev), when present, adds the versioned C and C++
+# runtimes; the Qt packages pull them in anyway.
+find_program(QUILLMERE_DPKG_SHLIBDEPS dpkg-shlibdeps)
+if(QUILLMERE_DPKG_SHLIBDEPS)
+    set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
+endif()
 set(QUILLMERE_QT_PACKAGES
     libqt6core6 libqt6gui6 libqt6network6 libqt6qml6 libqt6quick6 libqt6quickcontrols2-6
     qml6-module-qtqml qml6-module-qtqml-workerscript qml6-module-qtquick
