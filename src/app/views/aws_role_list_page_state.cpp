@@ -6,7 +6,8 @@
 #include <QRegularExpression>
 
 std::optional<qint64> parseDurationSeconds(const QString &text) {
-    static const QRegularExpression integer(QStringLiteral("^-?[0-9]+$"));
+    static const QRegularExpression integer(
+        QRegularExpression::anchoredPattern(QStringLiteral("-?[0-9]+")));
     if (!integer.match(text).hasMatch())
         return std::nullopt;
     bool ok = false;
