@@ -1,0 +1,272 @@
+#include "browser_web_auth_session.h"
+#include "fakes/private_home.h"
+#include "infrastructures/oauth/oauth.h"
+#include "infrastructures/oauth/resume_watcher.h"
+#include "instance_channel.h"
+#include "quillmere_app.h"
+#include "support/peer_process.h"
+#include "support/test_ca.h"
+#include "views/app_list_page_state.h"
+#include "views/welcome_page_state.h"
+
+#include <QFile>
+#include <QSignalSpy>
+#include <QTemporaryFile>
+#include <QTest>
+#include <unistd.h>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+using Result = std::optional<Authorization>;
+
+const QByteArray clientSecret = "Zq7SecretValueNeverPrinted0042";
+
+// The sign-ins of the Welcome screens, each a real OAuth made from the settings of the moment
+// (so a test may shorten the time-out between two presses), kept for the test to watch.
+class RecordingSignIn final : public SignIn {
+public:
+    explicit RecordingSignIn(std::function<std::unique_ptr<OAuth>()> make,
+                             QList<QFuture<Result>> &log)
+        : _make(std::move(make)), _log(log) {}
+    QFuture<Result> login() override {
+        _made.push_back(_make());
+        QFuture<Result> result = _made.back()->login();
+        _log.append(result);
+        return result;
+    }
+
+private:
+    std::function<std::unique_ptr<OAuth>()> _make;
+    QList<QFuture<Result>> &_log;
+    std::vector<std::unique_ptr<OAuth>> _made;
+};
+
+// Sends everything written to stdout and stderr, the browser's and the second instance's
+// included, to a file for the length of one test.
+class CapturedOutput {
+public:
+    CapturedOutput() {
+        std::fflush(stdout);
+        std::fflush(stderr);
+        _file.open();
+        _savedOut = dup(STDOUT_FILENO);
+        _savedErr = dup(STDERR_FILENO);
+        dup2(_file.handle(), STDOUT_FILENO);
+        dup2(_file.handle(), STDERR_FILENO);
+    }
+    // Restores the streams, shows what was written and returns it.
+    QByteArray finish() {
+        std::fflush(stdout);
+        std::fflush(stderr);
+        dup2(_savedOut, STDOUT_FILENO);
+        dup2(_savedErr, STDERR_FILENO);
+        close(_savedOut);
+        close(_savedErr);
+        QFile read(_file.fileName());
+        read.open(QIODevice::ReadOnly);
+        const QByteArray text = read.readAll();
+        std::fwrite(text.constData(), 1, text.size(), stdout);
+        return text;
+    }
+
+private:
+    QTemporaryFile _file;
+    int _savedOut = -1, _savedErr = -1;
+};
+
+} // namespace
+
+// Sign-in over the real pieces: the portal stand-in on loopback https, the scripted browser
+// named by BROWSER, and the quillmere binary as the second instance that hands the redirect
+// to this process's instance channel.
+class EndToEndTest : public QObject {
+    Q_OBJECT
+
+    TestCa _ca;
+    quint16 _port = 0;
+    PeerProcess _devportal;
+    std::unique_ptr<PrivateHome> _home;
+    std::unique_ptr<CapturedOutput> _output;
+    std::unique_ptr<BrowserWebAuthSession> _session;
+    std::unique_ptr<ResumeWatcher> _watcher;
+    std::unique_ptr<InstanceChannel> _channel;
+    std::unique_ptr<QuillmereApp> _app;
+    QList<QFuture<Result>> _logins;
+    int _timeoutSeconds = 300;
+
+    Navigator &navigator() { return _app->context().navigator; }
+    ScreenState *top() { return navigator().screens().constLast(); }
+
+    Settings loadTestSettings() {
+        const QByteArray conf =
+            "sign_in_host = 127.0.0.1:" + QByteArray::number(_port) +
+            "\nportal_host = 127.0.0.1:" + QByteArray::number(_port) +
+            "\nclient_id = QuillmereDevportalClient000001"
+            "\nclient_secret = " +
+            clientSecret + "\nca_bundle = " + _ca.caPath().toLocal8Bit() +
+            "\nsign_in_timeout_seconds = " + QByteArray::number(_timeoutSeconds) + "\n";
+        if (!_home->writeConfig(conf))
+            return {};
+        return loadSettings(standardConfigFiles(), QProcessEnvironment::systemEnvironment());
+    }
+
+    void login(const char *action, const char *delaySeconds = "0") {
+        qputenv("SCRIPTED_BROWSER_ACTION", action);
+        qputenv("SCRIPTED_BROWSER_DELAY", delaySeconds);
+        auto *welcome = qobject_cast<WelcomePageState *>(top());
+        QVERIFY(welcome);
+        welcome->login();
+    }
+
+    void expectAppSelection() {
+        QTRY_COMPARE_WITH_TIMEOUT(top()->page(), QStringLiteral("AppListPage"), 60'000);
+        QCOMPARE(navigator().depth(), 1);
+        QVERIFY(!top()->hasScreenBelow());
+        // The token from the sign-in opens the portal: the list of apps arrives.
+        QTRY_VERIFY_WITH_TIMEOUT(!top()->isLoading(), 30'000);
+        QVERIFY(!qobject_cast<AppListPageState *>(top())->apps().isEmpty());
+    }
+
+private slots:
+    void initTestCase() {
+        QVERIFY(_ca.isValid());
+        _port = freeLoopbackPort();
+        QStringList arguments{QStringLiteral(QUILLMERE_SOURCE_DIR "/tools/devportal/devportal.py"),
+                              "--port",
+                              QString::number(_port),
+                              "--cert",
+                              _ca.certificatePath(),
+                              "--key",
+                              _ca.keyPath()};
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert("DEVPORTAL_CLIENT_SECRET", QString::fromLatin1(clientSecret));
+        QVERIFY2(_devportal.start("python3", arguments, _port, environment),
+                 qPrintable(_devportal.errorText()));
+        qputenv("BROWSER", QUILLMERE_SOURCE_DIR "/tools/devportal/scripted_browser.py");
+        qputenv("SCRIPTED_BROWSER_HANDLER", QUILLMERE_BINARY);
+        qputenv("SCRIPTED_BROWSER_CA", _ca.caPath().toLocal8Bit());
+        // The second instance never needs a display; it must not find one either.
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    }
+
+    void init() {
+        _home = std::make_unique<PrivateHome>();
+        QVERIFY(_home->isValid());
+        _timeoutSeconds = 300;
+        _session = std::make_unique<BrowserWebAuthSession>();
+        _watcher = std::make_unique<ResumeWatcher>(*_session);
+        _channel = std::make_unique<InstanceChannel>();
+        QVERIFY(_channel->listen());
+        connect(_channel.get(), &InstanceChannel::openRequested, _session.get(),
+                [this](const QUrl &callback) { _session->deliver(callback); });
+        _logins.clear();
+        const Settings settings = loadTestSettings();
+        QVERIFY(!settings.signIn.clientId.isEmpty());
+        _app = std::make_unique<QuillmereApp>(
+            [this] {
+                return std::make_unique<RecordingSignIn>(
+                    [this] {
+                        const Settings now = loadTestSettings();
+                        return std::make_unique<OAuth>(now.signIn, now.caCertificates, *_session,
+                                                       *_watcher);
+                    },
+                    _logins);
+            },
+            settings);
+        navigator().start();
+        _output = std::make_unique<CapturedOutput>();
+    }
+
+    // Nothing any piece printed holds the secret, a code, a token or a verifier.
+    void cleanup() {
+        const QByteArray output = _output->finish();
+        _output.reset();
+        for (const QByteArray &secret :
+             {clientSecret, "code="_ba, "access_token"_ba, "code_verifier"_ba, "Bearer"_ba})
+            QVERIFY2(!output.contains(secret), "a secret reached the output: " + secret);
+        _app.reset();
+        _channel.reset();
+        _watcher.reset();
+        _session.reset();
+        _home.reset();
+    }
+
+    void cleanupTestCase() { _devportal.stop(); }
+
+    void signIn() {
+        login("signin");
+        expectAppSelection();
+    }
+
+    // The browser is closed without a redirect: nothing comes back and Welcome stays; the
+    // time-out then ends the sign-in with nothing, and Login works again.
+    void cancelThenTimeOut() {
+        _timeoutSeconds = 2;
+        ScreenState *welcome = top();
+        login("cancel");
+        QTest::qWait(1000);
+        QCOMPARE(top(), welcome);
+        QTRY_VERIFY_WITH_TIMEOUT(_logins.constFirst().isFinished(), 30'000);
+        QVERIFY(!_logins.constFirst().result());
+        QCOMPARE(top(), welcome);
+        QCOMPARE(navigator().depth(), 1);
+
+        _timeoutSeconds = 300;
+        login("signin");
+        expectAppSelection();
+    }
+
+    // The user presses Cancel on the sign-in page: the error redirect ends the sign-in.
+    void deniedOnThePage() {
+        ScreenState *welcome = top();
+        QSignalSpy handedOver(_channel.get(), &InstanceChannel::openRequested);
+        login("deny");
+        QTRY_COMPARE_WITH_TIMEOUT(handedOver.size(), 1, 30'000);
+        QTRY_VERIFY_WITH_TIMEOUT(_logins.constFirst().isFinished(), 10'000);
+        QVERIFY(!_logins.constFirst().result());
+        QCOMPARE(top(), welcome);
+
+        login("signin");
+        expectAppSelection();
+    }
+
+    // A callback with a state no sign-in issued, handed over by the real second instance,
+    // ends nothing; the pending sign-in still completes when its own redirect comes.
+    void wrongState() {
+        ScreenState *welcome = top();
+        login("signin", "3");
+        QProcess forged;
+        forged.start(QUILLMERE_BINARY,
+                     {"com.example.quillmere://callback?code=forgedcode&state=forgedstate"});
+        // This process answers the second instance: wait without blocking its event loop.
+        QTRY_VERIFY_WITH_TIMEOUT(forged.state() == QProcess::NotRunning, 30'000);
+        QCOMPARE(forged.exitCode(), 0);
+        QCOMPARE(top(), welcome);
+        QVERIFY(!_logins.constFirst().isFinished());
+        expectAppSelection();
+    }
+
+    // Coming back to the program while the browser is open gives the sign-in up; the redirect
+    // that comes later changes nothing, and Login works again.
+    void returnToTheProgramWhileTheBrowserIsOpen() {
+        ScreenState *welcome = top();
+        QSignalSpy handedOver(_channel.get(), &InstanceChannel::openRequested);
+        login("signin", "2");
+        _watcher->applicationLeft();
+        _watcher->applicationResumed();
+        QTRY_VERIFY(_logins.constFirst().isFinished());
+        QVERIFY(!_logins.constFirst().result());
+        QTRY_COMPARE_WITH_TIMEOUT(handedOver.size(), 1, 30'000);
+        QTest::qWait(200);
+        QCOMPARE(top(), welcome);
+        QCOMPARE(navigator().depth(), 1);
+
+        login("signin");
+        expectAppSelection();
+    }
+};
+
+QTEST_MAIN(EndToEndTest)
+#include "end_to_end_test.moc"

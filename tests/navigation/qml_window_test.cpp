@@ -1,0 +1,317 @@
+#include "fakes/fake_https_server.h"
+#include "fakes/fake_sign_in.h"
+#include "fakes/private_home.h"
+#include "quillmere_app.h"
+#include "support/test_ca.h"
+#include "views/app_list_page_state.h"
+#include "views/welcome_page_state.h"
+
+#include <QDir>
+#include <QGuiApplication>
+#include <QImage>
+#include <QProcess>
+#include <QQmlApplicationEngine>
+#include <QQuickItem>
+#include <QQuickWindow>
+#include <QTemporaryDir>
+#include <QTest>
+#include <csignal>
+#include <sys/wait.h>
+#include <unistd.h>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+constexpr QRgb titleBarColour = 0xFFD3BBFF;
+constexpr QRgb surfaceColour = 0xFFFFFBFF;
+
+const QByteArray appsAnswer = R"({"data":[{"id":"0oa1","name":"Console","iconUrl":null,)"
+                              R"("app":{"id":"aws-console","url":"u","name":"m"}}]})";
+
+bool near(QRgb a, QRgb b, int tolerance = 2) {
+    return std::abs(qRed(a) - qRed(b)) <= tolerance &&
+           std::abs(qGreen(a) - qGreen(b)) <= tolerance &&
+           std::abs(qBlue(a) - qBlue(b)) <= tolerance;
+}
+
+QString hex(QRgb colour) {
+    return QStringLiteral("0x%1").arg(colour, 8, 16, QLatin1Char('0')).toUpper();
+}
+
+} // namespace
+
+// The real window under an X server (Xvfb): the offscreen platform would drop the Material
+// backgrounds these checks look at.
+class QmlWindowTest : public QObject {
+    Q_OBJECT
+
+    TestCa _ca;
+    FakeHttpsServer _portal;
+    FakeSignIns _signIns;
+    std::unique_ptr<QuillmereApp> _app;
+    std::unique_ptr<QQmlApplicationEngine> _engine;
+    QQuickWindow *_window = nullptr;
+    // "dark" when the system asks Material for its dark theme.
+    QString _variant;
+
+    Navigator &navigator() { return _app->context().navigator; }
+
+    // The page the stack shows once its transition has ended.
+    QQuickItem *settledPage() {
+        QQuickItem *page = nullptr;
+        const auto settled = [&] {
+            page = nullptr;
+            for (QQuickItem *item : visualTree(_window->contentItem())) {
+                const auto screen = item->property("screen").value<ScreenState *>();
+                if (screen && screen == navigator().screens().constLast() && item->isVisible() &&
+                    item->opacity() == 1.0 && item->x() == 0)
+                    page = item;
+            }
+            return page != nullptr;
+        };
+        [&] { QTRY_VERIFY_WITH_TIMEOUT(settled(), 20'000); }();
+        QTest::qWait(100);
+        return page;
+    }
+
+    static QList<QQuickItem *> visualTree(QQuickItem *root) {
+        QList<QQuickItem *> items{root};
+        for (QQuickItem *child : root->childItems())
+            items.append(visualTree(child));
+        return items;
+    }
+
+    QQuickItem *child(QQuickItem *page, const char *name) {
+        if (!page)
+            return nullptr;
+        for (QQuickItem *item : visualTree(page))
+            if (item->objectName() == QLatin1String(name))
+                return item;
+        return nullptr;
+    }
+
+    QPointF centreOf(const QQuickItem *item) {
+        return item->mapToScene(QPointF(item->width() / 2, item->height() / 2));
+    }
+
+    QImage screenshot(const QString &name) {
+        const QImage image = _window->grabWindow();
+        const QString dir = QCoreApplication::applicationDirPath() + QStringLiteral("/screenshots");
+        QDir().mkpath(dir);
+        const QString path =
+            dir + u'/' + name + (_variant.isEmpty() ? "" : "-" + _variant) + ".png";
+        if (image.save(path))
+            qInfo("screenshot: %s", qPrintable(path));
+        return image;
+    }
+
+    void click(QQuickItem *item) {
+        QTest::mouseClick(_window, Qt::LeftButton, {}, centreOf(item).toPoint());
+    }
+
+private slots:
+    void initTestCase() {
+        _variant = qEnvironmentVariable("QT_QUICK_CONTROLS_MATERIAL_THEME").toLower();
+        QVERIFY(_ca.isValid());
+        QVERIFY(_portal.start(_ca));
+        _portal.setAnswer(404, "{}");
+        _portal.setAnswerFor("/app/v1/my-apps", 200, appsAnswer);
+        Settings settings;
+        settings.portalUrl = _portal.baseUrl();
+        settings.caCertificates = _ca.caCertificates();
+        _app = std::make_unique<QuillmereApp>(_signIns.factory(), settings);
+        _engine = std::make_unique<QQmlApplicationEngine>();
+        _window = _app->load(*_engine);
+        QVERIFY(_window);
+        QCOMPARE(_window->title(), QStringLiteral("Quillmere"));
+        QVERIFY(QTest::qWaitForWindowExposed(_window));
+    }
+
+    void cleanupTestCase() {
+        _engine.reset();
+        _app.reset();
+    }
+
+    // The title bar in the scheme's inverse primary and the picture at the centre of the body,
+    // light also when the system asks for dark.
+    void welcomeScreen() {
+        QQuickItem *page = settledPage();
+        QVERIFY(page);
+        QQuickItem *titleBar = child(page, "titleBar");
+        QQuickItem *picture = child(page, "picture");
+        QVERIFY(titleBar && picture);
+        QCOMPARE(picture->property("status").toInt(), 1); // Image.Ready
+        QVERIFY(!child(page, "backButton")->isVisible());
+        const QImage shot = screenshot(QStringLiteral("welcome"));
+        QVERIFY(!shot.isNull());
+        const qreal scale = shot.width() / qreal(_window->width());
+
+        // Beyond the title text, along the whole height of the bar.
+        const QRectF bar =
+            titleBar->mapRectToScene(QRectF(0, 0, titleBar->width(), titleBar->height()));
+        for (const qreal fx : {0.6, 0.8, 0.98})
+            for (const qreal fy : {0.1, 0.5, 0.9}) {
+                const QPoint at((bar.left() + fx * bar.width()) * scale,
+                                (bar.top() + fy * bar.height()) * scale);
+                QVERIFY2(shot.pixel(at) == titleBarColour,
+                         qPrintable(QStringLiteral("title bar pixel at %1,%2 is %3")
+                                        .arg(at.x())
+                                        .arg(at.y())
+                                        .arg(hex(shot.pixel(at)))));
+            }
+        // The surface below stays light.
+        const QPoint bodyCorner((bar.left() + 4) * scale, (bar.bottom() + 8) * scale);
+        QVERIFY2(near(shot.pixel(bodyCorner), surfaceColour),
+                 qPrintable(hex(shot.pixel(bodyCorner))));
+
+        // Centred in the space below the title bar...
+        const QRectF body(bar.left(), bar.bottom(), bar.width(), _window->height() - bar.bottom());
+        const QPointF centre = centreOf(picture);
+        QVERIFY2(std::abs(centre.x() - body.center().x()) <= 1 &&
+                     std::abs(centre.y() - body.center().y()) <= 1,
+                 qPrintable(QStringLiteral("picture centre %1,%2, body centre %3,%4")
+                                .arg(centre.x())
+                                .arg(centre.y())
+                                .arg(body.center().x())
+                                .arg(body.center().y())));
+        // ...at its own size, and drawn there: opaque pixels of the asset appear where they
+        // belong around the body's centre.
+        const QImage asset(QStringLiteral(QUILLMERE_SOURCE_DIR "/assets/eraser.png"));
+        QVERIFY(!asset.isNull());
+        QCOMPARE(QSizeF(picture->width(), picture->height()), QSizeF(asset.size()));
+        const QPointF origin = body.center() - QPointF(asset.width() / 2.0, asset.height() / 2.0);
+        int compared = 0;
+        for (int y = 0; y < asset.height(); y += 7)
+            for (int x = 0; x < asset.width(); x += 7) {
+                const QRgb expected = asset.pixel(x, y);
+                if (qAlpha(expected) != 255)
+                    continue;
+                const QPoint at(std::floor((origin.x() + x + 0.5) * scale),
+                                std::floor((origin.y() + y + 0.5) * scale));
+                QVERIFY2(near(shot.pixel(at), expected, 24),
+                         qPrintable(QStringLiteral("picture pixel %1,%2: %3, asset %4")
+                                        .arg(x)
+                                        .arg(y)
+                                        .arg(hex(shot.pixel(at)), hex(expected))));
+                ++compared;
+            }
+        QVERIFY(compared > 10);
+    }
+
+    // The back control only on a screen with another below; the action button stays enabled
+    // while its screen loads, and Logout from there works.
+    void backControlAndActionButton() {
+        _portal.setHolding(true);
+        qobject_cast<WelcomePageState *>(navigator().screens().constLast())->login();
+        _signIns.complete(_signIns.calls.size() - 1, Authorization(QStringLiteral("t")));
+        QQuickItem *appList = settledPage();
+        QVERIFY(appList);
+        QVERIFY(navigator().screens().constLast()->isLoading());
+        QVERIFY(!child(appList, "backButton")->isVisible());
+        QQuickItem *action = child(appList, "actionButton");
+        QVERIFY(action->isVisible() && action->isEnabled());
+        QCOMPARE(action->property("text").toString(), QStringLiteral("Logout"));
+        const QImage loading = screenshot(QStringLiteral("app-selection-loading"));
+        const QQuickItem *bar = child(appList, "titleBar");
+        QCOMPARE(loading.pixel(bar->mapToScene(QPointF(bar->width() - 8, 8)).toPoint() *
+                               (loading.width() / _window->width())),
+                 titleBarColour);
+
+        click(action);
+        QTRY_COMPARE(navigator().screens().constLast()->page(), QStringLiteral("WelcomePage"));
+        QCOMPARE(navigator().depth(), 1);
+        QVERIFY(!child(settledPage(), "backButton")->isVisible());
+        _portal.setHolding(false);
+        _portal.releaseHeld();
+
+        // Signed in with the list loaded, one App opens Role selection, which has a back control.
+        qobject_cast<WelcomePageState *>(navigator().screens().constLast())->login();
+        _signIns.complete(_signIns.calls.size() - 1, Authorization(QStringLiteral("t")));
+        QTRY_VERIFY_WITH_TIMEOUT(!navigator().screens().constLast()->isLoading(), 20'000);
+        qobject_cast<AppListPageState *>(navigator().screens().constLast())->open(0);
+        QQuickItem *roles = settledPage();
+        QVERIFY(roles);
+        QCOMPARE(navigator().depth(), 2);
+        QQuickItem *back = child(roles, "backButton");
+        QVERIFY(back->isVisible());
+        screenshot(QStringLiteral("role-selection"));
+
+        click(back);
+        QTRY_COMPARE(navigator().depth(), 1);
+        QVERIFY(!child(settledPage(), "backButton")->isVisible());
+        QCOMPARE(navigator().screens().constLast()->page(), QStringLiteral("AppListPage"));
+    }
+};
+
+namespace {
+
+// Starts Xvfb on a display number it picks itself; the number, or -1.
+int startXvfb(pid_t &pid) {
+    int fds[2];
+    if (pipe(fds) != 0)
+        return -1;
+    pid = fork();
+    if (pid == 0) {
+        close(fds[0]);
+        const std::string fd = std::to_string(fds[1]);
+        execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", "1280x1024x24",
+               "-nolisten", "tcp", static_cast<char *>(nullptr));
+        _exit(127);
+    }
+    close(fds[1]);
+    std::string number;
+    char c;
+    while (read(fds[0], &c, 1) == 1 && c != '\n')
+        number += c;
+    close(fds[0]);
+    return number.empty() ? -1 : std::stoi(number);
+}
+
+} // namespace
+
+// Under a private Xvfb, runs the checks twice in child processes: once as is, once with the
+// system asking Material for its dark theme, which must change nothing.
+int main(int argc, char *argv[]) {
+    if (qEnvironmentVariableIsSet("QUILLMERE_WINDOW_TEST_CHILD")) {
+        QGuiApplication application(argc, argv);
+        QmlWindowTest test;
+        return QTest::qExec(&test, argc, argv);
+    }
+    pid_t xvfb = 0;
+    const int display = startXvfb(xvfb);
+    if (display < 0) {
+        std::fprintf(stderr, "Xvfb did not start\n");
+        return 1;
+    }
+    QCoreApplication parent(argc, argv);
+    PrivateHome home;
+    int failures = 0;
+    for (const char *theme : {"", "Dark"}) {
+        QProcess child;
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert("DISPLAY", QStringLiteral(":%1").arg(display));
+        environment.insert("QT_QPA_PLATFORM", "xcb");
+        environment.insert("QUILLMERE_WINDOW_TEST_CHILD", "1");
+        environment.remove("WAYLAND_DISPLAY");
+        environment.insert("XDG_RUNTIME_DIR", home.runtimeDir());
+        environment.insert("XDG_CONFIG_HOME", home.configDir());
+        if (*theme)
+            environment.insert("QT_QUICK_CONTROLS_MATERIAL_THEME", theme);
+        else
+            environment.remove("QT_QUICK_CONTROLS_MATERIAL_THEME");
+        child.setProcessEnvironment(environment);
+        child.setProcessChannelMode(QProcess::ForwardedChannels);
+        QStringList arguments;
+        for (int i = 1; i < argc; ++i)
+            arguments.append(QString::fromLocal8Bit(argv[i]));
+        child.start(QString::fromLocal8Bit(argv[0]), arguments);
+        if (!child.waitForFinished(240'000) || child.exitStatus() != QProcess::NormalExit ||
+            child.exitCode() != 0)
+            ++failures;
+    }
+    kill(xvfb, SIGTERM);
+    waitpid(xvfb, nullptr, 0);
+    return failures;
+}
+#include "qml_window_test.moc"

@@ -1,0 +1,349 @@
+#include "fakes/fake_https_server.h"
+#include "fakes/fake_web_auth_session.h"
+#include "infrastructures/oauth/oauth.h"
+#include "infrastructures/oauth/resume_watcher.h"
+#include "support/peer_process.h"
+#include "support/test_ca.h"
+
+#include <QCryptographicHash>
+#include <QRegularExpression>
+#include <QTest>
+
+using namespace Qt::StringLiterals;
+using Result = std::optional<Authorization>;
+Q_DECLARE_METATYPE(std::optional<QString>)
+
+namespace {
+
+const QString clientId = QStringLiteral("QuillmereTestClient00000000001");
+const QString clientSecret = QStringLiteral("Zq7SecretValueNeverPrinted0042");
+const QString redirectUri = QStringLiteral("com.example.quillmere://callback");
+const QByteArray callback = "com.example.quillmere://callback";
+
+QStringList messages;
+
+std::optional<QString> some(const QString &text) {
+    return text;
+}
+
+void recordMessage(QtMsgType, const QMessageLogContext &, const QString &message) {
+    messages.append(message);
+}
+
+// The fields of an application/x-www-form-urlencoded body, in order, decoded.
+QList<std::pair<QString, QString>> formFields(const QByteArray &body) {
+    QList<std::pair<QString, QString>> fields;
+    for (QByteArray part : body.split('&')) {
+        part.replace('+', ' ');
+        const qsizetype equals = part.indexOf('=');
+        fields.append({QString::fromUtf8(QByteArray::fromPercentEncoding(part.left(equals))),
+                       QString::fromUtf8(QByteArray::fromPercentEncoding(part.mid(equals + 1)))});
+    }
+    return fields;
+}
+
+QString queryValue(const QString &url, const QString &name) {
+    const QRegularExpression pattern(QStringLiteral("[?&]%1=([^&]*)").arg(name));
+    return pattern.match(url).captured(1);
+}
+
+} // namespace
+
+// Sign-in against a browser session the test drives and a token endpoint on loopback https.
+class OAuthTest : public QObject {
+    Q_OBJECT
+
+    TestCa _ca;
+    std::unique_ptr<FakeHttpsServer> _server;
+    std::unique_ptr<FakeWebAuthSession> _session;
+    std::unique_ptr<ResumeWatcher> _watcher;
+    std::unique_ptr<OAuth> _oauth;
+
+    SignInSettings settings(const QString &scheme = QStringLiteral("com.example.quillmere"),
+                            const QString &scope = {}) const {
+        return {_server->baseUrl(), clientId, clientSecret, redirectUri, scheme, scope, 300};
+    }
+    void makeOAuth(const SignInSettings &settings) {
+        _oauth = std::make_unique<OAuth>(settings, _ca.caCertificates(), *_session, *_watcher);
+    }
+
+    // Completes the latest browser session with the redirect, "{state}" standing for the
+    // state that session was given, and waits for the sign-in's result.
+    Result finishWith(const QFuture<Result> &login, QByteArray redirect) {
+        const QString state = queryValue(_session->starts.constLast().url, "state");
+        redirect.replace("{state}", state.toLatin1());
+        _session->complete(_session->starts.size() - 1, redirect);
+        [&] { QTRY_VERIFY_WITH_TIMEOUT(login.isFinished(), 20'000); }();
+        return login.isFinished() ? login.result() : Result();
+    }
+
+private slots:
+    void initTestCase() {
+        QVERIFY(_ca.isValid());
+        qInstallMessageHandler(recordMessage);
+    }
+
+    void init() {
+        _server = std::make_unique<FakeHttpsServer>();
+        QVERIFY(_server->start(_ca));
+        _server->setAnswer(200, R"({"access_token":"tok","token_type":"Bearer"})");
+        _session = std::make_unique<FakeWebAuthSession>();
+        _watcher = std::make_unique<ResumeWatcher>(*_session);
+        makeOAuth(settings());
+    }
+
+    // Sign-in logs nothing at all, and so never a secret.
+    void cleanup() {
+        _oauth.reset();
+        QVERIFY2(messages.isEmpty(), qPrintable(messages.join(u'\n')));
+        messages.clear();
+    }
+
+    void cleanupTestCase() { qInstallMessageHandler(nullptr); }
+
+    void authorizationRequest() {
+        QFuture<Result> first = _oauth->login();
+        QFuture<Result> second = _oauth->login();
+        QCOMPARE(_session->starts.size(), 2);
+        const FakeWebAuthSession::Start &start = _session->starts.first();
+
+        const QRegularExpression form(
+            QRegularExpression::escape(_server->baseUrl().toString()) +
+            "/oauth/authorize\\?response_type=code&client_id=" + clientId +
+            "&redirect_uri=com\\.example\\.quillmere%3A%2F%2Fcallback"
+            "&state=[A-Za-z0-9_-]{43}&code_challenge=[A-Za-z0-9_-]{43}"
+            "&code_challenge_method=S256$");
+        QVERIFY2(form.match(start.url).hasMatch(), qPrintable(start.url));
+        QCOMPARE(start.callbackScheme, QStringLiteral("com.example.quillmere"));
+        QCOMPARE(start.options.ephemeral, false);
+        QCOMPARE(start.options.timeoutSeconds, 300);
+        QVERIFY(start.options.landingPageHtml.contains("<title>Access Granted</title>"));
+        QVERIFY(start.options.landingPageHtml.contains("You may now close this page"));
+
+        // Each sign-in has a state and a challenge of its own.
+        const QString other = _session->starts.at(1).url;
+        QVERIFY(queryValue(start.url, "state") != queryValue(other, "state"));
+        QVERIFY(queryValue(start.url, "code_challenge") != queryValue(other, "code_challenge"));
+        _session->endPendingSessions();
+        QTRY_VERIFY(first.isFinished() && second.isFinished());
+    }
+
+    void scopeComesLast() {
+        makeOAuth(settings(QStringLiteral("com.example.quillmere"), QStringLiteral("openid a/b")));
+        QFuture<Result> login = _oauth->login();
+        QVERIFY(_session->starts.constFirst().url.endsWith(
+            "&code_challenge_method=S256&scope=openid+a%2Fb"));
+        _session->endPendingSessions();
+        QTRY_VERIFY(login.isFinished());
+    }
+
+    void redirect_data() {
+        QTest::addColumn<QByteArray>("redirect");
+        // The code the token endpoint receives; none when no token request may be sent.
+        QTest::addColumn<std::optional<QString>>("code");
+        const std::optional<QString> none;
+        QTest::newRow("code") << callback + "?code=abc&state={state}" << some(u"abc"_s);
+        QTest::newRow("code among other parameters")
+            << callback + "?foo=1&code=abc&bar&state={state}&baz=x%20y" << some(u"abc"_s);
+        QTest::newRow("code twice, the last counts")
+            << callback + "?code=first&state={state}&code=second" << some(u"second"_s);
+        QTest::newRow("plus and escapes decoded")
+            << callback + "?code=a+b%2Fc%C3%A9&state={state}" << some(u"a b/c\u00e9"_s);
+        QTest::newRow("code without =") << callback + "?code&state={state}" << some(u""_s);
+        QTest::newRow("no code") << callback + "?state={state}" << none;
+        QTest::newRow("error redirect")
+            << callback + "?error=access_denied&error_description=no&state={state}" << none;
+        QTest::newRow("invalid percent escape") << callback + "?code=%zz&state={state}" << none;
+        QTest::newRow("cut-off percent escape") << callback + "?state={state}&code=ab%2" << none;
+        QTest::newRow("escape that is not UTF-8") << callback + "?code=%FF&state={state}" << none;
+        QTest::newRow("unparseable")
+            << "com.example.quillmere://callback:port?code=abc&state={state}"_ba << none;
+        QTest::newRow("empty") << QByteArray() << none;
+        QTest::newRow("no state") << callback + "?code=abc" << none;
+        QTest::newRow("wrong state") << callback + "?code=abc&state=forged" << none;
+        QTest::newRow("state replaced by a later one")
+            << callback + "?code=abc&state={state}&state=forged" << none;
+    }
+
+    void redirect() {
+        QFETCH(QByteArray, redirect);
+        QFETCH(std::optional<QString>, code);
+        const Result result = finishWith(_oauth->login(), redirect);
+        if (!code) {
+            QVERIFY(!result);
+            QTest::qWait(50);
+            QCOMPARE(_server->requests().size(), 0);
+            return;
+        }
+        QVERIFY(result);
+        QCOMPARE(result->accessToken(), QStringLiteral("tok"));
+        QCOMPARE(_server->requests().size(), 1);
+        const auto fields = formFields(_server->requests().constFirst().body);
+        QCOMPARE(fields.at(4).first, QStringLiteral("code"));
+        QCOMPARE(fields.at(4).second, *code);
+    }
+
+    // What reaches the token endpoint for a code with a space, reserved and non-ASCII
+    // characters: the header, the fields in order, "+" for a space, upper-case escapes, and a
+    // verifier that matches the challenge the browser was sent.
+    void tokenRequest() {
+        QFuture<Result> login = _oauth->login();
+        const QString challenge = queryValue(_session->starts.constFirst().url, "code_challenge");
+        QVERIFY(finishWith(login, callback + "?code=a+b%26c%3Dd%2F%C3%A9%2B~&state={state}"));
+
+        QCOMPARE(_server->requests().size(), 1);
+        const FakeHttpsServer::Request &request = _server->requests().constFirst();
+        QCOMPARE(request.method, QHttpServerRequest::Method::Post);
+        QCOMPARE(request.url.path(), QStringLiteral("/oauth/token"));
+        QVERIFY(!request.url.hasQuery());
+        QCOMPARE(request.header("Content-Type"),
+                 "application/x-www-form-urlencoded; charset=utf-8"_ba);
+        QVERIFY(request.header("Authorization").isEmpty());
+
+        const QByteArray expected =
+            "client_id=" + clientId.toLatin1() + "&client_secret=" + clientSecret.toLatin1() +
+            "&redirect_uri=com.example.quillmere%3A%2F%2Fcallback"
+            "&grant_type=authorization_code&code=a+b%26c%3Dd%2F%C3%A9%2B~&code_verifier=";
+        QVERIFY2(request.body.startsWith(expected), request.body.constData());
+        const QByteArray verifier = request.body.mid(expected.size());
+        QVERIFY(QRegularExpression("^[A-Za-z0-9_-]{43,128}$").match(verifier).hasMatch());
+        const QByteArray digest = QCryptographicHash::hash(verifier, QCryptographicHash::Sha256);
+        QCOMPARE(QString::fromLatin1(digest.toBase64(QByteArray::Base64UrlEncoding |
+                                                     QByteArray::OmitTrailingEquals)),
+                 challenge);
+    }
+
+    void tokenResponse_data() {
+        QTest::addColumn<int>("status");
+        QTest::addColumn<QByteArray>("contentType");
+        QTest::addColumn<QByteArray>("body");
+        QTest::addColumn<std::optional<QString>>("token");
+        const std::optional<QString> none;
+        const QByteArray json = "application/json";
+        const QByteArray eAcute = "{\"access_token\":\"\xC3\xA9\"}";
+        QTest::newRow("200 with the usual members")
+            << 200 << json
+            << R"({"access_token":"x","token_type":"Bearer","expires_in":3600,"refresh_token":"r"})"_ba
+            << some(u"x"_s);
+        QTest::newRow("400 with an error")
+            << 400 << json << R"({"error":"invalid_grant"})"_ba << none;
+        QTest::newRow("400 with a token")
+            << 400 << json << R"({"access_token":"t400"})"_ba << some(u"t400"_s);
+        QTest::newRow("json without charset is ISO-8859-1")
+            << 200 << json << eAcute << some(u"\u00c3\u00a9"_s);
+        QTest::newRow("no content type is ISO-8859-1")
+            << 200 << QByteArray() << eAcute << some(u"\u00c3\u00a9"_s);
+        QTest::newRow("unknown charset is ISO-8859-1")
+            << 200 << json + "; charset=windows-1252" << eAcute << some(u"\u00c3\u00a9"_s);
+        QTest::newRow("utf-8") << 200 << json + "; charset=utf-8" << eAcute << some(u"\u00e9"_s);
+        QTest::newRow("utf-8 alias, quoted, upper case")
+            << 200 << json + "; charset=\"UTF8\"" << eAcute << some(u"\u00e9"_s);
+        QTest::newRow("ISO-8859-1 takes any byte")
+            << 200 << json + "; charset=latin1"
+            << "{\"access_token\":\"\xFF\"}"_ba << some(u"\u00ff"_s);
+        QTest::newRow("us-ascii with 0x80") << 200 << json + "; charset=us-ascii"
+                                            << "{\"access_token\":\"a\x80\"}"_ba << none;
+        QTest::newRow("utf-8 with 0xFF") << 200 << json + "; charset=utf-8"
+                                         << "{\"access_token\":\"a\xFF\"}"_ba << none;
+        QTest::newRow("empty token")
+            << 200 << json << R"({"access_token":""})"_ba << some(QString(""));
+        QTest::newRow("null token") << 200 << json << R"({"access_token":null})"_ba << none;
+        QTest::newRow("number token") << 200 << json << R"({"access_token":42})"_ba << none;
+        QTest::newRow("object token") << 200 << json << R"({"access_token":{"v":"x"}})"_ba << none;
+        QTest::newRow("no token") << 200 << json << R"({"token_type":"Bearer"})"_ba << none;
+        QTest::newRow("array top level") << 200 << json << R"([{"access_token":"x"}])"_ba << none;
+        QTest::newRow("string top level") << 200 << json << R"("x")"_ba << none;
+        QTest::newRow("not json") << 200 << json << "access_token=x"_ba << none;
+        QTest::newRow("empty body") << 200 << json << QByteArray() << none;
+    }
+
+    void tokenResponse() {
+        QFETCH(int, status);
+        QFETCH(QByteArray, contentType);
+        QFETCH(QByteArray, body);
+        QFETCH(std::optional<QString>, token);
+        _server->setAnswer(status, body, contentType);
+        const Result result = finishWith(_oauth->login(), callback + "?code=c&state={state}");
+        QCOMPARE(result.has_value(), token.has_value());
+        if (token)
+            QCOMPARE(result->accessToken(), *token);
+    }
+
+    void unreachableTokenEndpoint() {
+        SignInSettings unreachable = settings();
+        unreachable.serverUrl =
+            QUrl(QStringLiteral("https://127.0.0.1:%1").arg(freeLoopbackPort()));
+        makeOAuth(unreachable);
+        QVERIFY(!finishWith(_oauth->login(), callback + "?code=c&state={state}"));
+    }
+
+    void browserSessionFails() {
+        QFuture<Result> login = _oauth->login();
+        _session->fail(0);
+        QTRY_VERIFY(login.isFinished());
+        QVERIFY(!login.result());
+        QCOMPARE(_server->requests().size(), 0);
+    }
+
+    void callbackScheme_data() {
+        QTest::addColumn<QString>("scheme");
+        QTest::addColumn<bool>("accepted");
+        QTest::newRow("reverse domain") << "com.example.quillmere" << true;
+        QTest::newRow("digits, plus, hyphen") << "a1+b-c.d" << true;
+        QTest::newRow("upper case") << "Com.example" << false;
+        QTest::newRow("leading digit") << "1app" << false;
+        QTest::newRow("underscore") << "my_app" << false;
+        QTest::newRow("empty") << "" << false;
+        QTest::newRow("trailing line break") << "app\n" << false;
+    }
+
+    // A scheme the browser could never hand back ends the sign-in before any browser opens.
+    void callbackScheme() {
+        QFETCH(QString, scheme);
+        QFETCH(bool, accepted);
+        makeOAuth(settings(scheme));
+        QFuture<Result> login = _oauth->login();
+        QCOMPARE(_session->starts.size(), accepted ? 1 : 0);
+        if (accepted) {
+            QCOMPARE(_session->starts.constFirst().callbackScheme, scheme);
+            _session->endPendingSessions();
+        }
+        QTRY_VERIFY(login.isFinished());
+        QVERIFY(!login.result());
+    }
+
+    // Coming back to the program while the browser is open gives the sign-in up; the next
+    // Login starts afresh.
+    void returnToTheProgramEndsPendingSignIns() {
+        QFuture<Result> first = _oauth->login();
+        QFuture<Result> second = _oauth->login();
+        _watcher->applicationLeft();
+        _watcher->applicationResumed();
+        QTRY_VERIFY(first.isFinished() && second.isFinished());
+        QVERIFY(!first.result());
+        QVERIFY(!second.result());
+        QCOMPARE(_session->endCalls, 1);
+        QCOMPARE(_server->requests().size(), 0);
+
+        // The watcher acts once per sign-in: another return ends nothing more.
+        _watcher->applicationLeft();
+        _watcher->applicationResumed();
+        QCOMPARE(_session->endCalls, 1);
+
+        const Result again = finishWith(_oauth->login(), callback + "?code=c&state={state}");
+        QVERIFY(again);
+        QCOMPARE(again->accessToken(), QStringLiteral("tok"));
+    }
+
+    // The click on Login may be what activates the window; that is no return from the browser.
+    void activationWithoutLeavingEndsNothing() {
+        QFuture<Result> login = _oauth->login();
+        _watcher->applicationResumed();
+        QCOMPARE(_session->endCalls, 0);
+        QVERIFY(_session->isPending(0));
+        QVERIFY(finishWith(login, callback + "?code=c&state={state}"));
+    }
+};
+
+QTEST_GUILESS_MAIN(OAuthTest)
+#include "oauth_test.moc"

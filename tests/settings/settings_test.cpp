@@ -1,0 +1,202 @@
+#include "settings/settings.h"
+
+#include <QFile>
+#include <QTemporaryDir>
+#include <QTest>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+const QByteArray secret = "Zq7SecretValueNeverPrinted0042";
+// What every row needs unless it says otherwise.
+const QByteArray minimal =
+    "client_id = QuillmereTestClient00000000001\nclient_secret = " + secret + "\n";
+
+QString valueOf(const Settings &settings, const QString &key) {
+    const SignInSettings &signIn = settings.signIn;
+    if (key == u"sign_in_host")
+        return signIn.serverUrl.toString();
+    if (key == u"portal_host")
+        return settings.portalUrl.toString();
+    if (key == u"client_id")
+        return signIn.clientId;
+    if (key == u"client_secret")
+        return signIn.clientSecret;
+    if (key == u"redirect_uri")
+        return signIn.redirectUri;
+    if (key == u"callback_scheme")
+        return signIn.callbackScheme;
+    if (key == u"scope")
+        return signIn.scope;
+    if (key == u"sign_in_timeout_seconds")
+        return QString::number(signIn.timeoutSeconds);
+    if (key == u"sts_region")
+        return settings.stsRegion;
+    return QStringLiteral("?");
+}
+
+} // namespace
+
+// Build defaults, then the system's quillmere.conf, then the user's, then the environment's
+// secret; a missing or malformed setting is named, its value never shown.
+class SettingsTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void load_data() {
+        QTest::addColumn<QByteArray>("system");
+        QTest::addColumn<QByteArray>("user");
+        QTest::addColumn<QString>("environmentSecret"); // null: not set
+        QTest::addColumn<QString>("key");
+        // The setting's value, or for a refusal the text the message must hold.
+        QTest::addColumn<QString>("expected");
+        QTest::addColumn<bool>("refused");
+        const QString noEnv;
+
+        QTest::newRow("default sign-in host") << QByteArray() << minimal << noEnv << "sign_in_host"
+                                              << "https://signin.example.com" << false;
+        QTest::newRow("default redirect") << QByteArray() << minimal << noEnv << "redirect_uri"
+                                          << "com.example.quillmere://callback" << false;
+        QTest::newRow("callback scheme from the redirect")
+            << QByteArray() << minimal << noEnv << "callback_scheme"
+            << "com.example.quillmere" << false;
+        QTest::newRow("default time-out")
+            << QByteArray() << minimal << noEnv << "sign_in_timeout_seconds"
+            << "300" << false;
+        QTest::newRow("default region") << QByteArray() << minimal << noEnv << "sts_region"
+                                        << "ap-northeast-2" << false;
+        QTest::newRow("system over default")
+            << "portal_host = portal.corp.example\n"_ba << minimal << noEnv << "portal_host"
+            << "https://portal.corp.example" << false;
+        QTest::newRow("user over system")
+            << "sign_in_host = a.example\n"_ba << minimal + "sign_in_host = b.example:8443\n"
+            << noEnv << "sign_in_host"
+            << "https://b.example:8443" << false;
+        QTest::newRow("comments and sections")
+            << QByteArray() << "# c\n; c\n[quillmere]\n\n" + minimal + "sts_region = eu-west-1\n"
+            << noEnv << "sts_region"
+            << "eu-west-1" << false;
+        QTest::newRow("secret from the environment over the file")
+            << QByteArray() << minimal << "EnvSecret00000000000000000000A"
+            << "client_secret"
+            << "EnvSecret00000000000000000000A" << false;
+        QTest::newRow("secret from the environment alone")
+            << QByteArray() << "client_id = abc\n"_ba
+            << "EnvSecret00000000000000000000A"
+            << "client_secret"
+            << "EnvSecret00000000000000000000A" << false;
+        QTest::newRow("scope") << QByteArray() << minimal + "scope = openid\n"
+                               << noEnv << "scope"
+                               << "openid" << false;
+        QTest::newRow("shorter time-out")
+            << QByteArray() << minimal + "sign_in_timeout_seconds = 2\n"
+            << noEnv << "sign_in_timeout_seconds"
+            << "2" << false;
+        QTest::newRow("http to 127.0.0.1")
+            << QByteArray() << minimal + "sign_in_host = http://127.0.0.1:8080\n"
+            << noEnv << "sign_in_host"
+            << "http://127.0.0.1:8080" << false;
+        QTest::newRow("http to localhost")
+            << QByteArray() << minimal + "portal_host = http://localhost:9\n"
+            << noEnv << "portal_host"
+            << "http://localhost:9" << false;
+        QTest::newRow("http to ::1") << QByteArray() << minimal + "portal_host = http://[::1]:9\n"
+                                     << noEnv << "portal_host"
+                                     << "http://[::1]:9" << false;
+
+        QTest::newRow("http to another host")
+            << QByteArray() << minimal + "sign_in_host = http://signin.example.com\n"
+            << noEnv << "sign_in_host"
+            << "sign_in_host" << true;
+        QTest::newRow("http to a look-alike of loopback")
+            << QByteArray() << minimal + "portal_host = http://127.0.0.1.example.com\n"
+            << noEnv << "portal_host"
+            << "portal_host" << true;
+        QTest::newRow("host with a path")
+            << QByteArray() << minimal + "portal_host = portal.example/api\n"
+            << noEnv << "portal_host"
+            << "portal_host" << true;
+        QTest::newRow("other scheme") << QByteArray() << minimal + "sign_in_host = ftp://a.b\n"
+                                      << noEnv << "sign_in_host"
+                                      << "sign_in_host" << true;
+        QTest::newRow("missing client id") << QByteArray() << "client_secret = " + secret + "\n"
+                                           << noEnv << "client_id"
+                                           << "client_id is missing" << true;
+        QTest::newRow("malformed client id") << QByteArray() << minimal + "client_id = abc-def\n"
+                                             << noEnv << "client_id"
+                                             << "client_id is malformed" << true;
+        QTest::newRow("missing secret")
+            << QByteArray() << "client_id = abc\n"_ba << noEnv << "client_secret"
+            << "client_secret is missing" << true;
+        QTest::newRow("malformed secret")
+            << QByteArray() << "client_id = abc\nclient_secret = " + secret + " x\n"
+            << noEnv << "client_secret"
+            << "client_secret is malformed" << true;
+        QTest::newRow("malformed secret from the environment")
+            << QByteArray() << "client_id = abc\n"_ba << QString::fromLatin1(secret + "\t")
+            << "client_secret"
+            << "client_secret is malformed" << true;
+        QTest::newRow("redirect with a path")
+            << QByteArray() << minimal + "redirect_uri = com.example.q://callback/x\n"
+            << noEnv << "redirect_uri"
+            << "redirect_uri" << true;
+        QTest::newRow("callback scheme not the redirect's")
+            << QByteArray() << minimal + "callback_scheme = other\n"
+            << noEnv << "callback_scheme"
+            << "callback_scheme" << true;
+        QTest::newRow("time-out not a number")
+            << QByteArray() << minimal + "sign_in_timeout_seconds = soon\n"
+            << noEnv << "sign_in_timeout_seconds"
+            << "sign_in_timeout_seconds" << true;
+        QTest::newRow("time-out zero") << QByteArray() << minimal + "sign_in_timeout_seconds = 0\n"
+                                       << noEnv << "sign_in_timeout_seconds"
+                                       << "sign_in_timeout_seconds" << true;
+        QTest::newRow("malformed region") << QByteArray() << minimal + "sts_region = US_East\n"
+                                          << noEnv << "sts_region"
+                                          << "sts_region" << true;
+        QTest::newRow("ca bundle without certificates")
+            << QByteArray() << minimal + "ca_bundle = /nonexistent/ca.pem\n"
+            << noEnv << "ca_bundle"
+            << "ca_bundle" << true;
+        QTest::newRow("line without =") << QByteArray() << minimal + "client_secret\n"
+                                        << noEnv << "client_secret"
+                                        << "unreadable line" << true;
+    }
+
+    void load() {
+        QFETCH(QByteArray, system);
+        QFETCH(QByteArray, user);
+        QFETCH(QString, environmentSecret);
+        QFETCH(QString, key);
+        QFETCH(QString, expected);
+        QFETCH(bool, refused);
+
+        QTemporaryDir dir;
+        QVERIFY(dir.isValid());
+        QStringList files;
+        for (const auto &[name, text] : {std::pair{"system.conf", system}, {"user.conf", user}}) {
+            QFile file(dir.filePath(name));
+            QVERIFY(file.open(QIODevice::WriteOnly));
+            file.write(text);
+            files.append(file.fileName());
+        }
+        QProcessEnvironment environment;
+        if (!environmentSecret.isNull())
+            environment.insert(QStringLiteral("QUILLMERE_CLIENT_SECRET"), environmentSecret);
+
+        try {
+            const Settings settings = loadSettings(files, environment);
+            QVERIFY2(!refused, "accepted what should have been refused");
+            QCOMPARE(valueOf(settings, key), expected);
+        } catch (const SettingsError &error) {
+            QVERIFY2(refused, qPrintable(error.message()));
+            QVERIFY2(error.message().contains(expected), qPrintable(error.message()));
+            QVERIFY2(!error.message().contains(QString::fromLatin1(secret)),
+                     "the message shows the secret");
+        }
+    }
+};
+
+QTEST_GUILESS_MAIN(SettingsTest)
+#include "settings_test.moc"
