@@ -26,8 +26,14 @@ namespace {
 constexpr QRgb titleBarColour = 0xFFD3BBFF;
 constexpr QRgb surfaceColour = 0xFFFFFBFF;
 
-const QByteArray appsAnswer = R"({"data":[{"id":"0oa1","name":"Console","iconUrl":null,)"
-                              R"("app":{"id":"aws-console","url":"u","name":"m"}}]})";
+QByteArray appsAnswer() {
+    QByteArrayList apps;
+    for (int i = 1; i <= 6; ++i)
+        apps.append(R"({"id":"0oa)" + QByteArray::number(i) + R"(","name":"Console )" +
+                    QByteArray::number(i) +
+                    R"(","iconUrl":null,"app":{"id":"aws-console","url":"u","name":"m"}})");
+    return R"({"data":[)" + apps.join(',') + "]}";
+}
 
 bool near(QRgb a, QRgb b, int tolerance = 2) {
     return std::abs(qRed(a) - qRed(b)) <= tolerance &&
@@ -116,7 +122,7 @@ private slots:
         QVERIFY(_ca.isValid());
         QVERIFY(_portal.start(_ca));
         _portal.setAnswer(404, "{}");
-        _portal.setAnswerFor("/app/v1/my-apps", 200, appsAnswer);
+        _portal.setAnswerFor("/app/v1/my-apps", 200, appsAnswer());
         Settings settings;
         settings.portalUrl = _portal.baseUrl();
         settings.caCertificates = _ca.caCertificates();
@@ -241,6 +247,34 @@ private slots:
         QTRY_COMPARE(navigator().depth(), 1);
         QVERIFY(!child(settledPage(), "backButton")->isVisible());
         QCOMPARE(navigator().screens().constLast()->page(), QStringLiteral("AppListPage"));
+    }
+
+    // Six applications at full width: five 192 x 128 tiles with gaps of 20 in the first row,
+    // the sixth at the left end of the second, in the portal's order.
+    void appGrid() {
+        QQuickItem *page = settledPage();
+        QVERIFY(page);
+        QQuickItem *grid = child(page, "appGrid");
+        QVERIFY(grid);
+        QList<QQuickItem *> tiles;
+        QTRY_VERIFY([&] {
+            tiles.clear();
+            for (QQuickItem *item : visualTree(grid))
+                if (item->objectName() == QLatin1String("appTile") && item->isVisible())
+                    tiles.append(item);
+            return tiles.size() == 6;
+        }());
+        std::sort(tiles.begin(), tiles.end(), [](QQuickItem *a, QQuickItem *b) {
+            return a->property("name").toString() < b->property("name").toString();
+        });
+        const QPointF first = tiles[0]->mapToScene(QPointF(0, 0));
+        for (int i = 0; i < 6; ++i) {
+            QCOMPARE(tiles[i]->width(), 192.0);
+            QCOMPARE(tiles[i]->height(), 128.0);
+            const QPointF at = tiles[i]->mapToScene(QPointF(0, 0)) - first;
+            QCOMPARE(at, QPointF((i % 5) * 212.0, (i / 5) * 148.0));
+        }
+        screenshot(QStringLiteral("app-grid"));
     }
 };
 

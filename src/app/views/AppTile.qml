@@ -5,6 +5,7 @@ import QtQuick.Controls
 AbstractButton {
     id: tile
 
+    objectName: "appTile"
     property string name
     property string iconSource
     property bool hasIconUrl
