@@ -1,0 +1,206 @@
+#include "screen_fixture.h"
+#include "views/app_list_page_state.h"
+#include "views/aws_role_list_page_state.h"
+#include "views/welcome_page_state.h"
+
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QPointer>
+#include <QSignalSpy>
+
+namespace {
+
+QJsonObject appEntry(const QString &id, const QString &templateId,
+                     const QJsonValue &iconUrl = QJsonValue::Null) {
+    return QJsonObject{{"id", id},
+                       {"name", "App " + id},
+                       {"iconUrl", iconUrl},
+                       {"app", QJsonObject{{"id", templateId}, {"url", "u"}, {"name", "n"}}}};
+}
+
+QByteArray answer(const QJsonArray &entries) {
+    return QJsonDocument(QJsonObject{{"data", entries}}).toJson(QJsonDocument::Compact);
+}
+
+const QByteArray threeApps = answer(
+    {appEntry("a1", "aws-console"), appEntry("b2", "bookmark"), appEntry("c3", "aws-console")});
+
+QStringList names(const QVariantList &tiles) {
+    QStringList shown;
+    for (const QVariant &tile : tiles)
+        shown.append(tile.toMap().value("name").toString());
+    return shown;
+}
+
+} // namespace
+
+class AppListScreenTest : public QObject {
+    Q_OBJECT
+
+    std::unique_ptr<ScreenFixture> _f;
+
+    AppListPageState *openAppList() {
+        auto *state = new AppListPageState(_f->context(), Authorization("token"));
+        _f->navigator().reset(state);
+        settle();
+        return state;
+    }
+
+private slots:
+    void init() {
+        _f = std::make_unique<ScreenFixture>();
+        QVERIFY(_f->start());
+    }
+    void cleanup() {
+        _f.reset();
+        settle();
+    }
+
+    // The indicator is on from the first moment, stays on while the answer is out, and goes off
+    // with the tiles already in place.
+    void loadingCoversTheWholeFetch() {
+        _f->portal.setAnswerFor("/app/v1/my-apps", 200, threeApps);
+        _f->portal.setHolding(true);
+        AppListPageState *state = openAppList();
+        QVERIFY(state->isLoading());
+        QTRY_COMPARE_WITH_TIMEOUT(_f->portal.heldCount(), 1, 20'000);
+        QCoreApplication::processEvents();
+        QVERIFY(state->isLoading());
+        QVERIFY(state->apps().isEmpty());
+
+        QStringList namesWhenDone;
+        connect(state, &ScreenState::isLoadingChanged, this,
+                [&] { namesWhenDone = names(state->apps()); });
+        _f->portal.releaseHeld();
+        QTRY_VERIFY_WITH_TIMEOUT(!state->isLoading(), 20'000);
+        QCOMPARE(namesWhenDone, (QStringList{"App a1", "App c3"}));
+    }
+
+    void tiles_data() {
+        QTest::addColumn<int>("status");
+        QTest::addColumn<QByteArray>("body");
+        QTest::addColumn<QStringList>("expected");
+        QTest::newRow("first and third are consoles, in order")
+            << 200 << threeApps << QStringList{"App a1", "App c3"};
+        for (int status : {401, 403, 404, 500, 204})
+            QTest::addRow("status %d with a valid body", status)
+                << status << threeApps << QStringList{};
+        QJsonObject noUrl = appEntry("b2", "aws-console");
+        noUrl["app"] = QJsonObject{{"id", "aws-console"}, {"name", "n"}};
+        QTest::newRow("one entry without its nested url empties the grid")
+            << 200 << answer({appEntry("a1", "aws-console"), noUrl}) << QStringList{};
+        QTest::newRow("not JSON") << 200 << QByteArray("<html>") << QStringList{};
+        QTest::newRow("data null") << 200 << QByteArray(R"({"data":null})") << QStringList{};
+    }
+    void tiles() {
+        QFETCH(int, status);
+        QFETCH(QByteArray, body);
+        QFETCH(QStringList, expected);
+        _f->portal.setAnswerFor("/app/v1/my-apps", status, body);
+        AppListPageState *state = openAppList();
+        QTRY_VERIFY_WITH_TIMEOUT(!state->isLoading(), 20'000);
+        QCOMPARE(names(state->apps()), expected);
+        QCOMPARE(_f->paths(), QStringList{"/app/v1/my-apps"});
+    }
+
+    // Portal data must never make the program load a local file or run a script.
+    void icons_data() {
+        QTest::addColumn<QJsonValue>("iconUrl");
+        QTest::addColumn<bool>("hasIconUrl");
+        QTest::addColumn<QString>("icon");
+        QTest::newRow("null") << QJsonValue(QJsonValue::Null) << false << "";
+        QTest::newRow("absent") << QJsonValue(QJsonValue::Undefined) << false << "";
+        QTest::newRow("https") << QJsonValue("https://cdn.example.com/i.png") << true
+                               << "https://cdn.example.com/i.png";
+        QTest::newRow("http") << QJsonValue("http://cdn.example.com/i.png") << true
+                              << "http://cdn.example.com/i.png";
+        QTest::newRow("upper-case scheme") << QJsonValue("HTTPS://cdn.example.com/i.png") << true
+                                           << "HTTPS://cdn.example.com/i.png";
+        QTest::newRow("local file") << QJsonValue("file:///etc/passwd") << true << "";
+        QTest::newRow("script") << QJsonValue("javascript:alert(1)") << true << "";
+        QTest::newRow("resource") << QJsonValue("qrc:/Quillmere/Main.qml") << true << "";
+        QTest::newRow("relative path") << QJsonValue("/etc/passwd") << true << "";
+        QTest::newRow("empty") << QJsonValue("") << true << "";
+    }
+    void icons() {
+        QFETCH(QJsonValue, iconUrl);
+        QFETCH(bool, hasIconUrl);
+        QFETCH(QString, icon);
+        QJsonObject entry = appEntry("a1", "aws-console", iconUrl);
+        if (iconUrl.isUndefined())
+            entry.remove("iconUrl");
+        _f->portal.setAnswerFor("/app/v1/my-apps", 200, answer({entry}));
+        AppListPageState *state = openAppList();
+        QTRY_VERIFY_WITH_TIMEOUT(!state->isLoading(), 20'000);
+        QCOMPARE(state->apps().size(), 1);
+        const QVariantMap tile = state->apps().first().toMap();
+        QCOMPARE(tile.value("name").toString(), QStringLiteral("App a1"));
+        QCOMPARE(tile.value("hasIconUrl").toBool(), hasIconUrl);
+        QCOMPARE(tile.value("icon").toString(), icon);
+    }
+
+    // Each tile opens the roles of its own application; back shows the same grid unfetched.
+    void openThenBack_data() {
+        QTest::addColumn<int>("index");
+        QTest::addColumn<QString>("id");
+        QTest::newRow("first tile") << 0 << "a1";
+        QTest::newRow("second tile") << 1 << "c3";
+    }
+    void openThenBack() {
+        QFETCH(int, index);
+        QFETCH(QString, id);
+        _f->portal.setAnswerFor("/app/v1/my-apps", 200, threeApps);
+        AppListPageState *state = openAppList();
+        QTRY_VERIFY_WITH_TIMEOUT(!state->isLoading(), 20'000);
+        const QVariantList tiles = state->apps();
+
+        state->open(index);
+        QCOMPARE(_f->pages(), (QStringList{"AppListPage", "AwsRoleListPage"}));
+        auto *roles = qobject_cast<AwsRoleListPageState *>(_f->top());
+        QVERIFY(roles);
+        QTRY_VERIFY_WITH_TIMEOUT(!roles->isLoading(), 20'000);
+        QCOMPARE(_f->paths(),
+                 (QStringList{"/app/v1/my-apps",
+                              QStringLiteral("/app/v1/my-apps/%1/attributes").arg(id)}));
+
+        roles->goBack();
+        settle();
+        QCOMPARE(_f->top(), state);
+        QCOMPARE(state->apps(), tiles);
+        QVERIFY(!state->isLoading());
+        QCOMPARE(_f->portal.requests().size(), 2);
+    }
+
+    void openOutOfRangeDoesNothing() {
+        _f->portal.setAnswerFor("/app/v1/my-apps", 200, threeApps);
+        AppListPageState *state = openAppList();
+        QTRY_VERIFY_WITH_TIMEOUT(!state->isLoading(), 20'000);
+        for (int index : {-1, 2, 1000})
+            state->open(index);
+        QCOMPARE(_f->pages(), QStringList{"AppListPage"});
+    }
+
+    // Logout mid-fetch: the answer that comes later must find nothing to change.
+    void logoutWhileLoading() {
+        _f->portal.setAnswerFor("/app/v1/my-apps", 200, threeApps);
+        _f->portal.setHolding(true);
+        QPointer<AppListPageState> state = openAppList();
+        QTRY_COMPARE_WITH_TIMEOUT(_f->portal.heldCount(), 1, 20'000);
+        state->logout();
+        settle();
+        QVERIFY(state.isNull());
+        QCOMPARE(_f->pages(), QStringList{"WelcomePage"});
+        ScreenState *welcome = _f->top();
+
+        _f->portal.releaseHeld();
+        QTest::qWait(300);
+        settle();
+        QCOMPARE(_f->pages(), QStringList{"WelcomePage"});
+        QCOMPARE(_f->top(), welcome);
+        QVERIFY(!welcome->isLoading());
+    }
+};
+
+QTEST_MAIN(AppListScreenTest)
+#include "app_list_screen_test.moc"

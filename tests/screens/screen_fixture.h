@@ -1,0 +1,56 @@
+#pragma once
+
+#include "fakes/fake_https_server.h"
+#include "fakes/fake_sign_in.h"
+#include "quillmere_app.h"
+#include "support/test_ca.h"
+
+#include <QCoreApplication>
+#include <QTest>
+#include <memory>
+
+// One application context over a stand-in portal, its stack started on the Welcome screen,
+// so that screen states can be put on it and their actions navigate for real.
+struct ScreenFixture {
+    TestCa ca;
+    FakeHttpsServer portal;
+    FakeSignIns signIns;
+    std::unique_ptr<QuillmereApp> app;
+
+    bool start() {
+        if (!portal.start(ca))
+            return false;
+        portal.setAnswer(404, "{}");
+        Settings settings;
+        settings.portalUrl = portal.baseUrl();
+        settings.caCertificates = ca.caCertificates();
+        settings.stsRegion = QStringLiteral("us-east-1");
+        app = std::make_unique<QuillmereApp>(signIns.factory(), settings);
+        navigator().start();
+        return true;
+    }
+
+    AppContext &context() { return app->context(); }
+    Navigator &navigator() { return app->context().navigator; }
+    ScreenState *top() { return navigator().screens().constLast(); }
+
+    QStringList pages() {
+        QStringList names;
+        for (const ScreenState *screen : navigator().screens())
+            names.append(screen->page());
+        return names;
+    }
+
+    // The paths the portal saw, in order.
+    QStringList paths() const {
+        QStringList seen;
+        for (const FakeHttpsServer::Request &request : portal.requests())
+            seen.append(request.url.path());
+        return seen;
+    }
+};
+
+// Drops the states the navigator handed to deleteLater.
+inline void settle() {
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
