@@ -1,0 +1,396 @@
+#include "fakes/fake_https_server.h"
+#include "fakes/fake_sign_in.h"
+#include "quillmere_app.h"
+#include "support/peer_process.h"
+#include "support/test_ca.h"
+#include "views/aws_assume_role_page_state.h"
+#include "views/aws_role_list_page_state.h"
+
+#include <QClipboard>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QGuiApplication>
+#include <QJsonDocument>
+#include <QNetworkAccessManager>
+#include <QNetworkReply>
+#include <QPointer>
+#include <QSignalSpy>
+#include <QSslConfiguration>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QUrlQuery>
+
+namespace {
+
+const QString devApp = QStringLiteral("0oa1dev7k2");
+const QString clientSecret = QStringLiteral("screens-test-secret");
+
+void settle() {
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
+
+QByteArray readFile(const QString &path) {
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+bool writeFile(const QString &path, const QByteArray &bytes) {
+    QFile file(path);
+    return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
+}
+
+} // namespace
+
+// The Credentials screen against the devportal and moto_server (the whole road from the
+// role list), and against a stand-in portal for what happens before and without an assertion.
+class CredentialsScreenTest : public QObject {
+    Q_OBJECT
+
+    TestCa _ca;
+    QTemporaryDir _home;
+    PeerProcess _moto;
+    PeerProcess _devportal;
+    QUrl _devportalUrl;
+    QString _token;
+    std::unique_ptr<QTemporaryDir> _files;
+    FakeSignIns _signIns;
+    std::unique_ptr<QuillmereApp> _app;
+
+    QString credentialsPath() const { return _files->filePath(QStringLiteral("credentials")); }
+    Navigator &navigator() { return _app->context().navigator; }
+
+    void startApp(const QUrl &portalUrl) {
+        Settings settings;
+        settings.portalUrl = portalUrl;
+        settings.caCertificates = _ca.caCertificates();
+        settings.stsRegion = QStringLiteral("us-east-1");
+        _app = std::make_unique<QuillmereApp>(_signIns.factory(), settings);
+        navigator().start();
+    }
+
+    // A form POST to the devportal, redirects not followed; the reply is left to the caller.
+    QNetworkReply *post(QNetworkAccessManager &network, const QString &path,
+                        const QUrlQuery &form) {
+        QNetworkRequest request(_devportalUrl.resolved(QUrl(path)));
+        request.setHeader(QNetworkRequest::ContentTypeHeader, "application/x-www-form-urlencoded");
+        request.setAttribute(QNetworkRequest::RedirectPolicyAttribute,
+                             QNetworkRequest::ManualRedirectPolicy);
+        QSslConfiguration ssl = QSslConfiguration::defaultConfiguration();
+        ssl.addCaCertificates(_ca.caCertificates());
+        request.setSslConfiguration(ssl);
+        QNetworkReply *reply = network.post(request, form.toString(QUrl::FullyEncoded).toUtf8());
+        if (!QTest::qWaitFor([reply] { return reply->isFinished(); }, 20'000))
+            qWarning("the devportal did not answer %s", qPrintable(path));
+        return reply;
+    }
+
+    // Signs in as demo the way a browser and the program would, for a bearer token.
+    QString signInToDevportal() {
+        QNetworkAccessManager network;
+        QUrlQuery authorize;
+        for (const auto &[name, value] :
+             {std::pair{"response_type", "code"},
+              std::pair{"client_id", "QuillmereDevportalClient000001"},
+              std::pair{"redirect_uri", "com.example.quillmere://callback"},
+              std::pair{"username", "demo"}, std::pair{"password", "demo"}})
+            authorize.addQueryItem(name, value);
+        QNetworkReply *redirect = post(network, "/oauth/authorize", authorize);
+        const QUrl location(QString::fromUtf8(redirect->rawHeader("Location")));
+        const QString code = QUrlQuery(location).queryItemValue("code");
+        if (code.isEmpty())
+            return {};
+        QUrlQuery exchange;
+        exchange.addQueryItem("client_id", "QuillmereDevportalClient000001");
+        exchange.addQueryItem("client_secret", clientSecret);
+        exchange.addQueryItem("redirect_uri", "com.example.quillmere://callback");
+        exchange.addQueryItem("grant_type", "authorization_code");
+        exchange.addQueryItem("code", code);
+        QNetworkReply *token = post(network, "/oauth/token", exchange);
+        return QJsonDocument::fromJson(token->readAll())["access_token"].toString();
+    }
+
+    // The screen opened from the role list over the devportal, with its work finished.
+    AwsAssumeRolePageState *openFromRoleList(const QString &duration) {
+        startApp(_devportalUrl);
+        auto *roles = new AwsRoleListPageState(
+            _app->context(), Authorization(_token),
+            App(devApp, "AWS Development", std::nullopt, QStringLiteral("aws-console")));
+        navigator().reset(roles);
+        settle();
+        if (!QTest::qWaitFor([roles] { return !roles->isLoading(); }, 20'000) ||
+            roles->roleArns().isEmpty())
+            return nullptr;
+        roles->setDurationField(duration);
+        roles->open(0);
+        return qobject_cast<AwsAssumeRolePageState *>(navigator().screens().constLast());
+    }
+
+    AwsAssumeRolePageState *openWithoutAssertion() {
+        auto *state = new AwsAssumeRolePageState(
+            _app->context(), Authorization("token"),
+            App("0oa1", "Console", std::nullopt, QStringLiteral("aws-console")),
+            AwsRole("arn:aws:iam::123456789012:role/Dev",
+                    "arn:aws:iam::123456789012:saml-provider/P"),
+            900);
+        navigator().reset(state);
+        settle();
+        return state;
+    }
+
+    // Applies and waits until the outcome line has been set anew.
+    void applyAs(AwsAssumeRolePageState *state, const QString &profile) {
+        QSignalSpy outcome(state, &AwsAssumeRolePageState::applyOutcomeChanged);
+        state->setProfileField(profile);
+        state->apply();
+        QTRY_VERIFY_WITH_TIMEOUT(outcome.size() >= 1, 20'000);
+    }
+
+private slots:
+    void initTestCase() {
+        QVERIFY(_ca.isValid());
+        QVERIFY(_home.isValid());
+        for (const char *name :
+             {"AWS_ACCESS_KEY_ID", "AWS_SECRET_ACCESS_KEY", "AWS_SESSION_TOKEN", "AWS_PROFILE",
+              "AWS_ENDPOINT_URL", "AWS_CA_BUNDLE", "AWS_CONFIG_FILE"})
+            qunsetenv(name);
+        qputenv("HOME", _home.path().toUtf8());
+        qputenv("AWS_EC2_METADATA_DISABLED", "true");
+
+        const quint16 motoPort = freeLoopbackPort();
+        QVERIFY2(_moto.start("moto_server",
+                             {"-H", "127.0.0.1", "-p", QString::number(motoPort), "-c",
+                              _ca.certificatePath(), "-k", _ca.keyPath()},
+                             motoPort),
+                 qPrintable(_moto.errorText()));
+        qputenv("AWS_ENDPOINT_URL_STS", "https://127.0.0.1:" + QByteArray::number(motoPort));
+
+        const quint16 portalPort = freeLoopbackPort();
+        QVERIFY2(_devportal.start(
+                     "python3",
+                     {QStringLiteral(QUILLMERE_SOURCE_DIR "/tools/devportal/devportal.py"),
+                      "--port", QString::number(portalPort), "--client-secret", clientSecret,
+                      "--cert", _ca.certificatePath(), "--key", _ca.keyPath()},
+                     portalPort),
+                 qPrintable(_devportal.errorText()));
+        _devportalUrl = QUrl(QStringLiteral("https://127.0.0.1:%1").arg(portalPort));
+        _token = signInToDevportal();
+        QVERIFY(!_token.isEmpty());
+    }
+    void cleanupTestCase() {
+        _devportal.stop();
+        _moto.stop();
+    }
+
+    void init() {
+        _files = std::make_unique<QTemporaryDir>();
+        QVERIFY(_files->isValid());
+        qputenv("AWS_SHARED_CREDENTIALS_FILE", credentialsPath().toUtf8());
+        QGuiApplication::clipboard()->setText(QStringLiteral("left from before"));
+    }
+    void cleanup() {
+        _app.reset();
+        settle();
+        _files.reset();
+    }
+
+    // The portal has no assertion: the indicator ends, nothing to show, copy or write.
+    void noAssertion_data() {
+        QTest::addColumn<bool>("fileExists");
+        QTest::newRow("no credentials file") << false;
+        QTest::newRow("a credentials file") << true;
+    }
+    void noAssertion() {
+        QFETCH(bool, fileExists);
+        const QByteArray before = "[other]\naws_access_key_id = A\n";
+        if (fileExists)
+            QVERIFY(writeFile(credentialsPath(), before));
+        FakeHttpsServer portal;
+        QVERIFY(portal.start(_ca));
+        portal.setAnswer(404, R"({"error":"not_found"})");
+        startApp(portal.baseUrl());
+        AwsAssumeRolePageState *state = openWithoutAssertion();
+        QVERIFY(state->isLoading());
+        QTRY_VERIFY_WITH_TIMEOUT(!state->isLoading(), 20'000);
+        QCOMPARE(portal.requests().size(), 1);
+        QCOMPARE(portal.requests().first().url.path(),
+                 QStringLiteral("/app/v1/my-apps/0oa1/saml-assertion"));
+        for (const QString &value : {state->accessKeyId(), state->secretAccessKey(),
+                                     state->sessionToken(), state->expiration()})
+            QCOMPARE(value, QString());
+        QTRY_COMPARE_WITH_TIMEOUT(state->fileText(), QString::fromUtf8(fileExists ? before : ""),
+                                  20'000);
+
+        state->copy(AwsAssumeRolePageState::Field::SessionToken);
+        QCOMPARE(QGuiApplication::clipboard()->text(), QString());
+
+        state->setProfileField("dev");
+        state->apply();
+        QTest::qWait(200);
+        QCOMPARE(state->applyOutcome(), QString());
+        QCOMPARE(QFile::exists(credentialsPath()), fileExists);
+        QCOMPARE(readFile(credentialsPath()), fileExists ? before : QByteArray());
+    }
+
+    // The file is on screen while the portal still holds the assertion back.
+    void fileShownBeforeTheNetworkAnswers() {
+        const QByteArray before = "[other]\r\naws_access_key_id = A\r\n";
+        QVERIFY(writeFile(credentialsPath(), before));
+        FakeHttpsServer portal;
+        QVERIFY(portal.start(_ca));
+        portal.setAnswer(404, "{}");
+        portal.setHolding(true);
+        startApp(portal.baseUrl());
+        AwsAssumeRolePageState *state = openWithoutAssertion();
+        QTRY_COMPARE_WITH_TIMEOUT(state->fileText(), QString::fromUtf8(before), 20'000);
+        QTRY_COMPARE_WITH_TIMEOUT(portal.heldCount(), 1, 20'000);
+        QVERIFY(state->isLoading());
+        portal.releaseHeld();
+        QTRY_VERIFY_WITH_TIMEOUT(!state->isLoading(), 20'000);
+    }
+
+    // The whole road: the indicator holds steady until STS has answered, then four values.
+    void fullRun() {
+        QVERIFY(writeFile(credentialsPath(), "[other]\naws_access_key_id = KEEP\n"));
+        AwsAssumeRolePageState *state = openFromRoleList("900");
+        QVERIFY(state);
+        QCOMPARE(state->durationSeconds(), std::optional<qint64>(900));
+        QVERIFY(state->isLoading());
+        QSignalSpy loadingChanges(state, &ScreenState::isLoadingChanged);
+        bool loadingWhenCredentialsCame = false;
+        connect(state, &AwsAssumeRolePageState::credentialsChanged, this,
+                [&] { loadingWhenCredentialsCame = state->isLoading(); });
+        QTRY_VERIFY_WITH_TIMEOUT(!state->isLoading(), 30'000);
+        QCOMPARE(loadingChanges.size(), 1);
+        QVERIFY(loadingWhenCredentialsCame);
+
+        QVERIFY2(state->accessKeyId().startsWith("ASIA"), qPrintable(state->accessKeyId()));
+        QVERIFY(!state->secretAccessKey().isEmpty());
+        QVERIFY(!state->sessionToken().isEmpty());
+        const QString expiration = state->expiration();
+        QVERIFY2(expiration.endsWith(u'Z'), qPrintable(expiration));
+        const QDateTime expires = QDateTime::fromString(expiration, Qt::ISODateWithMs);
+        QVERIFY2(expires.isValid(), qPrintable(expiration));
+        const qint64 lifetime = QDateTime::currentDateTimeUtc().secsTo(expires);
+        // moto takes the lifetime from the assertion's SessionDuration (3600 for this app).
+        QVERIFY2(lifetime > 3500 && lifetime <= 3600, qPrintable(QString::number(lifetime)));
+        QCOMPARE(state->fileText(), QStringLiteral("[other]\naws_access_key_id = KEEP\n"));
+
+        // Copy puts the whole value on the clipboard.
+        using Field = AwsAssumeRolePageState::Field;
+        for (const auto &[field, value] :
+             {std::pair{Field::AccessKeyId, state->accessKeyId()},
+              std::pair{Field::SecretAccessKey, state->secretAccessKey()},
+              std::pair{Field::SessionToken, state->sessionToken()}}) {
+            state->copy(field);
+            QCOMPARE(QGuiApplication::clipboard()->text(), value);
+        }
+
+        // Apply twice: one [dev] section, the other profile kept, the screen showing the disk.
+        const QByteArray section =
+            "[dev]\naws_access_key_id = " + state->accessKeyId().toUtf8() +
+            "\naws_secret_access_key = " + state->secretAccessKey().toUtf8() +
+            "\naws_session_token = " + state->sessionToken().toUtf8();
+        for (int round = 0; round < 2; ++round) {
+            applyAs(state, "dev");
+            QCOMPARE(state->applyOutcome(),
+                     QStringLiteral("Saved profile [dev] to %1").arg(credentialsPath()));
+            const QByteArray onDisk = readFile(credentialsPath());
+            QCOMPARE(onDisk.count("[dev]"), 1);
+            QVERIFY2(onDisk.startsWith("[other]\naws_access_key_id = KEEP\n"), onDisk.constData());
+            QVERIFY2(onDisk.contains(section), onDisk.constData());
+            QCOMPARE(state->fileText(), QString::fromUtf8(onDisk));
+        }
+    }
+
+    // A profile name the file cannot hold: a line that says so, and the file untouched.
+    void refusedProfileName_data() {
+        QTest::addColumn<QString>("profile");
+        QTest::newRow("empty") << "";
+        QTest::newRow("line break") << "dev\n[prod]";
+    }
+    void refusedProfileName() {
+        QFETCH(QString, profile);
+        const QByteArray before = "[other]\naws_access_key_id = KEEP\n";
+        QVERIFY(writeFile(credentialsPath(), before));
+        AwsAssumeRolePageState *state = openFromRoleList("");
+        QVERIFY(state);
+        QCOMPARE(state->durationSeconds(), std::nullopt);
+        QTRY_VERIFY_WITH_TIMEOUT(!state->isLoading(), 30'000);
+        QVERIFY(!state->accessKeyId().isEmpty());
+        applyAs(state, profile);
+        QVERIFY2(state->applyOutcome().startsWith("Not saved: "),
+                 qPrintable(state->applyOutcome()));
+        QVERIFY(!state->applyOutcome().contains(u'\n'));
+        QCOMPARE(readFile(credentialsPath()), before);
+        QCOMPARE(state->fileText(), QString::fromUtf8(before));
+    }
+
+    // A file that cannot be read on opening: the line under the profile row says why.
+    void unreadableOnOpening_data() {
+        QTest::addColumn<bool>("directory");
+        QTest::newRow("invalid UTF-8") << false;
+        QTest::newRow("a folder in its place") << true;
+    }
+    void unreadableOnOpening() {
+        QFETCH(bool, directory);
+        if (directory)
+            QVERIFY(QDir(_files->path()).mkdir("credentials"));
+        else
+            QVERIFY(writeFile(credentialsPath(), "[other]\naws_access_key_id = \xff\xfe\n"));
+        AwsAssumeRolePageState *state = openFromRoleList("900");
+        QVERIFY(state);
+        QTRY_VERIFY_WITH_TIMEOUT(!state->isLoading(), 30'000);
+        QVERIFY2(!state->applyOutcome().isEmpty(), "the failed read went unexplained");
+        QVERIFY(!state->applyOutcome().contains(u'\n'));
+        QCOMPARE(state->fileText(), QString());
+    }
+
+    // The file goes bad after the screen has its credentials: Apply re-reads it, writes
+    // nothing over it, and says why.
+    void unreadableOnApply_data() { unreadableOnOpening_data(); }
+    void unreadableOnApply() {
+        QFETCH(bool, directory);
+        AwsAssumeRolePageState *state = openFromRoleList("900");
+        QVERIFY(state);
+        QTRY_VERIFY_WITH_TIMEOUT(!state->isLoading(), 30'000);
+        QVERIFY(!state->accessKeyId().isEmpty());
+
+        const QByteArray before = "[other]\naws_access_key_id = \xff\xfe\n";
+        if (directory)
+            QVERIFY(QDir(_files->path()).mkdir("credentials"));
+        else
+            QVERIFY(writeFile(credentialsPath(), before));
+        applyAs(state, "dev");
+        QVERIFY2(state->applyOutcome().startsWith("Not saved: "),
+                 qPrintable(state->applyOutcome()));
+        if (directory)
+            QVERIFY(QFileInfo(credentialsPath()).isDir());
+        else
+            QCOMPARE(readFile(credentialsPath()), before);
+        // No temporary file left beside it either.
+        QCOMPARE(QDir(_files->path()).entryList(QDir::NoDotAndDotDot | QDir::AllEntries),
+                 QStringList{"credentials"});
+    }
+
+    void expirationText_data() {
+        QTest::addColumn<QDateTime>("moment");
+        QTest::addColumn<QString>("text");
+        QTest::newRow("noon UTC") << QDateTime(QDate(2024, 5, 1), QTime(12, 0), Qt::UTC)
+                                  << "2024-05-01T12:00:00.000Z";
+        QTest::newRow("milliseconds") << QDateTime(QDate(2024, 5, 1), QTime(9, 5, 7, 42), Qt::UTC)
+                                      << "2024-05-01T09:05:07.042Z";
+        QTest::newRow("last moment of a leap year")
+            << QDateTime(QDate(2024, 12, 31), QTime(23, 59, 59, 999), Qt::UTC)
+            << "2024-12-31T23:59:59.999Z";
+        QTest::newRow("invalid") << QDateTime() << "";
+    }
+    void expirationText() {
+        QFETCH(QDateTime, moment);
+        QFETCH(QString, text);
+        QCOMPARE(::expirationText(moment), text);
+    }
+};
+
+QTEST_MAIN(CredentialsScreenTest)
+#include "credentials_screen_test.moc"
