@@ -1,7 +1,11 @@
 #include "quillmere_app.h"
 
+#include "infrastructures/oauth/oauth.h"
+#include "infrastructures/web_auth_session.h"
+#include "plugin_registry.h"
 #include "views/welcome_page_state.h"
 
+#include <QGuiApplication>
 #include <QLocale>
 #include <QQmlApplicationEngine>
 #include <QQuickWindow>
@@ -9,6 +13,37 @@
 QuillmereApp::QuillmereApp(std::function<std::unique_ptr<SignIn>()> makeSignIn, Settings settings)
     : _context{Navigator([this] { return new WelcomePageState(_context); }), std::move(makeSignIn),
                std::move(settings)} {}
+
+namespace {
+
+class UnavailableSignIn final : public SignIn {
+public:
+    QFuture<std::optional<Authorization>> login() override {
+        return QtFuture::makeReadyFuture(std::optional<Authorization>());
+    }
+};
+
+} // namespace
+
+QuillmereApp::QuillmereApp(PluginRegistry &registry, std::optional<Settings> settings)
+    : QuillmereApp([] { return std::make_unique<UnavailableSignIn>(); },
+                   settings.value_or(Settings())) {
+    auto *session = registry.channel<WebAuthSession>(channels::webAuthSession);
+    if (!session || !settings)
+        return;
+    _resumeWatcher = std::make_unique<ResumeWatcher>(*session);
+    QObject::connect(qGuiApp, &QGuiApplication::applicationStateChanged, _resumeWatcher.get(),
+                     [watcher = _resumeWatcher.get()](Qt::ApplicationState state) {
+                         if (state == Qt::ApplicationActive)
+                             watcher->applicationResumed();
+                         else
+                             watcher->applicationLeft();
+                     });
+    _context.makeSignIn = [this, session, signIn = settings->signIn,
+                           certificates = settings->caCertificates] {
+        return std::make_unique<OAuth>(signIn, certificates, *session, *_resumeWatcher);
+    };
+}
 
 QQuickWindow *QuillmereApp::load(QQmlApplicationEngine &engine) {
     // en_US is the one supported locale, whatever the system's.

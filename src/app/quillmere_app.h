@@ -1,6 +1,9 @@
 #pragma once
 
 #include "app_context.h"
+#include "infrastructures/oauth/resume_watcher.h"
+
+class PluginRegistry;
 
 class QQmlApplicationEngine;
 class QQuickWindow;
@@ -10,6 +13,9 @@ class QQuickWindow;
 class QuillmereApp {
 public:
     QuillmereApp(std::function<std::unique_ptr<SignIn>()> makeSignIn, Settings settings);
+    // As the host starts it: sign-in through the registry's web-authentication channel, or,
+    // without usable settings or that channel, a Login that yields nothing.
+    QuillmereApp(PluginRegistry &registry, std::optional<Settings> settings);
     QuillmereApp(const QuillmereApp &) = delete;
     QuillmereApp &operator=(const QuillmereApp &) = delete;
 
@@ -19,4 +25,5 @@ public:
 
 private:
     AppContext _context;
+    std::unique_ptr<ResumeWatcher> _resumeWatcher;
 };

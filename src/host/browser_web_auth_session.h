@@ -1,6 +1,7 @@
 #pragma once
 
 #include "infrastructures/web_auth_session.h"
+#include "plugin_registry.h"
 
 #include <QHash>
 #include <QObject>
@@ -17,6 +18,10 @@ class BrowserWebAuthSession final : public QObject, public WebAuthSession {
 public:
     using QObject::QObject;
     ~BrowserWebAuthSession() override;
+
+    static void registerWith(PluginRegistrar &registrar) {
+        registrar.publish(channels::webAuthSession, new BrowserWebAuthSession);
+    }
 
     QFuture<QUrl> start(const QString &url, const QString &callbackScheme,
                         const WebAuthOptions &options) override;

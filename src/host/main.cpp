@@ -1,7 +1,7 @@
 #include "browser_web_auth_session.h"
-#include "infrastructures/oauth/oauth.h"
-#include "infrastructures/oauth/resume_watcher.h"
 #include "instance_channel.h"
+#include "plugins/generated_plugin_registrant.h"
+#include "plugins/window_to_front.h"
 #include "quillmere_app.h"
 #include "settings/settings.h"
 
@@ -13,14 +13,6 @@
 #include <cstdio>
 
 namespace {
-
-// With unusable settings Login yields nothing; the reason was told at start.
-class UnavailableSignIn final : public SignIn {
-public:
-    QFuture<std::optional<Authorization>> login() override {
-        return QtFuture::makeReadyFuture(std::optional<Authorization>());
-    }
-};
 
 void printLine(const QString &line) {
     std::fprintf(stderr, "quillmere: %s\n", qPrintable(line));
@@ -86,12 +78,6 @@ bool hasDisplay() {
            qEnvironmentVariableIsSet("QT_QPA_PLATFORM");
 }
 
-void bringToFront(QQuickWindow *window) {
-    window->show();
-    window->raise();
-    window->requestActivate();
-}
-
 } // namespace
 
 int main(int argc, char *argv[]) {
@@ -115,40 +101,29 @@ int main(int argc, char *argv[]) {
     if (!channel.listen())
         printLine(QStringLiteral("cannot listen for sign-in callbacks; Login will not complete"));
 
-    BrowserWebAuthSession session;
-    ResumeWatcher resumeWatcher(session);
-    QObject::connect(&application, &QGuiApplication::applicationStateChanged, &resumeWatcher,
-                     [&resumeWatcher](Qt::ApplicationState state) {
-                         if (state == Qt::ApplicationActive)
-                             resumeWatcher.applicationResumed();
-                         else
-                             resumeWatcher.applicationLeft();
-                     });
-
     std::optional<Settings> settings;
     try {
         settings = loadSettings(standardConfigFiles(), QProcessEnvironment::systemEnvironment());
     } catch (const SettingsError &error) {
+        // Login then yields nothing.
         printLine(error.message());
     }
-    QuillmereApp app(
-        [&]() -> std::unique_ptr<SignIn> {
-            if (!settings)
-                return std::make_unique<UnavailableSignIn>();
-            return std::make_unique<OAuth>(settings->signIn, settings->caCertificates, session,
-                                           resumeWatcher);
-        },
-        settings.value_or(Settings()));
+
+    PluginRegistry registry;
+    RegisterGeneratedPlugins(registry);
+    auto *session = registry.channel<BrowserWebAuthSession>(channels::webAuthSession);
+    auto *windowToFront = registry.channel<WindowToFront>(channels::windowToFront);
+
+    QuillmereApp app(registry, settings);
     QQmlApplicationEngine engine;
-    QQuickWindow *window = app.load(engine);
-    if (!window)
+    if (!app.load(engine))
         return 1;
-    QObject::connect(&channel, &InstanceChannel::raiseRequested, window,
-                     [window] { bringToFront(window); });
-    QObject::connect(&channel, &InstanceChannel::openRequested, window,
-                     [window, &session](const QUrl &callback) {
-                         if (session.deliver(callback))
-                             bringToFront(window);
+    QObject::connect(&channel, &InstanceChannel::raiseRequested, windowToFront,
+                     &WindowToFront::raise);
+    QObject::connect(&channel, &InstanceChannel::openRequested, session,
+                     [session, windowToFront](const QUrl &callback) {
+                         if (session->deliver(callback))
+                             windowToFront->raise();
                      });
     return QGuiApplication::exec();
 }
