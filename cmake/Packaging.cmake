@@ -9,11 +9,6 @@ endif()
 string(TOLOWER "${CMAKE_MATCH_1}" QUILLMERE_CALLBACK_SCHEME)
 
 if(APPLE)
-    # Both must be known before the compilers are set up, so they come from the command line:
-    #   cmake -DCMAKE_OSX_DEPLOYMENT_TARGET=12.6 -DCMAKE_OSX_ARCHITECTURES=x86_64 ...
-    if(NOT CMAKE_OSX_DEPLOYMENT_TARGET STREQUAL "12.6" OR NOT CMAKE_OSX_ARCHITECTURES STREQUAL "x86_64")
-        message(FATAL_ERROR "configure with -DCMAKE_OSX_DEPLOYMENT_TARGET=12.6 -DCMAKE_OSX_ARCHITECTURES=x86_64")
-    endif()
     set(QUILLMERE_BUNDLE_IDENTIFIER "com.example.quillmere" CACHE STRING "macOS bundle identifier")
     # Configured here for the scheme; CMake fills the ${MACOSX_BUNDLE_...} fields per target.
     configure_file(${PROJECT_SOURCE_DIR}/packaging/Info.plist.in

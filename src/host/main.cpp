@@ -7,6 +7,7 @@
 
 #include <QCommandLineParser>
 #include <QCoreApplication>
+#include <QFileOpenEvent>
 #include <QGuiApplication>
 #include <QQmlApplicationEngine>
 #include <QQuickWindow>
@@ -78,6 +79,26 @@ bool hasDisplay() {
            qEnvironmentVariableIsSet("QT_QPA_PLATFORM");
 }
 
+#ifdef Q_OS_MACOS
+// macOS hands a URL of our scheme to the running program as an event, not as an argument.
+class OpenUrlEvents : public QObject {
+public:
+    explicit OpenUrlEvents(std::function<void(const QUrl &)> deliver)
+        : _deliver(std::move(deliver)) {}
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override {
+        if (event->type() != QEvent::FileOpen)
+            return QObject::eventFilter(watched, event);
+        _deliver(static_cast<QFileOpenEvent *>(event)->url());
+        return true;
+    }
+
+private:
+    std::function<void(const QUrl &)> _deliver;
+};
+#endif
+
 } // namespace
 
 int main(int argc, char *argv[]) {
@@ -120,10 +141,14 @@ int main(int argc, char *argv[]) {
         return 1;
     QObject::connect(&channel, &InstanceChannel::raiseRequested, windowToFront,
                      &WindowToFront::raise);
-    QObject::connect(&channel, &InstanceChannel::openRequested, session,
-                     [session, windowToFront](const QUrl &callback) {
-                         if (session->deliver(callback))
-                             windowToFront->raise();
-                     });
+    const auto deliver = [session, windowToFront](const QUrl &callback) {
+        if (session->deliver(callback))
+            windowToFront->raise();
+    };
+    QObject::connect(&channel, &InstanceChannel::openRequested, session, deliver);
+#ifdef Q_OS_MACOS
+    OpenUrlEvents openUrlEvents(deliver);
+    application.installEventFilter(&openUrlEvents);
+#endif
     return QGuiApplication::exec();
 }
