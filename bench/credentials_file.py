@@ -46,8 +46,8 @@ def ours(program, path, runs):
                          text=True).stdout
     samples = []
     for line in out.splitlines():
-        _, update, _, write = line.split()
-        samples.append((float(update), float(write)))
+        fields = line.split()
+        samples.append({name: float(value) for name, value in zip(fields[::2], fields[1::2])})
     return samples
 
 
@@ -85,36 +85,48 @@ def main():
             with open(files["ours"]) as a, open(files["awscli"]) as b:
                 if a.read() != b.read():
                     print(f"note: at {size} profiles the two writers leave different text")
-            samples = {"ours": [], "write": [], "awscli": []}
+            samples = {"ours": [], "read": [], "edit": [], "text": [], "write": [], "awscli": []}
             for run in range(args.rounds):
                 sides = ("ours", "awscli") if run % 2 == 0 else ("awscli", "ours")
                 for side in sides:
                     if side == "ours":
-                        for update, write in ours(args.program, files["ours"], args.runs):
-                            samples["ours"].append(update)
-                            samples["write"].append(write)
+                        for sample in ours(args.program, files["ours"], args.runs):
+                            samples["ours"].append(sample["update"])
+                            samples["read"].append(sample["read"])
+                            samples["edit"].append(sample["edit"])
+                            samples["text"].append(sample["read"] + sample["edit"])
+                            samples["write"].append(sample["write"])
                     else:
                         samples["awscli"] += awscli(files["awscli"], args.runs)
             results[size] = {side: statistics.median(times) for side, times in samples.items()}
 
     print(f"credentials-file: update one profile (three keys), {args.rounds} rounds of "
           f"{args.runs} updates each, interleaved; medians in ms")
-    print(f"{'profiles':>8} {'quillmere':>10} {'of it write':>12} {'aws cli':>9} "
-          f"{'aws/quillmere':>14}")
+    # The durable write (temporary file, fdatasync, rename) is a cost of the disk more than of
+    # the code, and the aws CLI does not sync; so the ratio is shown with and without it.
+    print(f"{'profiles':>8} {'quillmere':>10} {'read':>8} {'update':>8} {'write':>8} "
+          f"{'aws cli':>9} {'aws/quillmere':>14} {'without write':>14}")
     within = True
     for size, medians in results.items():
         ratio = medians["awscli"] / medians["ours"]
-        print(f"{size:8} {medians['ours'] * 1e3:10.3f} {medians['write'] * 1e3:12.3f} "
-              f"{medians['awscli'] * 1e3:9.3f} {ratio:13.1f}x")
+        text_ratio = medians["awscli"] / max(medians["text"], 1e-9)
+        print(f"{size:8} {medians['ours'] * 1e3:10.3f} {medians['read'] * 1e3:8.3f} "
+              f"{medians['edit'] * 1e3:8.3f} {medians['write'] * 1e3:8.3f} "
+              f"{medians['awscli'] * 1e3:9.3f} {ratio:13.1f}x {text_ratio:13.1f}x")
         if size >= 1000 and ratio < args.target:
             within = False
             print(f"  {size}: OVER TARGET, {ratio:.1f} times faster (target >= {args.target:g})")
+            budget = medians["awscli"] / args.target
+            if medians["write"] > budget:
+                print(f"  {size}: the durable write alone takes {medians['write'] * 1e3:.3f} ms, "
+                      f"over the whole budget of {budget * 1e3:.3f} ms (aws CLI / "
+                      f"{args.target:g}); without it read and update are {text_ratio:.1f} "
+                      "times faster")
     print("quillmere growth (x10 profiles each step; linear is 10):")
     for small, large in zip(SIZES, SIZES[1:]):
         whole = results[large]["ours"] / results[small]["ours"]
         # Without the durable write, whose fixed cost hides how the text work grows.
-        text = ((results[large]["ours"] - results[large]["write"])
-                / max(results[small]["ours"] - results[small]["write"], 1e-9))
+        text = results[large]["text"] / max(results[small]["text"], 1e-9)
         print(f"  {small} -> {large}: whole update x{whole:.1f}, read and update without "
               f"the write x{text:.1f}")
         if large >= 10000 and max(whole, text) > 10 * args.growth_slack:

@@ -3,8 +3,9 @@
 // the aws CLI's own writer in the same run.
 //
 //   credentials_file_bench FILE PROFILE RUNS
-//       Prints one line per run: "update <seconds> write <seconds>", the whole update and the
-//       durable write within it.
+//       Prints one line per run: "update <seconds> read <seconds> edit <seconds> write
+//       <seconds>", the whole update and, within it, the read, the text update and the durable
+//       write.
 
 #include "domains/credentials.h"
 #include "infrastructures/credentials_file/credentials_file_reader.h"
@@ -14,6 +15,7 @@
 #include <QCoreApplication>
 #include <chrono>
 #include <cstdio>
+#include <utility>
 
 namespace {
 
@@ -41,12 +43,15 @@ int main(int argc, char **argv) {
                                   QStringLiteral("dummy-session-token-").repeated(20)};
     for (int run = 0; run < runs; ++run) {
         const auto start = Clock::now();
-        const QString text = updateProfile(readCredentialsFile(path), profile, credentials);
-        const auto written = Clock::now();
+        QString read = readCredentialsFile(path);
+        const auto readEnd = Clock::now();
+        const QString text = updateProfile(std::move(read), profile, credentials);
+        const auto updateEnd = Clock::now();
         writeCredentialsFile(path, text);
         const auto end = Clock::now();
-        std::printf("update %.9f write %.9f\n", secondsBetween(start, end),
-                    secondsBetween(written, end));
+        std::printf("update %.9f read %.9f edit %.9f write %.9f\n", secondsBetween(start, end),
+                    secondsBetween(start, readEnd), secondsBetween(readEnd, updateEnd),
+                    secondsBetween(updateEnd, end));
     }
     return 0;
 }

@@ -5,6 +5,8 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QSaveFile>
+#include <QStringEncoder>
+#include <algorithm>
 #include <cerrno>
 #include <sys/stat.h>
 
@@ -33,6 +35,25 @@ void ensureFolder(const QString &path, const QString &folder) {
         fail(path, QStringLiteral("cannot create the folder %1").arg(folder));
 }
 
+// Encodes in small pieces through one buffer rather than into a whole-file copy, whose fresh
+// pages would cost more than the encoding. A piece never ends between the two halves of a
+// surrogate pair, so the bytes are those of the whole text encoded at once.
+bool writeUtf8(QSaveFile &file, QStringView text) {
+    constexpr qsizetype PieceChars = 16 * 1024;
+    char buffer[3 * PieceChars];
+    QStringEncoder encoder(QStringEncoder::Utf8, QStringConverter::Flag::Stateless);
+    while (!text.isEmpty()) {
+        qsizetype take = std::min(PieceChars, text.size());
+        if (take < text.size() && text.at(take - 1).isHighSurrogate())
+            --take;
+        const char *end = encoder.appendToBuffer(buffer, text.first(take));
+        if (file.write(buffer, end - buffer) != end - buffer)
+            return false;
+        text = text.sliced(take);
+    }
+    return true;
+}
+
 } // namespace
 
 void writeCredentialsFile(const QString &path, const QString &text) {
@@ -47,14 +68,13 @@ void writeCredentialsFile(const QString &path, const QString &text) {
     if (isNew && errno != ENOENT)
         fail(path, qt_error_string(errno));
     QSaveFile file(target);
-    if (!file.open(QIODevice::WriteOnly))
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered))
         fail(path, file.errorString());
     // Set on the temporary file while it is still empty, whatever the umask, so that the
     // secrets go in only once others cannot read them.
     const mode_t mode = isNew ? S_IRUSR | S_IWUSR : existing.st_mode & 07777;
     if (::fchmod(file.handle(), mode) != 0)
         fail(path, qt_error_string(errno));
-    const QByteArray bytes = text.toUtf8();
-    if (file.write(bytes) != bytes.size() || !file.commit())
+    if (!writeUtf8(file, text) || !file.commit())
         fail(path, file.errorString());
 }
