@@ -41,6 +41,9 @@ int main(int argc, char **argv) {
                                   {},
                                   QStringLiteral("dummy/secret/access/key/0000000000000000"),
                                   QStringLiteral("dummy-session-token-").repeated(20)};
+    // As in the program, where the Credentials screen reads the file and shows it before any
+    // apply: the code is loaded, and the shown text stays alive beside the updates.
+    const QString shown = readCredentialsFile(path);
     for (int run = 0; run < runs; ++run) {
         const auto start = Clock::now();
         QString read = readCredentialsFile(path);
@@ -53,5 +56,5 @@ int main(int argc, char **argv) {
                     secondsBetween(start, readEnd), secondsBetween(readEnd, updateEnd),
                     secondsBetween(updateEnd, end));
     }
-    return 0;
+    return shown.isEmpty() ? 1 : 0;
 }
