@@ -214,8 +214,10 @@ def saml_response(app: dict, user: dict, issuer: str, now: float) -> str:
 
 class Portal:
     def __init__(self, seed: dict, client_id: str, client_secret: str, redirect_uri: str,
-                 clock=time.monotonic, wall_clock=time.time):
+                 clock=time.monotonic, wall_clock=time.time, record=lambda secret: None):
         self.seed = seed
+        # Hears every code, verifier, token and assertion, for audits that look for leaks.
+        self.record = record
         self.client_id = client_id
         self.client_secret = client_secret
         self.redirect_uri = redirect_uri
@@ -248,6 +250,7 @@ class Portal:
 
     def issue_code(self, username: str, redirect_uri: str, challenge: str | None) -> str:
         code = secrets.token_urlsafe(24)
+        self.record(code)
         with self._lock:
             self._codes[code] = {"username": username, "redirect_uri": redirect_uri,
                                  "challenge": challenge, "issued": self.clock(),
@@ -280,6 +283,7 @@ class Portal:
                 return 400, {"error": "invalid_grant"}
             if grant["challenge"] is not None:
                 verifier = form.get("code_verifier", "")
+                self.record(verifier)
                 if not VERIFIER_RE.match(verifier):
                     return 400, {"error": "invalid_grant"}
                 digest = hashlib.sha256(verifier.encode("ascii")).digest()
@@ -287,6 +291,7 @@ class Portal:
                 if not hmac.compare_digest(expected, grant["challenge"].encode()):
                     return 400, {"error": "invalid_grant"}
             token = secrets.token_urlsafe(32)
+            self.record(token)
             self._tokens[token] = {"username": grant["username"],
                                    "expires": self.clock() + TOKEN_LIFETIME}
             grant["tokens"].append(token)
@@ -534,6 +539,7 @@ class Handler(BaseHTTPRequestHandler):
         if not any(a["name"] == AWS_ROLE for a in app.get("attributes", [])):
             return self._json(404, {"error": "not_a_saml_app"})
         assertion = saml_response(app, user, portal.base_url, portal.wall_clock())
+        portal.record(assertion)
         self._json(200, {"data": assertion})
 
 
@@ -595,6 +601,9 @@ def main(argv=None) -> int:
     parser.add_argument("--key", help="PEM private key of --cert")
     parser.add_argument("--log", action="store_true",
                         help="log method, path and status of each request to stderr")
+    parser.add_argument("--record-secrets", type=Path, metavar="FILE",
+                        help="append every code, verifier, token and assertion to FILE, one a "
+                             "line, so that a test can look for them where they must not be")
     parser.add_argument("--make-test-ca", type=Path, metavar="DIR",
                         help="write ca.pem, server.pem and server.key to DIR and exit")
     args = parser.parse_args(argv)
@@ -620,7 +629,12 @@ def main(argv=None) -> int:
     except SeedError as error:
         print(f"devportal: {error}", file=sys.stderr)
         return 1
-    portal = Portal(seed, args.client_id, secret, args.redirect_uri)
+    record = lambda value: None
+    if args.record_secrets:
+        def record(value: str):
+            with open(args.record_secrets, "a", encoding="utf-8") as file:
+                file.write(value + "\n")
+    portal = Portal(seed, args.client_id, secret, args.redirect_uri, record=record)
     try:
         server = make_server(portal, args.port, args.cert, args.key, args.log)
     except (OSError, ssl.SSLError) as error:
