@@ -1,5 +1,6 @@
 #include "kill_probe_text.h"
 
+#include <QDir>
 #include <QFile>
 #include <QProcess>
 #include <QRandomGenerator>
@@ -40,8 +41,15 @@ void KilledWriterTest::fileIsAlwaysWhole() {
         QVERIFY2(texts.contains(text),
                  qPrintable(QStringLiteral("round %1: %2 characters").arg(round).arg(text.size())));
     }
-    QCOMPARE(QDir(folder.path()).entryList(QDir::Files),
-             QStringList{QStringLiteral("credentials")});
+    // A kill between naming the finished temporary file and renaming it over the old one can
+    // leave that copy behind; it must never be readable by others.
+    for (const QFileInfo &entry : QDir(folder.path()).entryInfoList(QDir::Files)) {
+        if (entry.fileName() == QStringLiteral("credentials"))
+            continue;
+        QVERIFY2(entry.fileName().startsWith(QStringLiteral("credentials.")),
+                 qPrintable(entry.fileName()));
+        QCOMPARE(entry.permissions() & (QFile::ReadGroup | QFile::ReadOther), QFile::Permissions());
+    }
 }
 
 QTEST_GUILESS_MAIN(KilledWriterTest)
