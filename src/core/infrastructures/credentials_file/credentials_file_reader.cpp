@@ -7,7 +7,6 @@
 #include <cerrno>
 #include <cstdint>
 #include <cstring>
-#include <sys/mman.h>
 #include <sys/stat.h>
 
 namespace {
@@ -26,22 +25,6 @@ qsizetype wholeSequences(const char *bytes, qsizetype size) {
         return length > back ? size - back : size;
     }
     return size;
-}
-
-// Maps a large text buffer's pages in one call before the decoder fills it: taking them one
-// page fault at a time costs more than the decoding, most of all in a virtual machine.
-void populate(QString &text) {
-#ifdef MADV_POPULATE_WRITE
-    const std::uintptr_t page = 4096;
-    const auto begin = reinterpret_cast<std::uintptr_t>(text.data());
-    const std::uintptr_t from = (begin + page - 1) & ~(page - 1);
-    const std::uintptr_t to =
-        (begin + std::uintptr_t(text.capacity()) * sizeof(QChar)) & ~(page - 1);
-    if (to >= from + 256 * page)
-        ::madvise(reinterpret_cast<void *>(from), to - from, MADV_POPULATE_WRITE); // only a hint
-#else
-    Q_UNUSED(text);
-#endif
 }
 
 // Only "no such file" counts as missing; a folder we may not search is a failure.
@@ -64,7 +47,6 @@ QString readCredentialsFile(const QString &path) {
     // lets an update grow the text in place.
     QString text;
     text.reserve(qsizetype(file.size()) + UpdateHeadroom);
-    populate(text);
     // A byte order mark stays in the text, so that writing the text back keeps it.
     QStringDecoder decoder(QStringDecoder::Utf8, QStringConverter::Flag::Stateless |
                                                      QStringConverter::Flag::ConvertInitialBom);
