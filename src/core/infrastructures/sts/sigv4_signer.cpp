@@ -9,6 +9,7 @@
 namespace {
 
 constexpr QByteArrayView algorithm = "AWS4-HMAC-SHA256";
+constexpr QByteArrayView scopeTerminator = "/aws4_request";
 
 char asciiLower(char c) {
     return c >= 'A' && c <= 'Z' ? char(c + ('a' - 'A')) : c;
@@ -31,30 +32,43 @@ int compareLowered(QByteArrayView a, QByteArrayView b) {
     return a.size() == b.size() ? 0 : (a.size() < b.size() ? -1 : 1);
 }
 
-void appendLowered(QByteArray &out, QByteArrayView text) {
-    for (const char c : text)
-        out += asciiLower(c);
-}
+// Fills a buffer sized beforehand: QByteArray's appends each take its general insert path,
+// which cost more than the rest of building a canonical request.
+struct Writer {
+    char *at;
 
-// Ends trimmed, inner runs of white space made one space.
-void appendSimplified(QByteArray &out, QByteArrayView value) {
-    bool pendingSpace = false;
-    bool started = false;
-    for (const char c : value) {
-        if (isSpace(c)) {
-            pendingSpace = started;
-            continue;
-        }
-        if (pendingSpace)
-            out += ' ';
-        out += c;
-        pendingSpace = false;
-        started = true;
+    Writer &operator<<(QByteArrayView bytes) {
+        at = std::copy(bytes.begin(), bytes.end(), at);
+        return *this;
     }
-}
+    Writer &operator<<(char c) {
+        *at++ = c;
+        return *this;
+    }
+    void lowered(QByteArrayView text) {
+        at = std::transform(text.begin(), text.end(), at, asciiLower);
+    }
+    // Ends trimmed, inner runs of white space made one space.
+    void simplified(QByteArrayView value) {
+        const char *from = value.begin();
+        bool first = true;
+        while ((from = std::find_if_not(from, value.end(), isSpace)) != value.end()) {
+            const char *const wordEnd = std::find_if(from, value.end(), isSpace);
+            if (!first)
+                *this << ' ';
+            *this << QByteArrayView(from, wordEnd);
+            from = wordEnd;
+            first = false;
+        }
+    }
+};
 
 QByteArrayView viewOf(const Sha256Digest &digest) {
     return {digest.data(), qsizetype(digest.size())};
+}
+
+QByteArrayView viewOf(const std::array<char, 64> &hex) {
+    return {hex.data(), qsizetype(hex.size())};
 }
 
 QByteArray canonicalQuery(const QByteArray &query) {
@@ -96,93 +110,92 @@ Canonical canonicalOf(const SignableRequest &request) {
         const int names = compareLowered(headers[a].first, headers[b].first);
         return names != 0 ? names < 0 : a < b;
     });
-    qsizetype size = request.method.size() + request.path.size() + request.query.size() +
-                     request.payloadHash.size() + 8;
+    const auto sameNameAsPrevious = [&](qsizetype i) {
+        return i > 0 && compareLowered(headers[order[i - 1]].first, headers[order[i]].first) == 0;
+    };
+    const QByteArray query = request.query.isEmpty() ? QByteArray() : canonicalQuery(request.query);
+
+    // An upper bound: each name is written twice with at most three separators, values only
+    // shrink; the rest is the path's default and six separators.
+    qsizetype size =
+        request.method.size() + request.path.size() + query.size() + request.payloadHash.size() + 7;
     for (const auto &[name, value] : headers)
         size += 2 * name.size() + value.size() + 3;
-
     Canonical canonical;
-    QByteArray &text = canonical.text;
-    text.reserve(size);
-    text += request.method;
-    text += '\n';
-    text += request.path.isEmpty() ? QByteArrayView("/") : QByteArrayView(request.path);
-    text += '\n';
-    if (!request.query.isEmpty())
-        text += canonicalQuery(request.query);
-    text += '\n';
-    qsizetype valueAt = 0;
+    canonical.text.resize(size);
+    Writer out{canonical.text.data()};
+
+    out << request.method << '\n';
+    out << (request.path.isEmpty() ? QByteArrayView("/") : QByteArrayView(request.path)) << '\n';
+    out << query << '\n';
+    const char *valueAt = out.at;
     for (qsizetype i = 0; i < order.size(); ++i) {
         const auto &[name, value] = headers[order[i]];
-        if (i > 0 && compareLowered(headers[order[i - 1]].first, name) == 0) {
+        if (sameNameAsPrevious(i)) {
             // Empty values ahead of the first non-empty one leave no comma: signatures made
             // before stay the same.
-            if (text.size() > valueAt)
-                text += ',';
+            if (out.at > valueAt)
+                out << ',';
         } else {
-            if (i > 0)
-                text += '\n';
-            appendLowered(text, name);
-            text += ':';
-            valueAt = text.size();
+            out.lowered(name);
+            out << ':';
+            valueAt = out.at;
         }
-        appendSimplified(text, value);
+        out.simplified(value);
+        if (i + 1 == order.size() || !sameNameAsPrevious(i + 1))
+            out << '\n';
     }
-    if (!order.isEmpty())
-        text += '\n';
-    text += '\n';
-    canonical.namesAt = text.size();
+    out << '\n';
+    canonical.namesAt = out.at - canonical.text.data();
     for (qsizetype i = 0; i < order.size(); ++i) {
-        const QByteArray &name = headers[order[i]].first;
-        if (i > 0 && compareLowered(headers[order[i - 1]].first, name) == 0)
+        if (sameNameAsPrevious(i))
             continue;
         if (i > 0)
-            text += ';';
-        appendLowered(text, name);
+            out << ';';
+        out.lowered(headers[order[i]].first);
     }
-    canonical.namesSize = text.size() - canonical.namesAt;
-    text += '\n';
-    text += request.payloadHash;
+    canonical.namesSize = out.at - canonical.text.data() - canonical.namesAt;
+    out << '\n' << request.payloadHash;
+    Q_ASSERT(out.at - canonical.text.data() <= size);
+    canonical.text.truncate(out.at - canonical.text.data());
     return canonical;
 }
 
-void appendCredentialScope(QByteArray &out, const SigningScope &scope) {
-    out += QByteArrayView(scope.amzDate).first(std::min<qsizetype>(8, scope.amzDate.size()));
-    out += '/';
-    out += scope.region;
-    out += '/';
-    out += scope.service;
-    out += "/aws4_request";
+QByteArrayView dateOf(const SigningScope &scope) {
+    return QByteArrayView(scope.amzDate).first(std::min<qsizetype>(8, scope.amzDate.size()));
+}
+
+qsizetype credentialScopeSize(const SigningScope &scope) {
+    return dateOf(scope).size() + scope.region.size() + scope.service.size() +
+           scopeTerminator.size() + 2;
+}
+
+void writeCredentialScope(Writer &out, const SigningScope &scope) {
+    out << dateOf(scope) << '/' << scope.region << '/' << scope.service << scopeTerminator;
 }
 
 QByteArray stringToSignOf(const SigningScope &scope, QByteArrayView canonicalRequest) {
     const std::array<char, 64> hash = toHex(sha256(canonicalRequest));
-    QByteArray text;
-    text.reserve(algorithm.size() + 2 * scope.amzDate.size() + scope.region.size() +
-                 scope.service.size() + 20 + qsizetype(hash.size()));
-    text += algorithm;
-    text += '\n';
-    text += scope.amzDate;
-    text += '\n';
-    appendCredentialScope(text, scope);
-    text += '\n';
-    text += QByteArrayView(hash.data(), qsizetype(hash.size()));
+    QByteArray text(algorithm.size() + scope.amzDate.size() + credentialScopeSize(scope) +
+                        qsizetype(hash.size()) + 3,
+                    Qt::Uninitialized);
+    Writer out{text.data()};
+    out << algorithm << '\n' << scope.amzDate << '\n';
+    writeCredentialScope(out, scope);
+    out << '\n' << viewOf(hash);
     return text;
 }
 
 Sha256Digest signingKeyOf(const QString &secretAccessKey, const SigningScope &scope) {
     const QByteArray secret = "AWS4" + secretAccessKey.toUtf8();
-    const QByteArrayView date =
-        QByteArrayView(scope.amzDate).first(std::min<qsizetype>(8, scope.amzDate.size()));
-    Sha256Digest key = hmacSha256(secret, date);
+    Sha256Digest key = hmacSha256(secret, dateOf(scope));
     key = hmacSha256(viewOf(key), scope.region);
     key = hmacSha256(viewOf(key), scope.service);
     return hmacSha256(viewOf(key), "aws4_request");
 }
 
 QByteArray hexOf(const Sha256Digest &digest) {
-    const std::array<char, 64> hex = toHex(digest);
-    return QByteArray(hex.data(), qsizetype(hex.size()));
+    return viewOf(toHex(digest)).toByteArray();
 }
 
 } // namespace
@@ -206,8 +219,9 @@ QByteArray signedHeaders(const SignableRequest &request) {
 }
 
 QByteArray credentialScope(const SigningScope &scope) {
-    QByteArray text;
-    appendCredentialScope(text, scope);
+    QByteArray text(credentialScopeSize(scope), Qt::Uninitialized);
+    Writer out{text.data()};
+    writeCredentialScope(out, scope);
     return text;
 }
 
@@ -216,8 +230,7 @@ QByteArray stringToSign(const SigningScope &scope, const QByteArray &canonicalRe
 }
 
 QByteArray signingKey(const QString &secretAccessKey, const SigningScope &scope) {
-    const Sha256Digest key = signingKeyOf(secretAccessKey, scope);
-    return viewOf(key).toByteArray();
+    return viewOf(signingKeyOf(secretAccessKey, scope)).toByteArray();
 }
 
 QByteArray signature(const QByteArray &signingKey, const QByteArray &stringToSign) {
@@ -226,25 +239,24 @@ QByteArray signature(const QByteArray &signingKey, const QByteArray &stringToSig
 
 QByteArray authorization(const SignableRequest &request, const SigningKeys &keys,
                          const SigningScope &scope) {
+    static constexpr QByteArrayView credential = " Credential=";
+    static constexpr QByteArrayView signedHeaders = ", SignedHeaders=";
+    static constexpr QByteArrayView signature = ", Signature=";
     const Canonical canonical = canonicalOf(request);
     const QByteArray toSign = stringToSignOf(scope, canonical.text);
-    const std::array<char, 64> signature =
+    const std::array<char, 64> signatureHex =
         toHex(hmacSha256(viewOf(signingKeyOf(keys.secretAccessKey, scope)), toSign));
     const QByteArray accessKeyId = keys.accessKeyId.toUtf8();
 
-    QByteArray header;
-    header.reserve(algorithm.size() + accessKeyId.size() + scope.region.size() +
-                   scope.service.size() + canonical.names().size() + qsizetype(signature.size()) +
-                   80);
-    header += algorithm;
-    header += " Credential=";
-    header += accessKeyId;
-    header += '/';
-    appendCredentialScope(header, scope);
-    header += ", SignedHeaders=";
-    header += canonical.names();
-    header += ", Signature=";
-    header += QByteArrayView(signature.data(), qsizetype(signature.size()));
+    QByteArray header(algorithm.size() + credential.size() + accessKeyId.size() + 1 +
+                          credentialScopeSize(scope) + signedHeaders.size() +
+                          canonical.names().size() + signature.size() +
+                          qsizetype(signatureHex.size()),
+                      Qt::Uninitialized);
+    Writer out{header.data()};
+    out << algorithm << credential << accessKeyId << '/';
+    writeCredentialScope(out, scope);
+    out << signedHeaders << canonical.names() << signature << viewOf(signatureHex);
     return header;
 }
 
