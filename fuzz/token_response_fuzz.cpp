@@ -1,0 +1,15 @@
+#include "infrastructures/oauth/token_response.h"
+
+#include <cstddef>
+#include <cstdint>
+
+// The first line is the Content-Type, the rest the body.
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
+    const QByteArray input(reinterpret_cast<const char *>(data), qsizetype(size));
+    const qsizetype newline = input.indexOf('\n');
+    const QByteArray contentType = newline < 0 ? QByteArray() : input.left(newline);
+    const QByteArray body = newline < 0 ? input : input.mid(newline + 1);
+    readTokenResponse(contentType, body);
+    readTokenResponse(QByteArrayLiteral("application/json; charset=utf-8"), input);
+    return 0;
+}
