@@ -1,4 +1,5 @@
 #include "browser_web_auth_session.h"
+#include "infrastructures/http_exchange.h"
 #include "instance_channel.h"
 #include "plugins/generated_plugin_registrant.h"
 #include "plugins/window_to_front.h"
@@ -116,6 +117,7 @@ int main(int argc, char *argv[]) {
     }
 
     QGuiApplication application(argc, argv);
+    useSystemProxySettings();
     if (InstanceChannel::sendRaise() == InstanceChannel::Outcome::Delivered)
         return 0;
     InstanceChannel channel;

@@ -3,9 +3,11 @@
 #include "domains/errors.h"
 
 #include <QNetworkAccessManager>
+#include <QNetworkProxyFactory>
 #include <QNetworkReply>
 #include <QPromise>
 #include <QSslConfiguration>
+#include <QTimer>
 
 namespace {
 
@@ -51,6 +53,11 @@ QFuture<HttpResponse> exchange(QNetworkAccessManager &manager, QNetworkRequest r
     QFuture<HttpResponse> future = pending->promise.future();
 
     QNetworkReply *reply = manager.sendCustomRequest(request, verb, body);
+    // Qt's own timeout restarts with every byte; this one does not.
+    auto *deadline = new QTimer(reply);
+    deadline->setSingleShot(true);
+    QObject::connect(deadline, &QTimer::timeout, reply, &QNetworkReply::abort);
+    deadline->start(request.transferTimeout());
     QObject::connect(reply, &QNetworkReply::finished, reply, [reply, pending] {
         reply->deleteLater();
         const QVariant status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
@@ -63,6 +70,10 @@ QFuture<HttpResponse> exchange(QNetworkAccessManager &manager, QNetworkRequest r
                           reply->readAll()});
     });
     return future;
+}
+
+void useSystemProxySettings() {
+    QNetworkProxyFactory::setUseSystemConfiguration(true);
 }
 
 void trustAlso(QNetworkRequest &request, const QList<QSslCertificate> &certificates) {

@@ -18,9 +18,15 @@ inline constexpr int defaultTransferTimeoutMs = 60'000;
 
 // Sends one request and completes with the whole response, whatever its status, or fails
 // with NetworkError when no HTTP response arrives (connection, TLS, time limit, abort).
+// The request's transfer timeout (the default when unset) bounds the whole exchange, not only
+// a pause in it: a peer that drips a byte now and then must not hold it open forever.
 // Redirects are never followed: a bearer token must not travel to wherever a 3xx points.
 QFuture<HttpResponse> exchange(QNetworkAccessManager &manager, QNetworkRequest request,
                                const QByteArray &verb, const QByteArray &body = {});
+
+// Lets requests follow the system's proxy settings (https_proxy, no_proxy, the desktop's);
+// Qt ignores them unless asked. Call once at start.
+void useSystemProxySettings();
 
 // The system's trusted roots plus the given certificates.
 void trustAlso(QNetworkRequest &request, const QList<QSslCertificate> &certificates);

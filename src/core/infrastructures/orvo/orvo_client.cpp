@@ -34,9 +34,9 @@ template <typename T> QFuture<T> failed(const Error &error) {
 } // namespace
 
 OrvoClient::OrvoClient(Authorization authorization, QUrl portalBaseUrl,
-                       QList<QSslCertificate> extraCaCertificates)
+                       QList<QSslCertificate> extraCaCertificates, int transferTimeoutMs)
     : _authorization(std::move(authorization)), _portalBaseUrl(std::move(portalBaseUrl)),
-      _extraCaCertificates(std::move(extraCaCertificates)) {}
+      _extraCaCertificates(std::move(extraCaCertificates)), _transferTimeoutMs(transferTimeoutMs) {}
 
 QFuture<QList<App>> OrvoClient::listMyApps() const {
     return fetchData(QStringLiteral("/app/v1/my-apps"), QStringLiteral("access=SAML2"))
@@ -85,6 +85,7 @@ QFuture<std::optional<QJsonValue>> OrvoClient::fetchData(const QString &encodedP
     QNetworkRequest request(url);
     request.setRawHeader("Content-Type", "application/json");
     request.setRawHeader("authorization", "Bearer " + _authorization.accessToken().toUtf8());
+    request.setTransferTimeout(_transferTimeoutMs);
     trustAlso(request, _extraCaCertificates);
 
     // One manager per request: nothing is shared between requests, and a request goes on

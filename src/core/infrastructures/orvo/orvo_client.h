@@ -4,6 +4,7 @@
 #include "domains/attribute.h"
 #include "domains/authorization.h"
 #include "domains/saml_assertion.h"
+#include "infrastructures/http_exchange.h"
 
 #include <QFuture>
 #include <QJsonValue>
@@ -18,8 +19,10 @@
 class OrvoClient {
 public:
     // portalBaseUrl: scheme, host and port of the API, already checked by the settings.
+    // transferTimeoutMs bounds each request from start to end.
     OrvoClient(Authorization authorization, QUrl portalBaseUrl,
-               QList<QSslCertificate> extraCaCertificates = {});
+               QList<QSslCertificate> extraCaCertificates = {},
+               int transferTimeoutMs = defaultTransferTimeoutMs);
 
     QFuture<QList<App>> listMyApps() const;
     QFuture<QList<App>> listMyAwsConsoleApps() const;
@@ -34,4 +37,5 @@ private:
     Authorization _authorization;
     QUrl _portalBaseUrl;
     QList<QSslCertificate> _extraCaCertificates;
+    int _transferTimeoutMs;
 };

@@ -66,7 +66,7 @@ struct PreparedRequests {
 
 PreparedRequests prepare(const StsEndpoint &endpoint, const QByteArray &body,
                          const std::optional<SigningKeys> &keys, const QDateTime &now,
-                         const QList<QSslCertificate> &caCertificates) {
+                         const QList<QSslCertificate> &caCertificates, int transferTimeoutMs) {
     const SigningScope scope{sigv4::amzDate(now), endpoint.signingRegion.toUtf8(),
                              QByteArrayLiteral("sts")};
     SignableRequest signable{QByteArrayLiteral("POST"),
@@ -80,6 +80,7 @@ PreparedRequests prepare(const StsEndpoint &endpoint, const QByteArray &body,
     signable.payloadHash = signable.headers.last().second;
 
     QNetworkRequest request(endpoint.url);
+    request.setTransferTimeout(transferTimeoutMs);
     trustAlso(request, caCertificates);
     for (const auto &[name, value] : signable.headers)
         request.setRawHeader(name, value);
@@ -116,9 +117,10 @@ void send(const std::shared_ptr<PendingCall> &call, QPointer<QNetworkAccessManag
 
 } // namespace
 
-StsClient::StsClient(QString region, QList<QSslCertificate> caBundle, Clock clock)
+StsClient::StsClient(QString region, QList<QSslCertificate> caBundle, Clock clock,
+                     int transferTimeoutMs)
     : _region(std::move(region)), _caBundle(std::move(caBundle)), _clock(std::move(clock)),
-      _http(std::make_unique<QNetworkAccessManager>()) {}
+      _transferTimeoutMs(transferTimeoutMs), _http(std::make_unique<QNetworkAccessManager>()) {}
 
 StsClient::~StsClient() = default;
 
@@ -139,7 +141,8 @@ StsClient::AssumeRoleWithSAML(const QString &roleArn, const QString &principalAr
         const std::optional<SigningKeys> keys = lookUpSigningKeys(environment, printLine);
         const auto requests =
             prepare(endpoint, body, keys, _clock(),
-                    _caBundle + loadCaBundle(environment.value(QStringLiteral("AWS_CA_BUNDLE"))));
+                    _caBundle + loadCaBundle(environment.value(QStringLiteral("AWS_CA_BUNDLE"))),
+                    _transferTimeoutMs);
         send(call, _http.get(), requests.first, body, requests.unsignedRetry, nullptr);
     } catch (...) {
         call->fail(std::current_exception());

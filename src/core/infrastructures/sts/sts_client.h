@@ -1,5 +1,6 @@
 #pragma once
 
+#include "infrastructures/http_exchange.h"
 #include "infrastructures/sts/assume_role_with_saml_response.h"
 
 #include <QDateTime>
@@ -18,9 +19,11 @@ class StsClient {
 public:
     using Clock = std::function<QDateTime()>;
 
-    // Reads and sends nothing; caBundle adds trusted roots to the system's.
+    // Reads and sends nothing; caBundle adds trusted roots to the system's; transferTimeoutMs
+    // bounds each request from start to end.
     explicit StsClient(QString region, QList<QSslCertificate> caBundle = {},
-                       Clock clock = &QDateTime::currentDateTimeUtc);
+                       Clock clock = &QDateTime::currentDateTimeUtc,
+                       int transferTimeoutMs = defaultTransferTimeoutMs);
     ~StsClient();
     StsClient(const StsClient &) = delete;
     StsClient &operator=(const StsClient &) = delete;
@@ -40,5 +43,6 @@ private:
     QString _region;
     QList<QSslCertificate> _caBundle;
     Clock _clock;
+    int _transferTimeoutMs;
     std::unique_ptr<QNetworkAccessManager> _http;
 };

@@ -1,0 +1,43 @@
+#pragma once
+
+#include "domains/app.h"
+#include "domains/errors.h"
+#include "domains/saml_assertion.h"
+
+#include <QFuture>
+#include <QJsonObject>
+#include <QList>
+#include <optional>
+#include <type_traits>
+
+// How a finished call ended, as one comparable word: "value", "empty" (the portal's absence
+// of data) or the kind of failure.
+template <typename T> QString outcomeOf(const QFuture<T> &future) {
+    try {
+        const T result = future.result();
+        if constexpr (std::is_same_v<T, QList<App>>)
+            return result.isEmpty() ? QStringLiteral("empty") : QStringLiteral("value");
+        else if constexpr (std::is_same_v<T, std::optional<SamlAssertion>>)
+            return result ? QStringLiteral("value") : QStringLiteral("empty");
+        else
+            return QStringLiteral("value");
+    } catch (const NetworkError &) {
+        return QStringLiteral("NetworkError");
+    } catch (const FormatError &) {
+        return QStringLiteral("FormatError");
+    } catch (const TypeError &) {
+        return QStringLiteral("TypeError");
+    } catch (const StsServiceError &) {
+        return QStringLiteral("StsServiceError");
+    } catch (...) {
+        return QStringLiteral("other failure");
+    }
+}
+
+inline App consoleApp() {
+    return App::fromJson(
+        QJsonObject{{"id", "a1"},
+                    {"name", "Console"},
+                    {"iconUrl", QJsonValue::Null},
+                    {"app", QJsonObject{{"id", "aws-console"}, {"url", "u"}, {"name", "n"}}}});
+}
