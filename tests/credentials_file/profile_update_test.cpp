@@ -102,6 +102,11 @@ void ProfileUpdateTest::update_data() {
     QTest::newRow("CR LF header as the unterminated last line")
         << crlf(QStringLiteral("[default]\nx = 1\n[dev]")) << dev
         << crlf(QStringLiteral("[default]\nx = 1\n[dev]\n") + keys);
+    // Found by fuzzing: the line feed added behind a final lone CR makes the first break CR LF.
+    QTest::newRow("no line feed, final lone CR")
+        << QStringLiteral("x = 1\r") << dev << crlf(QStringLiteral("x = 1\n\n[dev]\n") + keys);
+    QTest::newRow("header alone, final lone CR")
+        << QStringLiteral("[dev]\r") << dev << crlf(QStringLiteral("[dev]\n") + keys);
     QTest::newRow("LF file with one CR LF header line")
         << QStringLiteral("[default]\nx = 1\n[dev]\r\na = 1\n") << dev
         << QStringLiteral("[default]\nx = 1\n[dev]\r\n") + keys;

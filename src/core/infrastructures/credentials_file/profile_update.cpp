@@ -16,9 +16,12 @@ bool isHeaderOf(QStringView line, QStringView profile) {
            line.sliced(1, profile.size()) == profile;
 }
 
-// The file's line ending is that of its first line break; a text without one counts as LF.
+// The file's line ending is that of its first line break. A text without one counts as LF,
+// unless it ends in a CR: the line feed added behind it makes that first break a CR LF.
 bool usesCrLf(QStringView text) {
     const qsizetype firstLf = text.indexOf(u'\n');
+    if (firstLf < 0)
+        return text.endsWith(u'\r');
     return firstLf > 0 && text.at(firstLf - 1) == u'\r';
 }
 
