@@ -35,8 +35,8 @@ bool isSectionHeader(QStringView line) {
     return line.startsWith(u'[') && line.endsWith(u']');
 }
 
-// The lines of added text that are not blank, without their CR; keyLinesEndInCr tells whether
-// every key line followed by a line feed ends in CR, noCr whether none of them does.
+// The lines of added text that are not blank, without their CR; allCr tells whether
+// every such line followed by a line feed ends in CR, noCr whether none of them does.
 struct Added {
     QStringList lines;
     bool allCr = true;
@@ -87,10 +87,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
     }
 
     // The profile's first section as the update sees it: from its header to the next header
-    // of another name; repeats of its own header inside are body.
+    // of another name. Repeats of its own header inside are not body, and those behind the
+    // last body line stay with what follows.
     const QString header = u'[' + profile + u']';
     qsizetype headerEnd = -1;
-    qsizetype nextStart = text.size();
+    qsizetype keptFrom = text.size();
     for (qsizetype start = 0; start <= text.size();) {
         qsizetype end = text.indexOf(u'\n', start);
         if (end < 0)
@@ -98,13 +99,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
         const QStringView line = withoutCr(QStringView(text).sliced(start, end - start));
         if (line == header) {
             if (headerEnd < 0)
-                headerEnd = end;
+                keptFrom = headerEnd = end;
         } else if (headerEnd >= 0 && isSectionHeader(line)) {
-            nextStart = start;
             break;
+        } else if (headerEnd >= 0) {
+            keptFrom = end;
         }
         start = end + 1;
     }
+    keptFrom = qMin(keptFrom + 1, text.size());
 
     Added added;
     if (headerEnd < 0) {
@@ -113,16 +116,16 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
         check(added.lines == QStringList{header} + keyLines(first),
               "appended section is not the header and the three keys");
     } else {
-        const qsizetype kept = text.size() - nextStart;
+        const qsizetype kept = text.size() - keptFrom;
         check(after.size() >= headerEnd + kept, "update lost text");
         check(after.startsWith(QStringView(text).first(headerEnd)),
               "text up to the profile's header changed");
-        check(after.endsWith(QStringView(text).sliced(nextStart)),
-              "text from the next section on changed");
+        check(after.endsWith(QStringView(text).sliced(keptFrom)),
+              "text behind the section's body changed");
         added = addedLines(QStringView(after).sliced(headerEnd, after.size() - headerEnd - kept));
         check(added.lines == keyLines(first), "section body is not the three keys");
     }
-    check(usesCrLf(text) ? added.allCr : added.noCr,
+    check(usesCrLf(after) ? added.allCr : added.noCr,
           "new lines do not take the file's line ending");
 
     check(updateProfile(after, profile, second) == updateProfile(text, profile, second),
