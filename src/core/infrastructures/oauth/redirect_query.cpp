@@ -1,6 +1,7 @@
 #include "infrastructures/oauth/redirect_query.h"
 
-#include <QStringDecoder>
+#include "infrastructures/strict_utf8.h"
+
 #include <QUrl>
 
 namespace {
@@ -34,11 +35,7 @@ std::optional<QString> decodeComponent(const QByteArray &component) {
             bytes += c;
         }
     }
-    QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
-    QString text = decoder.decode(bytes);
-    if (decoder.hasError())
-        return std::nullopt;
-    return text;
+    return decodeStrictUtf8(bytes);
 }
 
 } // namespace

@@ -1,8 +1,9 @@
 #include "infrastructures/oauth/token_response.h"
 
+#include "infrastructures/strict_utf8.h"
+
 #include <QJsonDocument>
 #include <QJsonObject>
-#include <QStringDecoder>
 
 namespace {
 
@@ -46,11 +47,7 @@ std::optional<QString> decode(const QByteArray &body, Charset charset) {
     case Charset::Utf8:
         break;
     }
-    QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
-    QString text = decoder.decode(body);
-    if (decoder.hasError())
-        return std::nullopt;
-    return text;
+    return decodeStrictUtf8(body);
 }
 
 } // namespace

@@ -1,20 +1,19 @@
 #include "infrastructures/orvo/portal_answer.h"
 
 #include "domains/errors.h"
+#include "infrastructures/strict_utf8.h"
 
 #include <QJsonDocument>
 #include <QJsonObject>
-#include <QStringDecoder>
 
 std::optional<QJsonValue> portalData(const HttpResponse &response) {
     if (response.status != 200)
         return std::nullopt;
-    QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
-    const QString text = decoder(response.body);
-    if (decoder.hasError())
+    const std::optional<QString> text = decodeStrictUtf8(response.body);
+    if (!text)
         throw FormatError(QStringLiteral("portal answer is not valid UTF-8"));
     QJsonParseError parseError;
-    const QJsonDocument document = QJsonDocument::fromJson(text.toUtf8(), &parseError);
+    const QJsonDocument document = QJsonDocument::fromJson(text->toUtf8(), &parseError);
     if (parseError.error != QJsonParseError::NoError)
         throw FormatError(
             QStringLiteral("portal answer is not JSON: %1").arg(parseError.errorString()));

@@ -1,6 +1,7 @@
 #include "infrastructures/sts/assume_role_with_saml_request.h"
 
 #include "domains/errors.h"
+#include "infrastructures/form_encoding.h"
 
 #include <QList>
 #include <algorithm>
@@ -12,31 +13,6 @@ void checkLength(const QString &name, const QString &value, qsizetype minimum, q
         throw InvalidArgumentError(
             name, QStringLiteral("\"%1\" is either longer than %2 or shorter than %3")
                       .arg(name, QString::number(maximum), QString::number(minimum)));
-}
-
-bool isUnreserved(char c) {
-    return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '-' ||
-           c == '.' || c == '_' || c == '~';
-}
-
-QByteArray formEncode(const QString &text) {
-    static constexpr char hex[] = "0123456789ABCDEF";
-    const QByteArray bytes = text.toUtf8();
-    QByteArray encoded;
-    encoded.reserve(bytes.size() * 3);
-    for (const char c : bytes) {
-        if (isUnreserved(c)) {
-            encoded += c;
-        } else if (c == ' ') {
-            encoded += '+';
-        } else {
-            const auto byte = static_cast<unsigned char>(c);
-            encoded += '%';
-            encoded += hex[byte >> 4];
-            encoded += hex[byte & 0xF];
-        }
-    }
-    return encoded;
 }
 
 } // namespace

@@ -1,10 +1,10 @@
 #include "infrastructures/sts/signing_key_lookup.h"
 
 #include "domains/errors.h"
+#include "infrastructures/strict_utf8.h"
 #include "infrastructures/sts/shared_config_parser.h"
 
 #include <QFile>
-#include <QStringDecoder>
 
 namespace {
 
@@ -25,11 +25,10 @@ QString readUtf8File(const QString &path) {
     const QByteArray bytes = file.readAll();
     if (file.error() != QFileDevice::NoError)
         throw FileError(path + QStringLiteral(" could not be read: ") + file.errorString());
-    QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
-    QString text = decoder.decode(bytes);
-    if (decoder.hasError())
+    std::optional<QString> text = decodeStrictUtf8(bytes);
+    if (!text)
         throw FileError(path + QStringLiteral(" is not UTF-8 text"));
-    return text;
+    return *text;
 }
 
 std::optional<SigningKeys> keysOfProfile(const QString &path, const QString &profile,

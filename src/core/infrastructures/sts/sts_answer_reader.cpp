@@ -1,9 +1,9 @@
 #include "infrastructures/sts/sts_answer_reader.h"
 
 #include "domains/errors.h"
+#include "infrastructures/strict_utf8.h"
 
 #include <QList>
-#include <QStringDecoder>
 #include <QXmlStreamReader>
 
 namespace {
@@ -36,12 +36,11 @@ struct Element {
 Element parseDocument(const QByteArray &body) {
     if (body.size() > maximumAnswerBytes)
         throw FormatError(QStringLiteral("STS answer is too large"));
-    QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
-    const QString text = decoder.decode(body);
-    if (decoder.hasError())
+    const std::optional<QString> text = decodeStrictUtf8(body);
+    if (!text)
         throw FormatError(QStringLiteral("STS answer is not UTF-8"));
 
-    QXmlStreamReader reader(text);
+    QXmlStreamReader reader(*text);
     QList<Element> open;
     std::optional<Element> root;
     while (!reader.atEnd()) {
