@@ -93,13 +93,12 @@ void MisbehavingServer::misbehave(QSslSocket *socket) {
         socket->disconnectFromHost();
         return;
     case Behaviour::Drip: {
-        // Longer than any test waits: only a limit on the whole exchange ends it.
-        const QByteArray answer = head200(100'000) + QByteArray(100'000, ' ');
+        // The head at once, so that every body byte counts as progress and restarts Qt's own
+        // inactivity timer; longer than any test waits: only a limit on the whole exchange
+        // ends it.
+        socket->write(head200(100'000));
         auto *timer = new QTimer(socket);
-        connect(timer, &QTimer::timeout, socket, [socket, answer, next = qsizetype(0)]() mutable {
-            if (next < answer.size())
-                socket->write(answer.mid(next++, 1));
-        });
+        connect(timer, &QTimer::timeout, socket, [socket] { socket->write(" "); });
         timer->start(200);
         return;
     }

@@ -24,8 +24,9 @@ inline constexpr int defaultTransferTimeoutMs = 60'000;
 QFuture<HttpResponse> exchange(QNetworkAccessManager &manager, QNetworkRequest request,
                                const QByteArray &verb, const QByteArray &body = {});
 
-// Lets requests follow the system's proxy settings (https_proxy, no_proxy, the desktop's);
-// Qt ignores them unless asked. Call once at start.
+// Lets requests follow the system's proxy settings (https_proxy, no_proxy, the desktop's).
+// Qt 6.4 does so by default; asking keeps it so whatever a Qt version's default. Call once
+// at start.
 void useSystemProxySettings();
 
 // The system's trusted roots plus the given certificates.
