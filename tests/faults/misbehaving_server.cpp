@@ -92,6 +92,12 @@ void MisbehavingServer::misbehave(QSslSocket *socket) {
         socket->write(head200(tenMegabytesOfGarbage().size()) + tenMegabytesOfGarbage());
         socket->disconnectFromHost();
         return;
+    case Behaviour::Oversized:
+        socket->write(head200(3 * tenMegabytesOfGarbage().size()));
+        for (int i = 0; i < 3; ++i)
+            socket->write(tenMegabytesOfGarbage());
+        socket->disconnectFromHost();
+        return;
     case Behaviour::Drip: {
         // The head at once, so that every body byte counts as progress and restarts Qt's own
         // inactivity timer; longer than any test waits: only a limit on the whole exchange

@@ -16,6 +16,7 @@ public:
         CloseMidBody,    // a 200 head promising more body than is sent, then close
         Garbage,         // 10 MB of random bytes, no status line
         GarbageUnder200, // a 200 head and 10 MB of random bytes
+        Oversized,       // a 200 head and 30 MB of random bytes, more than any answer may be
         Drip,            // a whole answer, one byte every 200 ms
     };
 

@@ -109,6 +109,7 @@ private slots:
              Behaviour::GarbageUnder200,
              {"FormatError", "FormatError", "FormatError"},
              true},
+            {"30 MB under a 200 head", Certificate::Trusted, Behaviour::Oversized, network, true},
             {"drips a byte every 200 ms", Certificate::Trusted, Behaviour::Drip, network, true},
             {"certificate of an unknown issuer", Certificate::UnknownIssuer, Behaviour::NeverAnswer,
              network, false},

@@ -16,6 +16,7 @@ namespace {
 struct PendingReply {
     QPromise<HttpResponse> promise;
     bool done = false;
+    bool tooLarge = false;
 
     ~PendingReply() {
         if (!done)
@@ -58,8 +59,17 @@ QFuture<HttpResponse> exchange(QNetworkAccessManager &manager, QNetworkRequest r
     deadline->setSingleShot(true);
     QObject::connect(deadline, &QTimer::timeout, reply, &QNetworkReply::abort);
     deadline->start(request.transferTimeout());
+    QObject::connect(reply, &QNetworkReply::downloadProgress, reply,
+                     [reply, pending](qint64 received) {
+                         if (received <= maximumResponseBytes)
+                             return;
+                         pending->tooLarge = true;
+                         reply->abort();
+                     });
     QObject::connect(reply, &QNetworkReply::finished, reply, [reply, pending] {
         reply->deleteLater();
+        if (pending->tooLarge)
+            return pending->fail(QStringLiteral("the answer is too large"));
         const QVariant status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
         if (!status.isValid() || isTransportFailure(reply->error())) {
             pending->fail(reply->errorString());

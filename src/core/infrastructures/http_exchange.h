@@ -15,9 +15,13 @@ struct HttpResponse {
 
 // A dead peer must end as a failure, not as a spinner that never stops.
 inline constexpr int defaultTransferTimeoutMs = 60'000;
+// No answer of the portal, the sign-in server or STS comes near this; an endless one must not
+// fill the memory.
+inline constexpr qint64 maximumResponseBytes = 16 * 1024 * 1024;
 
 // Sends one request and completes with the whole response, whatever its status, or fails
-// with NetworkError when no HTTP response arrives (connection, TLS, time limit, abort).
+// with NetworkError when no HTTP response arrives (connection, TLS, time limit, abort) or
+// when the answer grows past maximumResponseBytes.
 // The request's transfer timeout (the default when unset) bounds the whole exchange, not only
 // a pause in it: a peer that drips a byte now and then must not hold it open forever.
 // Redirects are never followed: a bearer token must not travel to wherever a 3xx points.
