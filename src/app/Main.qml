@@ -28,6 +28,12 @@ ApplicationWindow {
         ColorAnimation { duration: Theme.animationDuration }
     }
 
+    // Closing the window ends the program, as the window manager's close button does.
+    Shortcut {
+        sequences: [StandardKey.Quit, StandardKey.Close]
+        onActivated: window.close()
+    }
+
     StackView {
         id: stack
 
