@@ -45,13 +45,15 @@ bool FakeHttpsServer::handleRequest(const QHttpServerRequest &request, QTcpSocke
 }
 
 FakeHttpsServer::Answer FakeHttpsServer::answerFor(const QUrl &url) const {
-    return _routes.value(url.path(), {_status, _body, _contentType});
+    return _routes.value(url.path(), _answer);
 }
 
 void FakeHttpsServer::answer(QHttpServerResponder &responder, const Answer &answer) {
     responder.writeStatusLine(static_cast<QHttpServerResponder::StatusCode>(answer.status));
     if (!answer.contentType.isEmpty())
         responder.writeHeader("Content-Type", answer.contentType);
+    if (!answer.location.isEmpty())
+        responder.writeHeader("Location", answer.location);
     responder.writeHeader("Content-Length", QByteArray::number(answer.body.size()));
     responder.writeBody(answer.body);
 }

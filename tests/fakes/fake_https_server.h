@@ -31,16 +31,15 @@ public:
     bool start(const TestCa &ca);
     QUrl baseUrl() const;
 
-    // An empty content type sends no Content-Type header at all.
-    void setAnswer(int status, QByteArray body, QByteArray contentType = "application/json") {
-        _status = status;
-        _body = std::move(body);
-        _contentType = std::move(contentType);
+    // An empty content type sends no Content-Type header at all; likewise an empty location.
+    void setAnswer(int status, QByteArray body, QByteArray contentType = "application/json",
+                   QByteArray location = {}) {
+        _answer = {status, std::move(body), std::move(contentType), std::move(location)};
     }
     // The answer for one path, over the general one.
     void setAnswerFor(const QString &path, int status, QByteArray body,
                       QByteArray contentType = "application/json") {
-        _routes.insert(path, {status, std::move(body), std::move(contentType)});
+        _routes.insert(path, {status, std::move(body), std::move(contentType), {}});
     }
     void setHolding(bool holding) { _holding = holding; }
     // Answers every held request as it would have been answered when it came.
@@ -57,13 +56,12 @@ private:
         int status = 200;
         QByteArray body;
         QByteArray contentType;
+        QByteArray location;
     };
     Answer answerFor(const QUrl &url) const;
     static void answer(QHttpServerResponder &responder, const Answer &answer);
 
-    int _status = 200;
-    QByteArray _body;
-    QByteArray _contentType;
+    Answer _answer;
     QHash<QString, Answer> _routes;
     bool _holding = false;
     std::list<std::pair<QHttpServerResponder, Answer>> _held;

@@ -1,6 +1,6 @@
 #include "domains/errors.h"
+#include "fakes/fake_https_server.h"
 #include "infrastructures/orvo/orvo_client.h"
-#include "portal/fake_portal.h"
 #include "support/peer_process.h"
 #include "support/test_ca.h"
 
@@ -74,20 +74,13 @@ QByteArray appEntry(const char *id, const char *templateId) {
            templateId + R"(","url":"u","name":"m"}})";
 }
 
-QByteArray header(const QList<QPair<QByteArray, QByteArray>> &headers, const QByteArray &name) {
-    for (const auto &[key, value] : headers)
-        if (key.compare(name, Qt::CaseInsensitive) == 0)
-            return value;
-    return {};
-}
-
 } // namespace
 
 class OrvoClientTest : public QObject {
     Q_OBJECT
 
     TestCa _ca;
-    std::unique_ptr<FakePortal> _portal;
+    std::unique_ptr<FakeHttpsServer> _portal;
 
     OrvoClient client() const {
         return OrvoClient(Authorization(token), _portal->baseUrl(), _ca.caCertificates());
@@ -95,7 +88,7 @@ class OrvoClientTest : public QObject {
 
 private slots:
     void init() {
-        _portal = std::make_unique<FakePortal>();
+        _portal = std::make_unique<FakeHttpsServer>();
         QVERIFY(_portal->start(_ca));
     }
 
@@ -152,15 +145,15 @@ private slots:
         run(client(), operation, appId);
 
         QCOMPARE(_portal->requests().size(), 1);
-        const FakePortal::Request &request = _portal->requests().first();
+        const FakeHttpsServer::Request &request = _portal->requests().first();
         QCOMPARE(request.method, QHttpServerRequest::Method::Get);
         QCOMPARE(request.body, QByteArray());
         QCOMPARE(request.url.path(QUrl::FullyEncoded), path);
         QCOMPARE(request.url.hasQuery(), !query.isNull());
         QCOMPARE(request.url.query(QUrl::FullyEncoded), query);
-        QCOMPARE(header(request.headers, "authorization"), "Bearer " + token.toUtf8());
-        QCOMPARE(header(request.headers, "content-type"), QByteArray("application/json"));
-        QCOMPARE(header(request.headers, "content-length"), QByteArray("0"));
+        QCOMPARE(request.header("authorization"), "Bearer " + token.toUtf8());
+        QCOMPARE(request.header("content-type"), QByteArray("application/json"));
+        QCOMPARE(request.header("content-length"), QByteArray("0"));
         // Everything else on the wire is the HTTP client's own.
         const QList<QByteArray> clientDefaults = {
             "host",          "connection",   "user-agent",    "accept-encoding", "accept-language",
