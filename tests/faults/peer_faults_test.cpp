@@ -16,8 +16,12 @@ using Behaviour = MisbehavingServer::Behaviour;
 
 // Short enough to wait out in a test, long enough for a drip byte (every 200 ms) to reset Qt's
 // own inactivity timer many times over.
+// Only the peers that never finish need the limit to end them; the others get a limit no
+// transfer comes near, so that a slow (sanitized, loaded) run cannot turn their outcome into
+// a time-out.
 constexpr int shortLimitMs = 1'500;
-constexpr int generousWaitMs = 20'000;
+constexpr int longLimitMs = 60'000;
+constexpr int generousWaitMs = 90'000;
 
 enum class Operation { ListApps, SamlAssertion, AssumeRole };
 enum class Certificate { Trusted, UnknownIssuer, OtherHost };
@@ -45,12 +49,15 @@ class PeerFaultsTest : public QObject {
         return false;
     }
 
-    // Runs one operation against server with the short limit and waits for its end.
-    QString runAgainst(const MisbehavingServer &server, Operation operation) {
+    // Runs one operation against server and waits for its end.
+    QString runAgainst(const MisbehavingServer &server, Behaviour behaviour, Operation operation) {
+        const int limitMs = behaviour == Behaviour::NeverAnswer || behaviour == Behaviour::Drip
+                                ? shortLimitMs
+                                : longLimitMs;
         const OrvoClient portal(Authorization(QStringLiteral("token")), server.baseUrl(),
-                                _ca.caCertificates(), shortLimitMs);
+                                _ca.caCertificates(), limitMs);
         StsClient sts(QStringLiteral("us-east-1"), _ca.caCertificates(),
-                      &QDateTime::currentDateTimeUtc, shortLimitMs);
+                      &QDateTime::currentDateTimeUtc, limitMs);
         qputenv("AWS_ENDPOINT_URL_STS", server.baseUrl().toString().toUtf8());
         QString outcome;
         const auto wait = [&](auto future) {
@@ -137,7 +144,8 @@ private slots:
         MisbehavingServer server;
         QVERIFY(start(server, certificate, behaviour));
 
-        QCOMPARE(runAgainst(server, operation), expected.at(static_cast<int>(operation)));
+        QCOMPARE(runAgainst(server, behaviour, operation),
+                 expected.at(static_cast<int>(operation)));
         if (requestSent) {
             // Qt sends the request again after some broken answers; that is its own affair.
             QVERIFY(server.requestHeads() >= 1);
