@@ -13,6 +13,8 @@
 #include <QQmlApplicationEngine>
 #include <QQuickWindow>
 #include <cstdio>
+#include <optional>
+#include <variant>
 
 namespace {
 
