@@ -25,6 +25,8 @@ void KilledWriterTest::fileIsAlwaysWhole() {
     QVERIFY(seed.open(QIODevice::WriteOnly));
     seed.write(texts.at(1).toUtf8());
     seed.close();
+    // As the AWS tools create it: only the owner may read it.
+    QVERIFY(seed.setPermissions(QFile::ReadOwner | QFile::WriteOwner));
 
     QRandomGenerator random(7);
     for (int round = 0; round < 40; ++round) {

@@ -70,11 +70,16 @@ void writeCredentialsFile(const QString &path, const QString &text) {
     QSaveFile file(target);
     if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered))
         fail(path, file.errorString());
-    // Set on the temporary file while it is still empty, whatever the umask, so that the
-    // secrets go in only once others cannot read them.
-    const mode_t mode = isNew ? S_IRUSR | S_IWUSR : existing.st_mode & 07777;
-    if (::fchmod(file.handle(), mode) != 0)
+    // The temporary file is private while the secrets go in, whatever the umask; it takes the
+    // old file's mode only just before it replaces it, so a copy left by a kill is private too
+    // in all but that last moment.
+    const mode_t privateMode = S_IRUSR | S_IWUSR;
+    if (::fchmod(file.handle(), privateMode) != 0)
         fail(path, qt_error_string(errno));
-    if (!writeUtf8(file, text) || !file.commit())
+    if (!writeUtf8(file, text))
+        fail(path, file.errorString());
+    if (!isNew && ::fchmod(file.handle(), existing.st_mode & 07777) != 0)
+        fail(path, qt_error_string(errno));
+    if (!file.commit())
         fail(path, file.errorString());
 }
