@@ -1,4 +1,5 @@
 """The .deb built from this tree: its files and control data, and the program it installs."""
+import contextlib
 import os
 import re
 import selectors
@@ -23,11 +24,31 @@ QT_RUNTIME = {
     "qml6-module-qtquick-templates", "qml6-module-qtquick-window",
     "qml6-module-qtqml-workerscript",
 }
-FRAME_MARK = b"qt.scenegraph.time.renderloop: Frame rendered"
+# The basic render loop says "Frame rendered", the threaded one "frame rendered in".
+FRAME_MARK = re.compile(rb"qt\.scenegraph\.time\.renderloop: .*[Ff]rame rendered")
 
 
 def run(*command, **options):
     return subprocess.run(command, check=True, capture_output=True, text=True, **options).stdout
+
+
+@contextlib.contextmanager
+def x_server():
+    """A private Xvfb: the offscreen platform would not draw the Material backgrounds."""
+    read, write = os.pipe()
+    server = subprocess.Popen(["Xvfb", "-displayfd", str(write), "-screen", "0", "1280x800x24",
+                               "-nolisten", "tcp"], pass_fds=(write,),
+                              stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+    os.close(write)
+    with os.fdopen(read) as announced:
+        number = announced.readline().strip()
+    try:
+        if not number:
+            raise RuntimeError("Xvfb did not start")
+        yield f":{number}"
+    finally:
+        server.terminate()
+        server.wait(10)
 
 
 def package_names(relation_field):
@@ -124,20 +145,22 @@ class DebPackageTest(unittest.TestCase):
                         app.group(1))
         self.assertEqual(run(self.program, "--version").strip(), f"Quillmere {VERSION}")
 
-    def test_installed_program_shows_its_window_and_loads_only_what_it_depends_on(self):
-        with tempfile.TemporaryDirectory() as home:
+    def test_installed_program_shows_the_welcome_screen_and_loads_only_what_it_depends_on(self):
+        with tempfile.TemporaryDirectory() as home, x_server() as display:
             runtime = os.path.join(home, "runtime")
             os.mkdir(runtime, 0o700)
-            env = dict(os.environ, QT_QPA_PLATFORM="offscreen", HOME=home,
+            env = dict(os.environ, DISPLAY=display, HOME=home,
                        XDG_CONFIG_HOME=os.path.join(home, "config"), XDG_RUNTIME_DIR=runtime,
                        QT_LOGGING_RULES="qt.scenegraph.time.renderloop.debug=true")
+            env.pop("QT_QPA_PLATFORM", None)
             process = subprocess.Popen([self.program], env=env, stdin=subprocess.DEVNULL,
                                        stdout=subprocess.DEVNULL, stderr=subprocess.PIPE)
             try:
                 stderr = self.read_until_first_frame(process, timeout=20)
-                self.assertIn(FRAME_MARK, stderr, stderr.decode(errors="replace"))
+                self.assertRegex(stderr, FRAME_MARK)
                 time.sleep(2)
                 self.assertIsNone(process.poll(), "the program ended by itself")
+                self.check_welcome_screen(env)
                 with open(f"/proc/{process.pid}/maps", encoding="utf-8") as maps:
                     loaded = {line.split()[-1] for line in maps if "/" in line}
             finally:
@@ -160,13 +183,33 @@ class DebPackageTest(unittest.TestCase):
         self.assertEqual({path: owner for path, owner in owners.items() if owner not in provided},
                          {})
 
+    def check_welcome_screen(self, env):
+        """The title bar in the scheme's inverse primary, the picture centred in the body and
+        the Login button at the lower right: the Welcome screen, drawn by the installed tree."""
+        window = run("xdotool", "search", "--onlyvisible", "--name", "^Quillmere$",
+                     env=env).split()[0]
+        geometry = dict(line.split("=") for line in
+                        run("xdotool", "getwindowgeometry", "--shell", window, env=env).split())
+        width, height = int(geometry["WIDTH"]), int(geometry["HEIGHT"])
+        shot = os.path.join(BUILD, "tests", "packaging", "installed-welcome.png")
+        run("import", "-window", window, shot, env=env)
+        points = {"title bar left": (5, 5), "title bar right": (width - 5, 50),
+                  "body": (10, height - 10), "picture": (width // 2, 56 + (height - 56) // 2),
+                  "Login": (width - 44, height - 44)}
+        formats = " ".join(f"%[hex:p{{{x},{y}}}]" for x, y in points.values())
+        colours = dict(zip(points, run("convert", shot, "-format", formats, "info:").split()))
+        self.assertEqual(colours["title bar left"], "D3BBFF", shot)
+        self.assertEqual(colours["title bar right"], "D3BBFF", shot)
+        self.assertNotEqual(colours["picture"], colours["body"], shot)
+        self.assertNotEqual(colours["Login"], colours["body"], shot)
+
     @staticmethod
     def read_until_first_frame(process, timeout):
         selector = selectors.DefaultSelector()
         selector.register(process.stderr, selectors.EVENT_READ)
         seen = b""
         deadline = time.monotonic() + timeout
-        while FRAME_MARK not in seen and time.monotonic() < deadline:
+        while not FRAME_MARK.search(seen) and time.monotonic() < deadline:
             if selector.select(deadline - time.monotonic()):
                 chunk = os.read(process.stderr.fileno(), 65536)
                 if not chunk:
