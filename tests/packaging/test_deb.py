@@ -1,5 +1,4 @@
 """The .deb built from this tree: its files and control data, and the program it installs."""
-import contextlib
 import os
 import re
 import selectors
@@ -30,25 +29,6 @@ FRAME_MARK = re.compile(rb"qt\.scenegraph\.time\.renderloop: .*[Ff]rame rendered
 
 def run(*command, **options):
     return subprocess.run(command, check=True, capture_output=True, text=True, **options).stdout
-
-
-@contextlib.contextmanager
-def x_server():
-    """A private Xvfb: the offscreen platform would not draw the Material backgrounds."""
-    read, write = os.pipe()
-    server = subprocess.Popen(["Xvfb", "-displayfd", str(write), "-screen", "0", "1280x800x24",
-                               "-nolisten", "tcp"], pass_fds=(write,),
-                              stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
-    os.close(write)
-    with os.fdopen(read) as announced:
-        number = announced.readline().strip()
-    try:
-        if not number:
-            raise RuntimeError("Xvfb did not start")
-        yield f":{number}"
-    finally:
-        server.terminate()
-        server.wait(10)
 
 
 def package_names(relation_field):
@@ -146,10 +126,12 @@ class DebPackageTest(unittest.TestCase):
         self.assertEqual(run(self.program, "--version").strip(), f"Quillmere {VERSION}")
 
     def test_installed_program_shows_the_welcome_screen_and_loads_only_what_it_depends_on(self):
-        with tempfile.TemporaryDirectory() as home, x_server() as display:
+        # Run under an X server (see CMakeLists.txt): offscreen would not draw the Material
+        # backgrounds that show which screen is up.
+        with tempfile.TemporaryDirectory() as home:
             runtime = os.path.join(home, "runtime")
             os.mkdir(runtime, 0o700)
-            env = dict(os.environ, DISPLAY=display, HOME=home,
+            env = dict(os.environ, HOME=home,
                        XDG_CONFIG_HOME=os.path.join(home, "config"), XDG_RUNTIME_DIR=runtime,
                        QT_LOGGING_RULES="qt.scenegraph.time.renderloop.debug=true")
             env.pop("QT_QPA_PLATFORM", None)
