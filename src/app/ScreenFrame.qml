@@ -49,10 +49,43 @@ Page {
         }
     }
 
+    // What went wrong, in the screen's own space; the body keeps its place below it.
+    RowLayout {
+        id: failureLine
+
+        objectName: "failureLine"
+        anchors.left: parent.left
+        anchors.right: parent.right
+        anchors.top: parent.top
+        anchors.leftMargin: 16
+        anchors.rightMargin: 16
+        height: visible ? 40 : 0
+        visible: (frame.screen?.failure ?? "") !== ""
+
+        Label {
+            objectName: "failureText"
+            Layout.fillWidth: true
+            text: frame.screen?.failure ?? ""
+            color: Theme.error
+            elide: Label.ElideRight
+            verticalAlignment: Qt.AlignVCenter
+        }
+        Button {
+            objectName: "retryButton"
+            visible: frame.screen?.canRetry ?? false
+            text: "Retry"
+            flat: true
+            onClicked: frame.screen?.retry()
+        }
+    }
+
     Item {
         id: body
 
-        anchors.fill: parent
+        anchors.left: parent.left
+        anchors.right: parent.right
+        anchors.top: failureLine.bottom
+        anchors.bottom: parent.bottom
         visible: !frame.loading
     }
 

@@ -19,6 +19,15 @@ void ScreenState::setLoading(bool isLoading) {
     emit isLoadingChanged();
 }
 
+void ScreenState::setFailure(const QString &reason, bool canRetry) {
+    canRetry = canRetry && !reason.isEmpty();
+    if (_failure == reason && _canRetry == canRetry)
+        return;
+    _failure = reason;
+    _canRetry = canRetry;
+    emit failureChanged();
+}
+
 void ScreenState::goBack() {
     const QList<ScreenState *> screens = _context.navigator.screens();
     if (!screens.isEmpty() && screens.last() == this)

@@ -13,6 +13,9 @@ class ScreenState : public QObject {
     Q_PROPERTY(QString page READ page CONSTANT)
     Q_PROPERTY(bool hasScreenBelow READ hasScreenBelow NOTIFY hasScreenBelowChanged)
     Q_PROPERTY(bool isLoading READ isLoading NOTIFY isLoadingChanged)
+    // One line under the title saying what went wrong; empty when nothing did.
+    Q_PROPERTY(QString failure READ failure NOTIFY failureChanged)
+    Q_PROPERTY(bool canRetry READ canRetry NOTIFY failureChanged)
 
 public:
     ScreenState(QString page, AppContext &context);
@@ -22,16 +25,23 @@ public:
     bool hasScreenBelow() const { return _hasScreenBelow; }
     void setHasScreenBelow(bool hasScreenBelow);
     bool isLoading() const { return _isLoading; }
+    const QString &failure() const { return _failure; }
+    bool canRetry() const { return _canRetry; }
 
     Q_INVOKABLE void goBack();
     Q_INVOKABLE void logout();
+    // Starts again the work whose failure is shown; only offered while canRetry.
+    Q_INVOKABLE virtual void retry() {}
 
 signals:
     void hasScreenBelowChanged();
     void isLoadingChanged();
+    void failureChanged();
 
 protected:
     void setLoading(bool isLoading);
+    // Shows the reason (never a secret); an empty reason clears it.
+    void setFailure(const QString &reason, bool canRetry = false);
     AppContext &context() const { return _context; }
 
 private:
@@ -39,4 +49,6 @@ private:
     AppContext &_context;
     bool _hasScreenBelow = false;
     bool _isLoading = false;
+    QString _failure;
+    bool _canRetry = false;
 };

@@ -11,4 +11,6 @@ Theme::Theme(QObject *parent) : QObject(parent) {
     _onSurface = QColor::fromRgba(scheme.onSurface);
     _outline = QColor::fromRgba(scheme.outline);
     _inversePrimary = QColor::fromRgba(scheme.inversePrimary);
+    _error = QColor::fromRgba(scheme.error);
+    _tertiary = QColor::fromRgba(scheme.tertiary);
 }

@@ -16,6 +16,8 @@ class Theme : public QObject {
     Q_PROPERTY(QColor onSurface READ onSurface CONSTANT)
     Q_PROPERTY(QColor outline READ outline CONSTANT)
     Q_PROPERTY(QColor inversePrimary READ inversePrimary CONSTANT)
+    Q_PROPERTY(QColor error READ error CONSTANT)
+    Q_PROPERTY(QColor tertiary READ tertiary CONSTANT)
     Q_PROPERTY(int animationDuration READ animationDuration CONSTANT)
 
 public:
@@ -30,8 +32,11 @@ public:
     QColor onSurface() const { return _onSurface; }
     QColor outline() const { return _outline; }
     QColor inversePrimary() const { return _inversePrimary; }
+    QColor error() const { return _error; }
+    QColor tertiary() const { return _tertiary; }
     int animationDuration() const { return 200; }
 
 private:
-    QColor _primary, _onPrimary, _secondary, _surface, _onSurface, _outline, _inversePrimary;
+    QColor _primary, _onPrimary, _secondary, _surface, _onSurface, _outline, _inversePrimary,
+        _error, _tertiary;
 };
