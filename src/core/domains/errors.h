@@ -46,6 +46,16 @@ class NetworkError final : public ErrorKind<NetworkError> {
     using ErrorKind::ErrorKind;
 };
 
+// An HTTP answer whose status the operation does not accept; message() says what was asked.
+class HttpStatusError final : public ErrorKind<HttpStatusError> {
+public:
+    HttpStatusError(int status, QString message) : ErrorKind(std::move(message)), _status(status) {}
+    int status() const { return _status; }
+
+private:
+    int _status;
+};
+
 // A file that cannot be read, written or created, or no file where one is needed.
 class FileError final : public ErrorKind<FileError> {
     using ErrorKind::ErrorKind;
