@@ -7,7 +7,8 @@
 
 namespace {
 
-const QString suiteDir = QStringLiteral(QUILLMERE_SHARED_DIR "/data/sigv4");
+// A subset of the AWS Signature Version 4 test suite, with its licence beside it.
+const QString suiteDir = QStringLiteral(QUILLMERE_SOURCE_DIR "/tests/sts/data/sigv4");
 const SigningKeys suiteKeys{"AKIDEXAMPLE", "wJalrXUtnFEMI/K7MDENG+bPxRfiCYEXAMPLEKEY", {}};
 
 QByteArray readCaseFile(const QString &name, const QString &extension) {
