@@ -13,10 +13,6 @@
 
 namespace {
 
-const QString landingPage =
-    QStringLiteral("<!DOCTYPE html><html><head><title>Access Granted</title></head>"
-                   "<body>You may now close this page</body></html>");
-
 void complete(const std::shared_ptr<QPromise<std::optional<Authorization>>> &pending,
               std::optional<Authorization> authorization) {
     pending->addResult(std::move(authorization));
@@ -59,7 +55,7 @@ QFuture<std::optional<Authorization>> OAuth::login() {
 
     const QString state = randomUrlSafeToken();
     const QString verifier = randomUrlSafeToken();
-    const WebAuthOptions options{false, _settings.timeoutSeconds, landingPage};
+    const WebAuthOptions options{_settings.timeoutSeconds};
     _session
         .start(authorizationUrl(state, codeChallengeS256(verifier)), _settings.callbackScheme,
                options)
