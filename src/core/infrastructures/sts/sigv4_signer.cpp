@@ -9,6 +9,8 @@ namespace {
 constexpr char algorithm[] = "AWS4-HMAC-SHA256";
 
 QByteArray canonicalQuery(const QByteArray &query) {
+    if (query.isEmpty())
+        return {};
     QList<std::pair<QByteArray, QByteArray>> pairs;
     for (const QByteArray &pair : query.split('&')) {
         if (pair.isEmpty())
@@ -57,17 +59,28 @@ struct Canonical {
 };
 
 Canonical canonicalOf(const SignableRequest &request) {
-    QByteArray text = request.method + '\n';
-    text += (request.path.isEmpty() ? QByteArray("/") : request.path) + '\n';
-    text += canonicalQuery(request.query) + '\n';
-    QList<QByteArray> names;
+    Canonical canonical;
+    QByteArray &text = canonical.request;
+    text += request.method;
+    text += '\n';
+    text += request.path.isEmpty() ? QByteArray("/") : request.path;
+    text += '\n';
+    text += canonicalQuery(request.query);
+    text += '\n';
     for (const auto &[name, value] : canonicalHeaders(request)) {
-        text += name + ':' + value + '\n';
-        names.append(name);
+        text += name;
+        text += ':';
+        text += value;
+        text += '\n';
+        if (!canonical.signedHeaders.isEmpty())
+            canonical.signedHeaders += ';';
+        canonical.signedHeaders += name;
     }
-    const QByteArray signedHeaders = names.join(';');
-    text += '\n' + signedHeaders + '\n' + request.payloadHash;
-    return {text, signedHeaders};
+    text += '\n';
+    text += canonical.signedHeaders;
+    text += '\n';
+    text += request.payloadHash;
+    return canonical;
 }
 
 QByteArray dateOf(const SigningScope &scope) {
@@ -95,12 +108,24 @@ QByteArray signedHeaders(const SignableRequest &request) {
 }
 
 QByteArray credentialScope(const SigningScope &scope) {
-    return dateOf(scope) + '/' + scope.region + '/' + scope.service + "/aws4_request";
+    QByteArray text = dateOf(scope);
+    text += '/';
+    text += scope.region;
+    text += '/';
+    text += scope.service;
+    text += "/aws4_request";
+    return text;
 }
 
 QByteArray stringToSign(const SigningScope &scope, const QByteArray &canonicalRequest) {
-    return QByteArray(algorithm) + '\n' + scope.amzDate + '\n' + credentialScope(scope) + '\n' +
-           hexSha256(canonicalRequest);
+    QByteArray text = algorithm;
+    text += '\n';
+    text += scope.amzDate;
+    text += '\n';
+    text += credentialScope(scope);
+    text += '\n';
+    text += hexSha256(canonicalRequest);
+    return text;
 }
 
 QByteArray signingKey(const QString &secretAccessKey, const SigningScope &scope) {
@@ -119,9 +144,16 @@ QByteArray authorization(const SignableRequest &request, const SigningKeys &keys
     const Canonical canonical = canonicalOf(request);
     const QByteArray signatureHex =
         signature(signingKey(keys.secretAccessKey, scope), stringToSign(scope, canonical.request));
-    return QByteArray(algorithm) + " Credential=" + keys.accessKeyId.toUtf8() + '/' +
-           credentialScope(scope) + ", SignedHeaders=" + canonical.signedHeaders +
-           ", Signature=" + signatureHex;
+    QByteArray header = algorithm;
+    header += " Credential=";
+    header += keys.accessKeyId.toUtf8();
+    header += '/';
+    header += credentialScope(scope);
+    header += ", SignedHeaders=";
+    header += canonical.signedHeaders;
+    header += ", Signature=";
+    header += signatureHex;
+    return header;
 }
 
 } // namespace sigv4
