@@ -37,7 +37,7 @@ private:
         std::shared_ptr<QTimer> timeout;
     };
 
-    void fail(const QString &state, const QString &reason);
+    void fail(const QString &state, WebAuthError::Cause cause, const QString &reason);
 
     QHash<QString, Session> _sessions; // by state
 };
