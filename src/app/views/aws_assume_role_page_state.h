@@ -27,8 +27,10 @@ class AwsAssumeRolePageState : public ScreenState {
     Q_PROPERTY(QString applyOutcome READ applyOutcome NOTIFY applyOutcomeChanged)
 
 public:
+    // With applyToProfile, the credentials are written to that profile as soon as they come.
     AwsAssumeRolePageState(AppContext &context, Authorization authorization, App app,
-                           AwsRole awsRole, std::optional<qint64> durationSeconds);
+                           AwsRole awsRole, std::optional<qint64> durationSeconds,
+                           std::optional<QString> applyToProfile = std::nullopt);
     ~AwsAssumeRolePageState() override;
 
     QString accessKeyId() const;
@@ -46,6 +48,7 @@ public:
     Q_INVOKABLE void copy(Field field) const;
     // Writes the credentials under the typed profile; nothing without credentials.
     Q_INVOKABLE void apply();
+    void retry() override;
 
 signals:
     void credentialsChanged();
@@ -55,6 +58,7 @@ signals:
 
 private:
     void readCredential();
+    void fetchCredentials();
     void assumeRole(const SamlAssertion &assertion);
     void changePending(int delta);
     void setFileText(const QString &text);
