@@ -2,6 +2,7 @@
 
 #include "app_context.h"
 #include "failure_reason.h"
+#include "views/secret_masking.h"
 #include "when_finished.h"
 
 #include <QClipboard>
@@ -42,7 +43,18 @@ AwsAssumeRolePageState::AwsAssumeRolePageState(AppContext &context, Authorizatio
     : ScreenState(QStringLiteral("AwsAssumeRolePage"), context),
       _authorization(std::move(authorization)), _app(std::move(app)), _awsRole(std::move(awsRole)),
       _durationSeconds(durationSeconds) {
-    Q_UNUSED(applyToProfile);
+    if (const std::optional<RecentRole> recent =
+            context.recentRoles.find(_app.id(), _awsRole.roleArn())) {
+        _profileField = recent->profile;
+        _keepFresh = recent->keepFresh;
+    }
+    if (applyToProfile) {
+        _profileField = *applyToProfile;
+        _pendingApply =
+            PendingApply{*applyToProfile, QStringLiteral(", as remembered for this role")};
+    }
+    _ticker.setInterval(1000);
+    connect(&_ticker, &QTimer::timeout, this, &AwsAssumeRolePageState::refreshCountdown);
     // The file is read first of all the work, before any network request.
     readCredential();
     fetchCredentials();
@@ -79,13 +91,6 @@ void AwsAssumeRolePageState::fetchCredentials() {
                  });
 }
 
-void AwsAssumeRolePageState::retry() {
-    if (isLoading())
-        return;
-    setFailure({});
-    fetchCredentials();
-}
-
 void AwsAssumeRolePageState::assumeRole(const SamlAssertion &assertion) {
     changePending(+1);
     _stsClient = std::make_unique<StsClient>(context().settings.stsRegion,
@@ -96,12 +101,10 @@ void AwsAssumeRolePageState::assumeRole(const SamlAssertion &assertion) {
                  [this](const QFuture<AssumeRoleWithSamlResponse> &assumed) {
                      try {
                          if (const std::optional<Credentials> credentials =
-                                 assumed.result().credentials) {
-                             _credentials = credentials;
-                             emit credentialsChanged();
-                         } else {
+                                 assumed.result().credentials)
+                             receiveCredentials(*credentials);
+                         else
                              setFailure(noCredentialsReason, true);
-                         }
                      } catch (...) {
                          setFailure(failureReason(std::current_exception()), true);
                      }
@@ -110,9 +113,56 @@ void AwsAssumeRolePageState::assumeRole(const SamlAssertion &assertion) {
                  });
 }
 
+void AwsAssumeRolePageState::receiveCredentials(const Credentials &credentials) {
+    _credentials = credentials;
+    emit credentialsChanged();
+    refreshCountdown();
+    _ticker.start();
+    if (const std::optional<PendingApply> pending = std::exchange(_pendingApply, std::nullopt))
+        applyTo(pending->profile, pending->outcomeNote);
+}
+
+void AwsAssumeRolePageState::retry() {
+    if (isFetching())
+        return;
+    setFailure({});
+    fetchCredentials();
+}
+
+void AwsAssumeRolePageState::renew() {
+    if (isFetching())
+        return;
+    if (_appliedProfile)
+        _pendingApply = PendingApply{
+            *_appliedProfile,
+            QStringLiteral(", renewed at %1")
+                .arg(context().clock().toLocalTime().toString(QStringLiteral("HH:mm")))};
+    setFailure({});
+    fetchCredentials();
+}
+
+void AwsAssumeRolePageState::refreshCountdown() {
+    if (!_credentials)
+        return;
+    const QDateTime now = context().clock();
+    const ExpiryCountdown countdown = expiryCountdown(now, _credentials->Expiration);
+    if (countdown.text != _countdown.text || countdown.warning != _countdown.warning) {
+        _countdown = countdown;
+        emit countdownChanged();
+    }
+    if (_keepFresh && !isFetching() && _keptFreshExpiration != _credentials->Expiration &&
+        now.secsTo(_credentials->Expiration) <= expiryWarningSeconds) {
+        _keptFreshExpiration = _credentials->Expiration;
+        renew();
+    }
+}
+
 void AwsAssumeRolePageState::changePending(int delta) {
     _pendingCount += delta;
-    setLoading(_pendingCount > 0);
+    if (_pendingCount == 0 || (delta > 0 && _pendingCount == 1))
+        emit isFetchingChanged();
+    // Renewals run behind the credentials already shown.
+    setLoading(_pendingCount > 0 && !_credentials);
 }
 
 QString AwsAssumeRolePageState::accessKeyId() const {
@@ -128,7 +178,27 @@ QString AwsAssumeRolePageState::sessionToken() const {
 }
 
 QString AwsAssumeRolePageState::expiration() const {
-    return _credentials ? expirationText(_credentials->Expiration) : QString();
+    if (!_credentials)
+        return {};
+    return _credentials->ExpirationText.isEmpty() ? expirationText(_credentials->Expiration)
+                                                  : _credentials->ExpirationText;
+}
+
+QString AwsAssumeRolePageState::localExpiration() const {
+    if (!_credentials)
+        return {};
+    return _credentials->Expiration.toLocalTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss t"));
+}
+
+QString AwsAssumeRolePageState::fileText() const {
+    return _showSecrets ? _fileText : maskSecrets(_fileText);
+}
+
+void AwsAssumeRolePageState::setShowSecrets(bool show) {
+    if (_showSecrets == show)
+        return;
+    _showSecrets = show;
+    emit fileTextChanged();
 }
 
 void AwsAssumeRolePageState::setProfileField(const QString &text) {
@@ -138,7 +208,22 @@ void AwsAssumeRolePageState::setProfileField(const QString &text) {
     emit profileFieldChanged();
 }
 
+void AwsAssumeRolePageState::setKeepFresh(bool keepFresh) {
+    if (_keepFresh == keepFresh)
+        return;
+    _keepFresh = keepFresh;
+    emit keepFreshChanged();
+    try {
+        context().recentRoles.setKeepFresh(_app.id(), _awsRole.roleArn(), keepFresh);
+    } catch (const Error &error) {
+        setApplyOutcome(QStringLiteral("Keep fresh is not remembered: %1").arg(error.message()));
+    }
+    refreshCountdown();
+}
+
 void AwsAssumeRolePageState::copy(Field field) const {
+    if (!_credentials)
+        return;
     QString value;
     switch (field) {
     case Field::AccessKeyId:
@@ -155,21 +240,42 @@ void AwsAssumeRolePageState::copy(Field field) const {
 }
 
 void AwsAssumeRolePageState::apply() {
+    applyTo(_profileField, {});
+}
+
+void AwsAssumeRolePageState::applyTo(const QString &profile, const QString &outcomeNote) {
     if (!_credentials)
         return;
-    const QString profile = _profileField;
     whenFinished(this, _credentialsFile.apply(profile, *_credentials),
-                 [this, profile](const QFuture<ApplyOutcome> &applied) {
+                 [this, profile, outcomeNote](const QFuture<ApplyOutcome> &applied) {
                      try {
                          const ApplyOutcome &outcome = applied.result();
                          setFileText(outcome.text);
+                         _appliedProfile = profile;
                          setApplyOutcome(
-                             QStringLiteral("Saved profile [%1] to %2").arg(profile, outcome.path));
+                             QStringLiteral("Saved profile [%1] to %2").arg(profile, outcome.path) +
+                             outcomeNote);
+                         rememberRole(profile);
                      } catch (...) {
                          setApplyOutcome(QStringLiteral("Not saved: %1")
                                              .arg(fileFailureReason(std::current_exception())));
                      }
                  });
+}
+
+void AwsAssumeRolePageState::rememberRole(const QString &profile) {
+    try {
+        context().recentRoles.remember({.appId = _app.id(),
+                                        .appName = _app.name(),
+                                        .roleArn = _awsRole.roleArn(),
+                                        .principalArn = _awsRole.principalArn(),
+                                        .durationSeconds = _durationSeconds,
+                                        .profile = profile,
+                                        .keepFresh = _keepFresh});
+    } catch (const Error &error) {
+        setApplyOutcome(_applyOutcome +
+                        QStringLiteral("; not remembered: %1").arg(error.message()));
+    }
 }
 
 void AwsAssumeRolePageState::setFileText(const QString &text) {
