@@ -15,6 +15,8 @@ ScreenFrame {
     property bool pointerMoved: false
 
     title: "AWS Assume Role"
+    // The keyboard starts where the work is: the profile name.
+    StackView.onActivated: profileField.forceActiveFocus()
     actionLabel: "Logout"
     onAction: screen?.logout()
 
@@ -98,6 +100,8 @@ ScreenFrame {
         ColumnLayout {
             Layout.preferredWidth: Math.max(1080 - 40, parent.width)
             Layout.preferredHeight: 100
+            // Its rows fill the block, not the block the page.
+            Layout.fillHeight: false
             spacing: 0
 
             CredentialRow {
