@@ -99,11 +99,14 @@ int main(int argc, char *argv[]) {
     }
     if (arguments.isEmpty())
         return windowMain(argc, argv);
-    if (arguments.size() == 1 && !arguments.constFirst().startsWith(u'-'))
-        return handOverMain(argc, argv, arguments.constFirst());
-    const QString reason = arguments.size() > 1
-                               ? QStringLiteral("too many arguments")
-                               : QStringLiteral("unknown option: %1").arg(arguments.constFirst());
+    // A redirect always has a scheme; a word without one is a mistyped command.
+    const QString &first = arguments.constFirst();
+    if (arguments.size() == 1 && first.contains(u':') && !first.startsWith(u'-'))
+        return handOverMain(argc, argv, first);
+    const QString reason = arguments.size() > 1 ? QStringLiteral("too many arguments")
+                           : first.startsWith(u'-')
+                               ? QStringLiteral("unknown option: %1").arg(first)
+                               : QStringLiteral("unknown command: %1").arg(first);
     std::fprintf(stderr, "quillmere: %s\n\n%s", qPrintable(reason), qPrintable(programHelp()));
     return UsageError;
 }
