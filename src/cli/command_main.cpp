@@ -4,6 +4,7 @@
 #include "credentials_cache.h"
 #include "exit_status.h"
 #include "infrastructures/http_exchange.h"
+#include "result_output.h"
 
 #include <QCoreApplication>
 #include <cstdio>
@@ -12,7 +13,7 @@ namespace {
 
 struct Runner {
     const CommandContext &context;
-    void operator()(const HelpRequest &help) const { std::fputs(qPrintable(help.text), stdout); }
+    void operator()(const HelpRequest &help) const { writeResult(help.text.toUtf8()); }
     void operator()(const ListAppsCommand &command) const { listApps(command, context); }
     void operator()(const ListRolesCommand &command) const { listRoles(command, context); }
     void operator()(const CredentialsCommand &command) const { printCredentials(command, context); }
@@ -32,6 +33,7 @@ CommandContext contextFromEnvironment() {
 } // namespace
 
 int commandMain(int argc, char *argv[]) {
+    reserveStandardOutputForResult();
     QCoreApplication application(argc, argv);
     QStringList arguments = QCoreApplication::arguments();
     arguments.removeFirst();

@@ -10,6 +10,7 @@
 #include "infrastructures/orvo/orvo_client.h"
 #include "infrastructures/sts/sts_client.h"
 #include "portal_choice.h"
+#include "result_output.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -17,11 +18,6 @@
 #include <cstdio>
 
 namespace {
-
-void printOut(const QByteArray &text) {
-    std::fwrite(text.constData(), 1, text.size(), stdout);
-    std::fflush(stdout);
-}
 
 void printErr(const QString &line) {
     std::fprintf(stderr, "quillmere: %s\n", qPrintable(line));
@@ -125,7 +121,7 @@ void listApps(const ListAppsCommand &command, const CommandContext &context) {
         array.append(
             QJsonObject{{QStringLiteral("id"), app.id()}, {QStringLiteral("name"), app.name()}});
     }
-    printOut(command.json ? QJsonDocument(array).toJson() : text);
+    writeResult(command.json ? QJsonDocument(array).toJson() : text);
 }
 
 void listRoles(const ListRolesCommand &command, const CommandContext &context) {
@@ -145,7 +141,7 @@ void listRoles(const ListRolesCommand &command, const CommandContext &context) {
                                  {QStringLiteral("roleArn"), role.roleArn()},
                                  {QStringLiteral("principalArn"), role.principalArn()}});
     }
-    printOut(command.json ? QJsonDocument(array).toJson() : text);
+    writeResult(command.json ? QJsonDocument(array).toJson() : text);
 }
 
 void printCredentials(const CredentialsCommand &command, const CommandContext &context) {
@@ -174,5 +170,5 @@ void printCredentials(const CredentialsCommand &command, const CommandContext &c
     if (!command.profile.isEmpty())
         writeProfile(command.profile, *credentials);
     if (command.profile.isEmpty() || command.formatGiven)
-        printOut(formatted(command, context, *credentials));
+        writeResult(formatted(command, context, *credentials));
 }
