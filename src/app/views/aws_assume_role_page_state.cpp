@@ -26,11 +26,7 @@ AwsAssumeRolePageState::AwsAssumeRolePageState(AppContext &context, Authorizatio
                         context.settings.caCertificates);
     changePending(+1);
     _orvoClient->getMyAppSamlAssertion(_app)
-        .then(this,
-              [this](const std::optional<SamlAssertion> &assertion) {
-                  if (assertion)
-                      assumeRole(*assertion);
-              })
+        .then(this, [this](const SamlAssertion &assertion) { assumeRole(assertion); })
         .onFailed(this, [] {})
         .then(this, [this] { changePending(-1); });
 }

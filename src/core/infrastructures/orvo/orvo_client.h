@@ -11,11 +11,10 @@
 #include <QList>
 #include <QSslCertificate>
 #include <QUrl>
-#include <optional>
 
-// The portal's REST API on behalf of the signed-in user. Any status but 200 is an absence
-// of data; every other failure (NetworkError, FormatError, TypeError, InvalidArgumentError)
-// completes the future as an exception. Requests outlive the client that started them.
+// The portal's REST API on behalf of the signed-in user. Every failure (HttpStatusError for
+// any status but 200, NetworkError, FormatError, TypeError, InvalidArgumentError) completes
+// the future as an exception. Requests outlive the client that started them.
 class OrvoClient {
 public:
     // portalBaseUrl: scheme, host and port of the API, already checked by the settings.
@@ -27,12 +26,11 @@ public:
     QFuture<QList<App>> listMyApps() const;
     QFuture<QList<App>> listMyAwsConsoleApps() const;
     QFuture<QList<Attribute>> listMyAppAttributes(const App &app) const;
-    QFuture<std::optional<SamlAssertion>> getMyAppSamlAssertion(const App &app) const;
+    QFuture<SamlAssertion> getMyAppSamlAssertion(const App &app) const;
 
 private:
-    QFuture<std::optional<QJsonValue>> fetchData(const QString &encodedPath,
-                                                 const QString &query) const;
-    QFuture<std::optional<QJsonValue>> fetchAppData(const App &app, QStringView leaf) const;
+    QFuture<QJsonValue> fetchData(const QString &encodedPath, const QString &query) const;
+    QFuture<QJsonValue> fetchAppData(const App &app, QStringView leaf) const;
 
     Authorization _authorization;
     QUrl _portalBaseUrl;
