@@ -119,7 +119,7 @@ class CredentialsScreenTest : public QObject {
         navigator().reset(roles);
         settle();
         if (!QTest::qWaitFor([roles] { return !roles->isLoading(); }, 20'000) ||
-            roles->roleArns().isEmpty())
+            roles->roles().isEmpty())
             return nullptr;
         roles->setDurationField(duration);
         roles->open(0);
