@@ -22,7 +22,7 @@ AwsAssumeRolePageState::AwsAssumeRolePageState(AppContext &context, Authorizatio
       _durationSeconds(durationSeconds) {
     // The file is read first of all the work, before any network request.
     readCredential();
-    _orvoClient.emplace(_authorization, context.settings.portalUrl,
+    _orvoClient.emplace(context.network, _authorization, context.settings.portalUrl,
                         context.settings.caCertificates);
     changePending(+1);
     _orvoClient->getMyAppSamlAssertion(_app)
@@ -44,7 +44,7 @@ void AwsAssumeRolePageState::readCredential() {
 
 void AwsAssumeRolePageState::assumeRole(const SamlAssertion &assertion) {
     changePending(+1);
-    _stsClient = std::make_unique<StsClient>(context().settings.stsRegion,
+    _stsClient = std::make_unique<StsClient>(context().network, context().settings.stsRegion,
                                              context().settings.caCertificates);
     _stsClient
         ->AssumeRoleWithSAML(_awsRole.roleArn(), _awsRole.principalArn(), assertion.data(),
