@@ -31,7 +31,9 @@ CredentialsFileLock::CredentialsFileLock(const QString &path,
                                          const std::function<void()> &onWaiting) {
     ensurePrivateFolder(path, QFileInfo(path).absolutePath());
     const QString lockPath = path + QStringLiteral(".lock");
-    _descriptor = ::open(QFile::encodeName(lockPath).constData(), O_RDWR | O_CREAT | O_CLOEXEC,
+    // Read only: flock needs no more, and a umask that took the owner's write bit still lets
+    // the lock file be opened again.
+    _descriptor = ::open(QFile::encodeName(lockPath).constData(), O_RDONLY | O_CREAT | O_CLOEXEC,
                          S_IRUSR | S_IWUSR);
     if (_descriptor < 0)
         throw FileError(QStringLiteral("cannot lock %1: %2").arg(path, qt_error_string(errno)));
