@@ -3,6 +3,7 @@
 #include "domains/errors.h"
 
 #include <QSet>
+#include <algorithm>
 #include <optional>
 
 namespace {
@@ -39,12 +40,22 @@ qsizetype delimiterOf(QStringView line) {
 }
 
 // The section name of a header line ("[" first, a later "]" with something between), or a null
-// text when the line is none.
-QString headerName(QStringView line) {
-    const qsizetype close = line.lastIndexOf(u']');
-    if (!line.startsWith(u'[') || close < 2)
+// view when the line is none.
+QStringView headerName(QStringView line) {
+    if (!line.startsWith(u'['))
         return {};
-    return line.sliced(1, close - 1).toString();
+    const qsizetype close = line.lastIndexOf(u']');
+    return close < 2 ? QStringView() : line.sliced(1, close - 1);
+}
+
+// Whether two keys are one to the AWS tools, which compare them in lower case.
+bool sameKey(QStringView a, QStringView b) {
+    const auto ascii = [](QStringView key) {
+        return std::all_of(key.begin(), key.end(), [](QChar c) { return c.unicode() < 0x80; });
+    };
+    if (ascii(a) && ascii(b))
+        return a.compare(b, Qt::CaseInsensitive) == 0;
+    return a.toString().toLower() == b.toString().toLower();
 }
 
 [[noreturn]] void refuse(qsizetype number, const QString &fault) {
@@ -52,23 +63,35 @@ QString headerName(QStringView line) {
         QStringLiteral("line %1 %2; the AWS tools cannot read this file").arg(number).arg(fault));
 }
 
-const QString defaultSection = QStringLiteral("DEFAULT");
+constexpr QStringView defaultSection = u"DEFAULT";
 
 } // namespace
 
 QList<FileLine> readFileStructure(QStringView text) {
     QList<FileLine> lines;
-    QSet<QString> sections;
-    QHash<QString, QSet<QString>> keysBySection;
-    std::optional<QString> section;
+    lines.reserve(text.count(u'\n') + 1);
+    // A section other than DEFAULT occurs once, so its keys are only those since its header;
+    // there are few of them.
+    QSet<QStringView> sections;
+    sections.reserve(text.size() / 256);
+    QList<QStringView> sectionKeys;
+    QList<QStringView> defaultKeys;
+    std::optional<QStringView> section;
     bool afterEntry = false; // a deeper indented line continues the last entry
     qsizetype indentLevel = 0;
 
     qsizetype start = 0;
+    qsizetype lineFeed = -1; // the first at or after start, or the text's end
     while (start < text.size()) {
-        qsizetype end = start;
-        while (end < text.size() && text[end] != u'\n' && text[end] != u'\r')
-            ++end;
+        // A line feed ends nearly every line; a lone CR may end one before it.
+        if (lineFeed < start) {
+            lineFeed = text.indexOf(u'\n', start);
+            if (lineFeed < 0)
+                lineFeed = text.size();
+        }
+        qsizetype end = text.first(lineFeed).indexOf(u'\r', start);
+        if (end < 0)
+            end = lineFeed;
         qsizetype next = end;
         if (next < text.size())
             next += text.sliced(next).startsWith(u"\r\n") ? 2 : 1;
@@ -84,16 +107,17 @@ QList<FileLine> readFileStructure(QStringView text) {
             parsed.kind = FileLine::Kind::Blank;
         } else if (section && afterEntry && parsed.indent > indentLevel) {
             parsed.kind = FileLine::Kind::Continuation;
-        } else if (QString name = headerName(visible); !name.isNull()) {
+        } else if (const QStringView name = headerName(visible); !name.isNull()) {
             indentLevel = parsed.indent;
             if (sections.contains(name))
-                refuse(number, QStringLiteral("repeats the section [%1]").arg(name));
+                refuse(number, QStringLiteral("repeats the section [%1]").arg(name.toString()));
             if (name != defaultSection)
                 sections.insert(name);
             section = name;
+            sectionKeys.clear();
             afterEntry = false;
             parsed.kind = FileLine::Kind::Header;
-            parsed.name = std::move(name);
+            parsed.name = name;
         } else if (!section) {
             refuse(number, visible.front() == u'\ufeff'
                                ? QStringLiteral("starts with a byte order mark")
@@ -107,16 +131,19 @@ QList<FileLine> readFileStructure(QStringView text) {
                                    : QStringLiteral("is neither a section header, a key with "
                                                     "a value nor a comment"));
             }
-            QString key = stripped(visible.first(delimiter)).toString().toLower();
+            const QStringView key = stripped(visible.first(delimiter));
             if (key.isEmpty())
                 refuse(number, QStringLiteral("has no key before its %1").arg(visible[delimiter]));
-            QSet<QString> &keys = keysBySection[*section];
-            if (keys.contains(key))
-                refuse(number, QStringLiteral("repeats a key of the section [%1]").arg(*section));
-            keys.insert(key);
+            QList<QStringView> &keys = *section == defaultSection ? defaultKeys : sectionKeys;
+            if (std::any_of(keys.cbegin(), keys.cend(),
+                            [key](QStringView seen) { return sameKey(seen, key); }))
+                refuse(
+                    number,
+                    QStringLiteral("repeats a key of the section [%1]").arg(section->toString()));
+            keys.append(key);
             afterEntry = true;
             parsed.kind = FileLine::Kind::Entry;
-            parsed.name = std::move(key);
+            parsed.name = key;
         }
         lines.append(std::move(parsed));
     }
@@ -131,11 +158,11 @@ SharedConfig sectionsOf(QStringView text, const QList<FileLine> &lines) {
         const QStringView visible = stripped(text.sliced(line.start, line.end - line.start));
         switch (line.kind) {
         case FileLine::Kind::Header:
-            section = &config[line.name];
+            section = &config[line.name.toString()];
             value = nullptr;
             break;
         case FileLine::Kind::Entry:
-            value = &(*section)[line.name];
+            value = &(*section)[line.name.toString().toLower()];
             *value = stripped(visible.sliced(delimiterOf(visible) + 1)).toString();
             break;
         case FileLine::Kind::Continuation:
@@ -155,7 +182,7 @@ SharedConfig sectionsOf(QStringView text, const QList<FileLine> &lines) {
                 entry->chop(1);
         }
     }
-    const QHash<QString, QString> defaults = config.take(defaultSection);
+    const QHash<QString, QString> defaults = config.take(defaultSection.toString());
     for (auto section = config.begin(); section != config.end(); ++section) {
         for (auto entry = defaults.cbegin(); entry != defaults.cend(); ++entry) {
             if (!section->contains(entry.key()))

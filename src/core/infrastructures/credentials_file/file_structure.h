@@ -20,11 +20,12 @@ struct FileLine {
     qsizetype end;    // past its text, before its line break
     qsizetype next;   // past its line break
     qsizetype indent; // how many white space characters it starts with
-    QString name;     // a header's section name; an entry's key, in lower case
+    QStringView name; // in the text: a header's section name; an entry's key as written,
+                      // whose case the AWS tools ignore
 };
 
-// The lines of text. Throws FileError naming the first line that makes the AWS tools refuse
-// the whole file (by number, never quoting it: it may hold a key).
+// The lines of text, which they point into. Throws FileError naming the first line that makes the
+// AWS tools refuse the whole file (by number, never quoting it: it may hold a key).
 QList<FileLine> readFileStructure(QStringView text);
 
 // Sections by exact name, each holding its entries, as botocore reads them: continuation
