@@ -53,13 +53,6 @@ QString errorKind(const std::function<void()> &run) {
     return {};
 }
 
-// The folder's entries but the lock file that applies leave beside the credentials file.
-QStringList entriesBesideLock(const QString &folder) {
-    QStringList entries = QDir(folder).entryList(QDir::AllEntries | QDir::NoDotAndDotDot);
-    entries.removeIf([](const QString &name) { return name.endsWith(u".lock"); });
-    return entries;
-}
-
 bool isRoot() {
     return ::geteuid() == 0;
 }
@@ -215,8 +208,7 @@ void CredentialsFileTest::newFile() {
     QCOMPARE(modeOf(QFileInfo(path).path()), variable ? 0755 : 0700);
     const QString name = QFileInfo(path).fileName();
     QCOMPARE(QDir(QFileInfo(path).path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot),
-             (QStringList{name, name + QStringLiteral(".lock")}));
-    QCOMPARE(modeOf(path + QStringLiteral(".lock")) & 077, 0);
+             QStringList{name});
 }
 
 void CredentialsFileTest::existingFileKeepsItsMode_data() {
@@ -239,7 +231,8 @@ void CredentialsFileTest::existingFileKeepsItsMode() {
     QVERIFY(outcome.text.startsWith(u"[default]\naws_access_key_id = OLD\n"));
     QCOMPARE(bytesOf(credentials()), outcome.text.toUtf8());
     QCOMPARE(modeOf(credentials()), mode);
-    QCOMPARE(entriesBesideLock(aws()), QStringList{QStringLiteral("credentials")});
+    QCOMPARE(QDir(aws()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot),
+             QStringList{QStringLiteral("credentials")});
 }
 
 void CredentialsFileTest::symbolicLinkStays_data() {
@@ -348,7 +341,8 @@ void CredentialsFileTest::nothingWritten() {
         QCOMPARE(modeOf(this->credentials()), mode);
         QCOMPARE(::chmod(QFile::encodeName(this->credentials()).constData(), 0600), 0);
         QCOMPARE(bytesOf(this->credentials()), bytes);
-        QCOMPARE(entriesBesideLock(aws()), QStringList{QStringLiteral("credentials")});
+        QCOMPARE(QDir(aws()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot),
+                 QStringList{QStringLiteral("credentials")});
     }
 }
 

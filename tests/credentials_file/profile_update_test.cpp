@@ -190,6 +190,15 @@ void ProfileUpdateTest::refusal_data() {
         << "line 2 is neither a section header, a key with a value nor a comment";
     QTest::newRow("lone CRs count lines")
         << QStringLiteral("[dev]\rk = 1\r\r[dev]\n") << "line 4 repeats the section [dev]";
+    QTest::newRow("section name shown on one line and short")
+        << QStringLiteral("[a\u2028b]\n[a\u2028b]\n[") + QString(50, u'x') +
+               QStringLiteral("]\n[") + QString(50, u'x') + u']'
+        << QStringLiteral("line 2 repeats the section [a\ufffdb]");
+    QTest::newRow("long section name shortened")
+        << QStringLiteral("[") + QString(50, u'x') + QStringLiteral("]\n[") + QString(50, u'x') +
+               u']'
+        << QStringLiteral("line 2 repeats the section [") + QString(40, u'x') +
+               QStringLiteral("\u2026]");
     QTest::newRow("byte order mark")
         << QStringLiteral("\ufeff[dev]\nk = 1\n") << "line 1 starts with a byte order mark";
 }

@@ -1,11 +1,13 @@
 #pragma once
 
+#include <QByteArray>
 #include <QString>
 #include <functional>
 
-// An advisory lock on the lock file beside the credentials file at path, held for this
-// object's life, so that applies from any number of processes run one at a time. The kernel
-// drops it when the process dies, so a crash never leaves it held. The lock file itself stays.
+// An advisory lock on a lock file beside the credentials file at path, held for this object's
+// life, so that applies from any number of processes run one at a time. The kernel drops it
+// when the process dies, so a crash never leaves it held; the lock file goes when the lock is
+// let go, and one left by a crash is taken over by the next apply.
 class CredentialsFileLock {
 public:
     // Waits up to 10 seconds for the lock, calling onWaiting once when it is not had at once.
@@ -16,5 +18,6 @@ public:
     CredentialsFileLock &operator=(const CredentialsFileLock &) = delete;
 
 private:
-    int _descriptor;
+    QByteArray _lockPath;
+    int _descriptor = -1;
 };

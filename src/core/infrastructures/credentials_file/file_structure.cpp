@@ -58,9 +58,21 @@ bool sameKey(QStringView a, QStringView b) {
     return a.toString().toLower() == b.toString().toLower();
 }
 
+// A section name as a reason shows it: on one line, and short.
+QString shown(QStringView name) {
+    constexpr qsizetype longest = 40;
+    QString text = name.first(std::min(name.size(), longest)).toString();
+    for (QChar &c : text) {
+        if (c.category() == QChar::Other_Control || c.category() == QChar::Separator_Line ||
+            c.category() == QChar::Separator_Paragraph)
+            c = QChar::ReplacementCharacter;
+    }
+    return name.size() > longest ? text + u'\u2026' : text;
+}
+
 [[noreturn]] void refuse(qsizetype number, const QString &fault) {
-    throw FileError(
-        QStringLiteral("line %1 %2; the AWS tools cannot read this file").arg(number).arg(fault));
+    throw FileError(QStringLiteral("line %1 %2; the AWS tools cannot read this file")
+                        .arg(QString::number(number), fault));
 }
 
 constexpr QStringView defaultSection = u"DEFAULT";
@@ -110,7 +122,7 @@ QList<FileLine> readFileStructure(QStringView text) {
         } else if (const QStringView name = headerName(visible); !name.isNull()) {
             indentLevel = parsed.indent;
             if (sections.contains(name))
-                refuse(number, QStringLiteral("repeats the section [%1]").arg(name.toString()));
+                refuse(number, QStringLiteral("repeats the section [%1]").arg(shown(name)));
             if (name != defaultSection)
                 sections.insert(name);
             section = name;
@@ -137,9 +149,8 @@ QList<FileLine> readFileStructure(QStringView text) {
             QList<QStringView> &keys = *section == defaultSection ? defaultKeys : sectionKeys;
             if (std::any_of(keys.cbegin(), keys.cend(),
                             [key](QStringView seen) { return sameKey(seen, key); }))
-                refuse(
-                    number,
-                    QStringLiteral("repeats a key of the section [%1]").arg(section->toString()));
+                refuse(number,
+                       QStringLiteral("repeats a key of the section [%1]").arg(shown(*section)));
             keys.append(key);
             afterEntry = true;
             parsed.kind = FileLine::Kind::Entry;
