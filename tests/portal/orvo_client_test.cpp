@@ -7,6 +7,7 @@
 
 #include <QDeadlineTimer>
 #include <QHttpServerRequest>
+#include <QNetworkAccessManager>
 #include <QTest>
 #include <memory>
 
@@ -29,8 +30,8 @@ QString describe(const QList<Attribute> &attributes) {
     return QLatin1Char('[') + entries.join(QLatin1Char(',')) + QLatin1Char(']');
 }
 
-QString describe(const std::optional<SamlAssertion> &assertion) {
-    return assertion ? QStringLiteral("saml:") + assertion->data() : QStringLiteral("nothing");
+QString describe(const SamlAssertion &assertion) {
+    return QStringLiteral("saml:") + assertion.data();
 }
 
 // The value of a future once it has finished, or the kind of error it ended with.
@@ -42,6 +43,8 @@ template <typename T> QString outcome(QFuture<T> future) {
         return QStringLiteral("unfinished");
     try {
         return describe(future.result());
+    } catch (const HttpStatusError &error) {
+        return QStringLiteral("HttpStatusError %1: %2").arg(error.status()).arg(error.message());
     } catch (...) {
         return errorKindOf(std::current_exception());
     }
@@ -75,10 +78,11 @@ class OrvoClientTest : public QObject {
     Q_OBJECT
 
     TestCa _ca;
+    QNetworkAccessManager _network;
     std::unique_ptr<FakeHttpsServer> _portal;
 
-    OrvoClient client() const {
-        return OrvoClient(Authorization(token), _portal->baseUrl(), _ca.caCertificates());
+    OrvoClient client() {
+        return OrvoClient(_network, Authorization(token), _portal->baseUrl(), _ca.caCertificates());
     }
 
 private slots:
@@ -179,7 +183,9 @@ private slots:
         QCOMPARE(_portal->requests().size(), 0);
     }
 
-    // Any status but 200 is an absence of data, whatever the body holds.
+    // Any status but 200 is a failure that names the status, whatever the body holds: an
+    // absence of data would look like a user with nothing assigned. Neither the token nor the
+    // body (which may echo the request) reaches the message.
     void statusOtherThan200_data() {
         QTest::addColumn<QString>("operation");
         QTest::addColumn<int>("status");
@@ -192,14 +198,19 @@ private slots:
         QFETCH(QString, operation);
         QFETCH(int, status);
         const QByteArray body = operation == u"getMyAppSamlAssertion"
-                                    ? QByteArray(R"({"data":"PHNhbWw+"})")
+                                    ? QByteArray(R"({"data":"PHNhbWw+","echo":"tok-123.abc"})")
                                     : R"({"data":[)" + appEntry("a1", "aws-console") + "]}";
         // A redirect that was followed would reach the same fake a second time.
         const QByteArray location = _portal->baseUrl().toEncoded() + "/app/v1/my-apps/x/attributes";
         _portal->setAnswer(status, body, "application/json", location);
 
-        const QString expected = operation == u"getMyAppSamlAssertion" ? "nothing" : "[]";
-        QCOMPARE(run(client(), operation, "a1"), expected);
+        const QString outcome = run(client(), operation, "a1");
+        QVERIFY2(outcome.startsWith(QStringLiteral("HttpStatusError %1: ").arg(status)),
+                 qPrintable(outcome));
+        QVERIFY2(outcome.section(u':', 1).contains(QString::number(status)), qPrintable(outcome));
+        QVERIFY(!outcome.contains(token));
+        QVERIFY(!outcome.contains(u"PHNhbWw+"));
+        QVERIFY(!outcome.contains(u'\n'));
         QCOMPARE(_portal->requests().size(), 1);
     }
 
@@ -297,23 +308,24 @@ private slots:
         const QUrl baseUrl =
             listening ? _portal->baseUrl()
                       : QUrl(QStringLiteral("https://127.0.0.1:%1").arg(freeLoopbackPort()));
-        const OrvoClient portal(Authorization(token), baseUrl,
+        const OrvoClient portal(_network, Authorization(token), baseUrl,
                                 trustTestCa ? _ca.caCertificates() : QList<QSslCertificate>{});
         for (const QString &operation : operations)
             QCOMPARE(run(portal, operation, "a1"), "NetworkError");
         QCOMPARE(_portal->requests().size(), 0);
     }
 
-    // A screen may leave while its requests are under way; they still complete.
-    void requestsOutliveTheirClient() {
+    // A screen that leaves takes its client along: its requests end, and their futures fail
+    // instead of waiting for an answer nobody reads.
+    void requestsEndWithTheirClient() {
         _portal->setAnswer(200, "{\"data\":[" + appEntry("a1", "x") + "]}");
         auto portal = std::make_unique<OrvoClient>(client());
         const QFuture<QList<App>> first = portal->listMyApps();
         const QFuture<QList<App>> second = portal->listMyApps();
         portal.reset();
-        QCOMPARE(outcome(first), "[a1]");
-        QCOMPARE(outcome(second), "[a1]");
-        QCOMPARE(_portal->requests().size(), 2);
+        QVERIFY(first.isFinished() && second.isFinished());
+        QCOMPARE(outcome(first), "NetworkError");
+        QCOMPARE(outcome(second), "NetworkError");
     }
 };
 

@@ -33,6 +33,17 @@ bool answers(QNetworkAccessManager &manager, const QUrl &url, int timeoutMs) {
 
 } // namespace
 
+bool waitForAnswer(const QUrl &url, int timeoutMs) {
+    QNetworkAccessManager manager;
+    const QDeadlineTimer deadline(timeoutMs);
+    while (!deadline.hasExpired()) {
+        if (answers(manager, url, int(std::max<qint64>(1, deadline.remainingTime()))))
+            return true;
+        QThread::msleep(100);
+    }
+    return false;
+}
+
 PeerProcess::~PeerProcess() {
     stop();
 }
@@ -47,16 +58,12 @@ bool PeerProcess::start(const QString &program, const QStringList &arguments, co
         _errorText = program + QStringLiteral(" did not start: ") + _process.errorString();
         return false;
     }
-    QNetworkAccessManager manager;
-    const QDeadlineTimer deadline(60'000);
-    while (_process.state() == QProcess::Running && !deadline.hasExpired()) {
-        if (answers(manager, readyUrl, int(std::max<qint64>(1, deadline.remainingTime()))))
-            return true;
-        QThread::msleep(100);
+    if (!waitForAnswer(readyUrl)) {
+        _errorText = program + QStringLiteral(" did not answer at ") + readyUrl.toString();
+        stop();
+        return false;
     }
-    _errorText = program + QStringLiteral(" did not answer at ") + readyUrl.toString();
-    stop();
-    return false;
+    return true;
 }
 
 void PeerProcess::stop() {

@@ -2,6 +2,7 @@
 
 #include "domains/errors.h"
 
+#include <QHash>
 #include <QProcessEnvironment>
 #include <QSslCertificate>
 #include <QStringList>
@@ -16,6 +17,8 @@ struct SignInSettings {
     // Added to the authorization request only when set, for servers that insist on one.
     QString scope;
     int timeoutSeconds = 300;
+    // When set, a callback must carry exactly this `iss` (RFC 9207); when not, `iss` is ignored.
+    QString issuer;
 };
 
 struct Settings {
@@ -24,6 +27,8 @@ struct Settings {
     QString stsRegion;
     // Trusted in addition to the system's roots, for the portal and STS.
     QList<QSslCertificate> caCertificates;
+    // Readable names of AWS accounts, by their 12-digit id, from the [accounts] section.
+    QHash<QString, QString> accountNames;
 };
 
 // A setting that is missing or malformed; the message names it, never its value.

@@ -1,41 +1,32 @@
 #include "infrastructures/orvo/orvo_client.h"
 
 #include "domains/errors.h"
+#include "infrastructures/completion.h"
 #include "infrastructures/http_exchange.h"
 #include "infrastructures/orvo/app_path.h"
 #include "infrastructures/orvo/portal_answer.h"
 
 #include <QJsonArray>
 #include <QNetworkAccessManager>
-#include <QPromise>
-#include <memory>
 
 namespace {
 
-template <typename Record> QList<Record> records(const std::optional<QJsonValue> &data) {
-    if (!data)
-        return {};
-    if (!data->isArray())
+template <typename Record> QList<Record> records(const QJsonValue &data) {
+    if (!data.isArray())
         throw TypeError(QStringLiteral("member \"data\" is not an array"));
     QList<Record> result;
-    for (const QJsonValue &element : data->toArray())
+    for (const QJsonValue &element : data.toArray())
         result.append(Record::fromJson(element));
     return result;
 }
 
-template <typename T> QFuture<T> failed(const Error &error) {
-    QPromise<T> promise;
-    promise.start();
-    promise.setException(error);
-    promise.finish();
-    return promise.future();
-}
-
 } // namespace
 
-OrvoClient::OrvoClient(Authorization authorization, QUrl portalBaseUrl,
-                       QList<QSslCertificate> extraCaCertificates, int transferTimeoutMs)
-    : _authorization(std::move(authorization)), _portalBaseUrl(std::move(portalBaseUrl)),
+OrvoClient::OrvoClient(QNetworkAccessManager &network, Authorization authorization,
+                       QUrl portalBaseUrl, QList<QSslCertificate> extraCaCertificates,
+                       int transferTimeoutMs)
+    : _network(network), _authorization(std::move(authorization)),
+      _portalBaseUrl(std::move(portalBaseUrl)),
       _extraCaCertificates(std::move(extraCaCertificates)), _transferTimeoutMs(transferTimeoutMs) {}
 
 QFuture<QList<App>> OrvoClient::listMyApps() const {
@@ -54,30 +45,25 @@ QFuture<QList<Attribute>> OrvoClient::listMyAppAttributes(const App &app) const 
     return fetchAppData(app, u"attributes").then(records<Attribute>);
 }
 
-QFuture<std::optional<SamlAssertion>> OrvoClient::getMyAppSamlAssertion(const App &app) const {
-    return fetchAppData(app, u"saml-assertion")
-        .then([](const std::optional<QJsonValue> &data) -> std::optional<SamlAssertion> {
-            if (!data)
-                return std::nullopt;
-            if (!data->isString())
-                throw TypeError(QStringLiteral("member \"data\" is not a text"));
-            return SamlAssertion(data->toString());
-        });
+QFuture<SamlAssertion> OrvoClient::getMyAppSamlAssertion(const App &app) const {
+    return fetchAppData(app, u"saml-assertion").then([](const QJsonValue &data) {
+        if (!data.isString())
+            throw TypeError(QStringLiteral("member \"data\" is not a text"));
+        return SamlAssertion(data.toString());
+    });
 }
 
-QFuture<std::optional<QJsonValue>> OrvoClient::fetchAppData(const App &app,
-                                                            QStringView leaf) const {
+QFuture<QJsonValue> OrvoClient::fetchAppData(const App &app, QStringView leaf) const {
     QString path;
     try {
         path = appPath(app, leaf);
     } catch (const InvalidArgumentError &error) {
-        return failed<std::optional<QJsonValue>>(error);
+        return failedFuture<QJsonValue>(error);
     }
     return fetchData(path, {});
 }
 
-QFuture<std::optional<QJsonValue>> OrvoClient::fetchData(const QString &encodedPath,
-                                                         const QString &query) const {
+QFuture<QJsonValue> OrvoClient::fetchData(const QString &encodedPath, const QString &query) const {
     QUrl url = _portalBaseUrl;
     url.setPath(encodedPath, QUrl::TolerantMode);
     if (!query.isEmpty())
@@ -87,13 +73,5 @@ QFuture<std::optional<QJsonValue>> OrvoClient::fetchData(const QString &encodedP
     request.setRawHeader("authorization", "Bearer " + _authorization.accessToken().toUtf8());
     request.setTransferTimeout(_transferTimeoutMs);
     trustAlso(request, _extraCaCertificates);
-
-    // One manager per request: nothing is shared between requests, and a request goes on
-    // after the screen and its client have gone. The continuation runs inside the reply's
-    // finished signal, so the manager, the reply's parent, may only be deleted later.
-    const std::shared_ptr<QNetworkAccessManager> manager(
-        new QNetworkAccessManager, [](QNetworkAccessManager *m) { m->deleteLater(); });
-    return exchange(*manager, request, "GET").then([manager](const HttpResponse &response) {
-        return portalData(response);
-    });
+    return exchange(_network, *_requests, request, "GET").then(portalData);
 }
