@@ -1,6 +1,7 @@
 #include "aws_readers.h"
 #include "domains/errors.h"
 #include "infrastructures/credentials_file/credentials_file.h"
+#include "support/error_kind.h"
 
 #include <QDir>
 #include <QElapsedTimer>
@@ -37,20 +38,6 @@ void put(const QString &path, const QByteArray &bytes, int mode = 0600) {
 QByteArray bytesOf(const QString &path) {
     QFile file(path);
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<missing>");
-}
-
-// The kind of error that run throws, or the empty text when it throws none.
-QString errorKind(const std::function<void()> &run) {
-    try {
-        run();
-    } catch (const FileError &) {
-        return QStringLiteral("FileError");
-    } catch (const FormatError &) {
-        return QStringLiteral("FormatError");
-    } catch (const InvalidArgumentError &) {
-        return QStringLiteral("InvalidArgumentError");
-    }
-    return {};
 }
 
 bool isRoot() {
