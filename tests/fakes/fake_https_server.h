@@ -7,6 +7,8 @@
 #include <QHttpServerResponder>
 #include <QList>
 #include <QPair>
+#include <QPointer>
+#include <QTcpSocket>
 #include <QUrl>
 #include <list>
 
@@ -42,7 +44,8 @@ public:
         _routes.insert(path, {status, std::move(body), std::move(contentType), {}});
     }
     void setHolding(bool holding) { _holding = holding; }
-    // Answers every held request as it would have been answered when it came.
+    // Answers every held request that is still open as it would have been answered when it
+    // came.
     void releaseHeld();
     qsizetype heldCount() const { return static_cast<qsizetype>(_held.size()); }
     const QList<Request> &requests() const { return _requests; }
@@ -64,7 +67,13 @@ private:
     Answer _answer;
     QHash<QString, Answer> _routes;
     bool _holding = false;
-    std::list<std::pair<QHttpServerResponder, Answer>> _held;
+    struct Held {
+        QHttpServerResponder responder;
+        Answer answer;
+        // Gone when the client gave up on the request meanwhile.
+        QPointer<QTcpSocket> socket;
+    };
+    std::list<Held> _held;
     QList<Request> _requests;
     quint16 _port = 0;
 };
