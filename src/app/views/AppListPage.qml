@@ -11,6 +11,13 @@ ScreenFrame {
         if (!loading)
             filterField.forceActiveFocus()
     }
+    // The entry at this place, else the one above, else the filter.
+    function focusRecent(index) {
+        if (recents.count > 0)
+            recents.itemAt(Math.min(index, recents.count - 1)).forceActiveFocus()
+        else
+            filterField.forceActiveFocus()
+    }
 
     title: "Select App"
     actionLabel: "Logout"
@@ -83,7 +90,13 @@ ScreenFrame {
                     onClicked: page.state_?.openRecent(index)
                     Keys.onReturnPressed: page.state_?.openRecent(index)
                     Keys.onEnterPressed: page.state_?.openRecent(index)
-                    Keys.onDeletePressed: page.state_?.forgetRecent(index)
+                    Keys.onDeletePressed: {
+                        // Removing the entry ends this delegate: what follows uses locals only.
+                        const screen = page
+                        const place = index
+                        screen.state_?.forgetRecent(place)
+                        screen.focusRecent(place)
+                    }
                     Keys.onUpPressed: index > 0 ? recents.itemAt(index - 1).forceActiveFocus()
                                                 : filterField.forceActiveFocus()
                     Keys.onDownPressed: index + 1 < recents.count
