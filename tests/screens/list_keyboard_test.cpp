@@ -256,6 +256,33 @@ private slots:
                  QStringLiteral("dev"));
     }
 
+    // A name too long for its tile shows whole in a tooltip once the tile has the keyboard;
+    // a name that fits gets none.
+    void longNameInATooltip() {
+        const QString longName = QStringLiteral("Payments production, Europe and the rest of the "
+                                                "world, read-only console");
+        _f->portal.setAnswerFor(
+            "/app/v1/my-apps", 200,
+            R"({"data":[{"id":"a1","name":"Short","app":{"id":"aws-console","url":"u","name":"m"}},)"
+            R"({"id":"a2","name":")" +
+                longName.toUtf8() + R"(","app":{"id":"aws-console","url":"u","name":"m"}}]})");
+        QQuickItem *page = openAppList();
+        QVERIFY(page);
+        const auto shown = [&](const QString &text) {
+            int count = 0;
+            for (QQuickItem *item : visualTree(_window->contentItem()))
+                count += item->isVisible() && item->property("text").toString() == text;
+            return count;
+        };
+        QTRY_COMPARE(focused(), QStringLiteral("appFilter"));
+        key(Qt::Key_Down);
+        QTest::qWait(200);
+        QCOMPARE(shown(QStringLiteral("Short")), 1);
+        QCOMPARE(shown(longName), 1); // its label, elided
+        key(Qt::Key_Right);
+        QTRY_COMPARE(shown(longName), 2);
+    }
+
     // Beside the 1,080-pixel column, the wheel still turns the grid.
     void wheelBesideTheGrid() {
         _f->portal.setAnswerFor("/app/v1/my-apps", 200, appsAnswer(40));
