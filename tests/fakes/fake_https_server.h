@@ -70,7 +70,7 @@ private:
     struct Held {
         QHttpServerResponder responder;
         Answer answer;
-        // Gone when the client gave up on the request meanwhile.
+        // A client that gave up closes the connection, and the socket goes with it.
         QPointer<QTcpSocket> socket;
     };
     std::list<Held> _held;

@@ -59,10 +59,10 @@ public:
     const QString &profileField() const { return _profileField; }
     void setProfileField(const QString &text);
     const QString &applyOutcome() const { return _applyOutcome; }
-    const AwsRole &awsRole() const { return _awsRole; }
     bool isFetching() const { return _pendingCount > 0; }
     bool keepFresh() const { return _keepFresh; }
     void setKeepFresh(bool keepFresh);
+    const AwsRole &awsRole() const { return _awsRole; }
     std::optional<qint64> durationSeconds() const { return _durationSeconds; }
 
     enum class Field { AccessKeyId, SecretAccessKey, SessionToken };
