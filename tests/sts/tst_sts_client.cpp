@@ -6,6 +6,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QNetworkAccessManager>
 #include <QTcpServer>
 #include <QTemporaryDir>
 #include <QTest>
@@ -185,7 +186,8 @@ private slots:
         file.close();
 
         StdoutCapture console;
-        StsClient client("ap-northeast-2", {}, [] { return frozenNow; });
+        QNetworkAccessManager network;
+        StsClient client(network, "ap-northeast-2", {}, [] { return frozenNow; });
         const auto future = call(client, duration ? std::optional(duration) : std::nullopt, role,
                                  principal, assertion);
         QVERIFY(future.isFinished()); // failed, not thrown
@@ -205,7 +207,8 @@ private slots:
         QFETCH(qint64, duration);
         QFETCH(QByteArray, durationPair);
         _server->enqueue(CannedServer::answer(200, successAnswer()));
-        StsClient client("ap-northeast-2");
+        QNetworkAccessManager network;
+        StsClient client(network, "ap-northeast-2");
         const auto future = call(client, duration ? std::optional(duration) : std::nullopt, roleArn,
                                  principalArn, QString::fromUtf8("PD94+/=a b~\xC3\xBC*"));
         QCOMPARE(finish(future), credentialsOk);
@@ -238,7 +241,8 @@ private slots:
         useEnvironmentKeys(token);
         _server->enqueue(CannedServer::answer(200, successAnswer()));
         StdoutCapture console;
-        StsClient client("ap-northeast-2", {}, [] { return frozenNow; });
+        QNetworkAccessManager network;
+        StsClient client(network, "ap-northeast-2", {}, [] { return frozenNow; });
         QCOMPARE(finish(call(client, 3600)), credentialsOk);
         QCOMPARE(console.finish(), QString());
 
@@ -294,7 +298,8 @@ private slots:
         }
         _server->enqueue(CannedServer::answer(200, successAnswer()));
         StdoutCapture capture;
-        StsClient client("ap-northeast-2");
+        QNetworkAccessManager network;
+        StsClient client(network, "ap-northeast-2");
         QCOMPARE(finish(call(client)), credentialsOk);
         QCOMPARE(capture.finish(), console.replace("$FILE", path));
         QCOMPARE(_server->requests().size(), 1);
@@ -383,7 +388,8 @@ private slots:
         QFETCH(QByteArray, answer);
         QFETCH(QString, expected);
         _server->enqueue(answer);
-        StsClient client("ap-northeast-2");
+        QNetworkAccessManager network;
+        StsClient client(network, "ap-northeast-2");
         QCOMPARE(finish(call(client)), expected);
         QCOMPARE(_server->requests().size(), 1); // unsigned: never sent twice
     }
@@ -437,7 +443,8 @@ private slots:
         _server->enqueue(refusal);
         if (!secondAnswer.isEmpty())
             _server->enqueue(secondAnswer);
-        StsClient client("ap-northeast-2");
+        QNetworkAccessManager network;
+        StsClient client(network, "ap-northeast-2");
         QCOMPARE(finish(call(client, 900)), expected);
 
         const QList<RecordedRequest> requests = _server->requests();
@@ -455,7 +462,8 @@ private slots:
         QVERIFY(silent.listen(QHostAddress::LocalHost));
         qputenv("AWS_ENDPOINT_URL_STS",
                 "http://127.0.0.1:" + QByteArray::number(silent.serverPort()));
-        StsClient client("ap-northeast-2");
+        QNetworkAccessManager network;
+        StsClient client(network, "ap-northeast-2");
         const auto future = call(client);
         QTest::qWait(100);
         QVERIFY(!future.isFinished());
@@ -471,7 +479,8 @@ private slots:
         QVERIFY(credentials.open(QIODevice::WriteOnly));
         credentials.write("[default]\naws_access_key_id=\xff\n");
         credentials.close();
-        StsClient client("ap-northeast-2");
+        QNetworkAccessManager network;
+        StsClient client(network, "ap-northeast-2");
         QCOMPARE(finish(call(client)), QString("FileError"));
         QVERIFY(_server->requests().isEmpty());
     }

@@ -4,6 +4,7 @@
 
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QNetworkAccessManager>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QTemporaryDir>
@@ -77,7 +78,8 @@ private slots:
     // No keys anywhere: the unsigned call succeeds, trusting moto through AWS_CA_BUNDLE.
     void assumesRoleUnsigned() {
         qputenv("AWS_CA_BUNDLE", _ca.caPath().toUtf8());
-        StsClient client("ap-northeast-2");
+        QNetworkAccessManager network;
+        StsClient client(network, "ap-northeast-2");
         const auto future = client.AssumeRoleWithSAML(roleArn, principalArn, samlAssertion(), 900);
         QVERIFY2(finish(future).startsWith("ASIA"), qPrintable(outcomeOf(future)));
         const Credentials credentials = *future.result().credentials;
@@ -118,7 +120,9 @@ private slots:
         qputenv("AWS_SECRET_ACCESS_KEY",
                 (key["secretAccessKey"].toString() + (rightSecret ? "" : "x")).toUtf8());
 
-        StsClient client("ap-northeast-2", _ca.caCertificates());
+        QNetworkAccessManager network;
+
+        StsClient client(network, "ap-northeast-2", _ca.caCertificates());
         const QString outcome =
             finish(client.AssumeRoleWithSAML(roleArn, principalArn, samlAssertion(), std::nullopt));
         QVERIFY2(outcome.startsWith(expectedStart), qPrintable(outcome));

@@ -74,7 +74,7 @@ void AwsAssumeRolePageState::readCredential() {
 }
 
 void AwsAssumeRolePageState::fetchCredentials() {
-    _orvoClient.emplace(_authorization, context().settings.portalUrl,
+    _orvoClient.emplace(context().network, _authorization, context().settings.portalUrl,
                         context().settings.caCertificates);
     changePending(+1);
     whenFinished(this, _orvoClient->getMyAppSamlAssertion(_app),
@@ -93,7 +93,7 @@ void AwsAssumeRolePageState::fetchCredentials() {
 
 void AwsAssumeRolePageState::assumeRole(const SamlAssertion &assertion) {
     changePending(+1);
-    _stsClient = std::make_unique<StsClient>(context().settings.stsRegion,
+    _stsClient = std::make_unique<StsClient>(context().network, context().settings.stsRegion,
                                              context().settings.caCertificates);
     whenFinished(this,
                  _stsClient->AssumeRoleWithSAML(_awsRole.roleArn(), _awsRole.principalArn(),

@@ -87,7 +87,7 @@ void OAuth::exchangeCode(const Pending &pending, const QString &code, const QStr
     request.setHeader(QNetworkRequest::ContentTypeHeader,
                       QByteArrayLiteral("application/x-www-form-urlencoded; charset=utf-8"));
     trustAlso(request, _caCertificates);
-    exchange(_network, request, "POST", formEncodePairs(form, EmptyValue::NameAndEquals))
+    exchange(_network, *this, request, "POST", formEncodePairs(form, EmptyValue::NameAndEquals))
         .then(this,
               [pending](const HttpResponse &response) {
                   complete(pending, readTokenResponse(response.contentType, response.body));
