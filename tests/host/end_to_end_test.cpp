@@ -2,7 +2,6 @@
 #include "fakes/private_home.h"
 #include "infrastructures/oauth/oauth.h"
 #include "infrastructures/oauth/resume_watcher.h"
-#include "instance_channel.h"
 #include "quillmere_app.h"
 #include "support/peer_process.h"
 #include "support/test_ca.h"
@@ -19,8 +18,6 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-using Result = std::optional<Authorization>;
-
 const QByteArray clientSecret = "Zq7SecretValueNeverPrinted0042";
 
 // The sign-ins of the Welcome screens, each a real OAuth made from the settings of the moment
@@ -28,18 +25,18 @@ const QByteArray clientSecret = "Zq7SecretValueNeverPrinted0042";
 class RecordingSignIn final : public SignIn {
 public:
     explicit RecordingSignIn(std::function<std::unique_ptr<OAuth>()> make,
-                             QList<QFuture<Result>> &log)
+                             QList<QFuture<Authorization>> &log)
         : _make(std::move(make)), _log(log) {}
-    QFuture<Result> login() override {
+    QFuture<Authorization> login() override {
         _made.push_back(_make());
-        QFuture<Result> result = _made.back()->login();
+        QFuture<Authorization> result = _made.back()->login();
         _log.append(result);
         return result;
     }
 
 private:
     std::function<std::unique_ptr<OAuth>()> _make;
-    QList<QFuture<Result>> &_log;
+    QList<QFuture<Authorization>> &_log;
     std::vector<std::unique_ptr<OAuth>> _made;
 };
 
@@ -56,6 +53,14 @@ public:
         dup2(_file.handle(), STDOUT_FILENO);
         dup2(_file.handle(), STDERR_FILENO);
     }
+    // What was written so far.
+    QByteArray soFar() const {
+        std::fflush(stdout);
+        std::fflush(stderr);
+        QFile read(_file.fileName());
+        read.open(QIODevice::ReadOnly);
+        return read.readAll();
+    }
     // Restores the streams, shows what was written and returns it.
     QByteArray finish() {
         std::fflush(stdout);
@@ -64,9 +69,7 @@ public:
         dup2(_savedErr, STDERR_FILENO);
         close(_savedOut);
         close(_savedErr);
-        QFile read(_file.fileName());
-        read.open(QIODevice::ReadOnly);
-        const QByteArray text = read.readAll();
+        const QByteArray text = soFar();
         std::fwrite(text.constData(), 1, text.size(), stdout);
         return text;
     }
@@ -80,7 +83,7 @@ private:
 
 // Sign-in over the real pieces: the portal stand-in on loopback https, the scripted browser
 // named by BROWSER, and the quillmere binary as the second instance that hands the redirect
-// to this process's instance channel.
+// to this process's waiting sign-in.
 class EndToEndTest : public QObject {
     Q_OBJECT
 
@@ -91,9 +94,8 @@ class EndToEndTest : public QObject {
     std::unique_ptr<CapturedOutput> _output;
     std::unique_ptr<BrowserWebAuthSession> _session;
     std::unique_ptr<ResumeWatcher> _watcher;
-    std::unique_ptr<InstanceChannel> _channel;
     std::unique_ptr<QuillmereApp> _app;
-    QList<QFuture<Result>> _logins;
+    QList<QFuture<Authorization>> _logins;
     int _timeoutSeconds = 300;
 
     Navigator &navigator() { return _app->context().navigator; }
@@ -157,10 +159,6 @@ private slots:
         _timeoutSeconds = 300;
         _session = std::make_unique<BrowserWebAuthSession>();
         _watcher = std::make_unique<ResumeWatcher>(*_session);
-        _channel = std::make_unique<InstanceChannel>();
-        QVERIFY(_channel->listen());
-        connect(_channel.get(), &InstanceChannel::openRequested, _session.get(),
-                [this](const QUrl &callback) { _session->deliver(callback); });
         _logins.clear();
         const Settings settings = loadTestSettings();
         QVERIFY(!settings.signIn.clientId.isEmpty());
@@ -187,7 +185,6 @@ private slots:
              {clientSecret, "code="_ba, "access_token"_ba, "code_verifier"_ba, "Bearer"_ba})
             QVERIFY2(!output.contains(secret), "a secret reached the output: " + secret);
         _app.reset();
-        _channel.reset();
         _watcher.reset();
         _session.reset();
         _home.reset();
@@ -208,8 +205,9 @@ private slots:
         login("cancel");
         QTest::qWait(1000);
         QCOMPARE(top(), welcome);
-        QTRY_VERIFY_WITH_TIMEOUT(_logins.constFirst().isFinished(), 30'000);
-        QVERIFY(!_logins.constFirst().result());
+        QTRY_COMPARE_WITH_TIMEOUT(
+            welcome->failure(),
+            u"The sign-in timed out: no answer came from the browser within 2 seconds"_s, 30'000);
         QCOMPARE(top(), welcome);
         QCOMPARE(navigator().depth(), 1);
 
@@ -221,19 +219,20 @@ private slots:
     // The user presses Cancel on the sign-in page: the error redirect ends the sign-in.
     void deniedOnThePage() {
         ScreenState *welcome = top();
-        QSignalSpy handedOver(_channel.get(), &InstanceChannel::openRequested);
+        QSignalSpy handedOver(_session.get(), &BrowserWebAuthSession::handedOver);
         login("deny");
         QTRY_COMPARE_WITH_TIMEOUT(handedOver.size(), 1, 30'000);
-        QTRY_VERIFY_WITH_TIMEOUT(_logins.constFirst().isFinished(), 10'000);
-        QVERIFY(!_logins.constFirst().result());
+        QTRY_COMPARE_WITH_TIMEOUT(
+            welcome->failure(),
+            u"The sign-in was refused or cancelled in the browser: access_denied"_s, 10'000);
         QCOMPARE(top(), welcome);
 
         login("signin");
         expectAppSelection();
     }
 
-    // A callback with a state no sign-in issued, handed over by the real second instance,
-    // ends nothing; the pending sign-in still completes when its own redirect comes.
+    // A callback with a state no sign-in issued reaches nobody, and the second instance says
+    // so; the pending sign-in still completes when its own redirect comes.
     void wrongState() {
         ScreenState *welcome = top();
         login("signin", "3");
@@ -242,7 +241,8 @@ private slots:
                      {"com.example.quillmere://callback?code=forgedcode&state=forgedstate"});
         // This process answers the second instance: wait without blocking its event loop.
         QTRY_VERIFY_WITH_TIMEOUT(forged.state() == QProcess::NotRunning, 30'000);
-        QCOMPARE(forged.exitCode(), 0);
+        QCOMPARE(forged.exitCode(), 1);
+        QVERIFY(forged.readAllStandardError().contains("no sign-in is waiting for this URL"));
         QCOMPARE(top(), welcome);
         QVERIFY(!_logins.constFirst().isFinished());
         expectAppSelection();
@@ -252,14 +252,12 @@ private slots:
     // that comes later changes nothing, and Login works again.
     void returnToTheProgramWhileTheBrowserIsOpen() {
         ScreenState *welcome = top();
-        QSignalSpy handedOver(_channel.get(), &InstanceChannel::openRequested);
         login("signin", "2");
         _watcher->applicationLeft();
         _watcher->applicationResumed();
-        QTRY_VERIFY(_logins.constFirst().isFinished());
-        QVERIFY(!_logins.constFirst().result());
-        QTRY_COMPARE_WITH_TIMEOUT(handedOver.size(), 1, 30'000);
-        QTest::qWait(200);
+        QTRY_COMPARE(welcome->failure(), u"The sign-in was cancelled before it finished"_s);
+        QTRY_VERIFY_WITH_TIMEOUT(_output->soFar().contains("no sign-in is waiting for this URL"),
+                                 30'000);
         QCOMPARE(top(), welcome);
         QCOMPARE(navigator().depth(), 1);
 
