@@ -13,9 +13,11 @@
 #include <QFileInfo>
 #include <QGuiApplication>
 #include <QJsonDocument>
+#include <QJsonObject>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QPointer>
+#include <QProcess>
 #include <QSignalSpy>
 #include <QSslConfiguration>
 #include <QTemporaryDir>
@@ -668,6 +670,80 @@ private slots:
 
         AwsAssumeRolePageState *again = openDeveloper();
         QVERIFY(again->keepFresh());
+    }
+
+    // Renew after the portal's token has expired: the browser's sign-in first, then the
+    // renewal carries on by itself; a failed sign-in says why and writes nothing.
+    void renewAfterTheTokenExpired() {
+        _now = QDateTime::currentDateTimeUtc();
+        startApp(_devportalUrl);
+        auto *state = new AwsAssumeRolePageState(
+            _app->context(), Authorization(_token, _now.addSecs(3600)),
+            App(devApp, "AWS Development", std::nullopt, QStringLiteral("aws-console")),
+            AwsRole(developerRole, portalProvider), 900);
+        navigator().reset(state);
+        settle();
+        QTRY_VERIFY_WITH_TIMEOUT(state->hasCredentials(), 30'000);
+        QCOMPARE(_signIns.calls.size(), 0);
+        applyAs(state, "dev");
+        const QByteArray applied = readFile(credentialsPath());
+        const QString firstKey = state->accessKeyId();
+
+        _now = _now.addSecs(3600);
+        state->renew();
+        QCOMPARE(_signIns.calls.size(), 1);
+        QVERIFY(state->isFetching());
+        QVERIFY(!state->waitingFor().isEmpty());
+        _signIns.fail(0, "The sign-in was cancelled in the browser");
+        QTRY_VERIFY(!state->isFetching());
+        QCOMPARE(state->failure(), QStringLiteral("The sign-in was cancelled in the browser"));
+        QVERIFY(state->canRetry());
+        QCOMPARE(state->waitingFor(), QString());
+        QCOMPARE(readFile(credentialsPath()), applied);
+
+        state->retry();
+        QCOMPARE(_signIns.calls.size(), 2);
+        _signIns.complete(1, Authorization(_token, _now.addSecs(3600)));
+        QTRY_VERIFY_WITH_TIMEOUT(state->accessKeyId() != firstKey, 30'000);
+        QTRY_VERIFY_WITH_TIMEOUT(
+            readFile(credentialsPath()).contains(state->accessKeyId().toUtf8()), 20'000);
+        QCOMPARE(state->failure(), QString());
+        // The new token serves the next renewal without a browser.
+        renew(state);
+        QCOMPARE(_signIns.calls.size(), 2);
+    }
+
+    // The exports, read back by a real shell and as JSON; the shell starts as $SHELL says.
+    void exports() {
+        const QByteArray shell = qgetenv("SHELL");
+        qputenv("SHELL", "/usr/local/bin/fish");
+        AwsAssumeRolePageState *state = openDeveloper();
+        qputenv("SHELL", shell);
+        QVERIFY(state->hasCredentials());
+        QCOMPARE(state->shellNames().at(state->shellIndex()), QStringLiteral("fish"));
+        state->setShellIndex(0);
+
+        state->copyAsEnvironment();
+        QProcess bash;
+        bash.start("bash", {"-c", QGuiApplication::clipboard()->text() +
+                                      "\nprintf '%s\\n' \"$AWS_ACCESS_KEY_ID\" "
+                                      "\"$AWS_SECRET_ACCESS_KEY\" \"$AWS_SESSION_TOKEN\" "
+                                      "\"$AWS_REGION\""});
+        QVERIFY(bash.waitForFinished(20'000));
+        QCOMPARE(QString::fromUtf8(bash.readAllStandardOutput()).split(u'\n'),
+                 (QStringList{state->accessKeyId(), state->secretAccessKey(), state->sessionToken(),
+                              "us-east-1", ""}));
+
+        state->copyAsJson();
+        const QJsonObject json =
+            QJsonDocument::fromJson(QGuiApplication::clipboard()->text().toUtf8()).object();
+        QCOMPARE(json.value("Version").toInt(), 1);
+        QCOMPARE(json.value("AccessKeyId").toString(), state->accessKeyId());
+        QCOMPARE(json.value("SecretAccessKey").toString(), state->secretAccessKey());
+        QCOMPARE(json.value("SessionToken").toString(), state->sessionToken());
+        QCOMPARE(QDateTime::fromString(json.value("Expiration").toString(), Qt::ISODate)
+                     .secsTo(QDateTime::fromString(state->expiration(), Qt::ISODateWithMs)),
+                 0);
     }
 
     void expirationText_data() {
