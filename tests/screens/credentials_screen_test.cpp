@@ -672,6 +672,23 @@ private slots:
         QVERIFY(again->keepFresh());
     }
 
+    // A renewal Keep fresh started that fails is said once and not tried again every second.
+    void keepFreshFailureIsNotRepeated() {
+        AwsAssumeRolePageState *state = openDeveloper();
+        state->setKeepFresh(true);
+        const QDateTime expires = QDateTime::fromString(state->expiration(), Qt::ISODateWithMs);
+        FakeHttpsServer sts;
+        QVERIFY(sts.start(_ca));
+        sts.setAnswer(400, stsError("InvalidIdentityToken", "Assertion expired"), "text/xml");
+        qputenv("AWS_ENDPOINT_URL_STS", sts.baseUrl().toString().toUtf8());
+        _now = expires.addSecs(-60);
+        QTRY_VERIFY_WITH_TIMEOUT(!state->failure().isEmpty(), 30'000);
+        QCOMPARE(state->failure(),
+                 QStringLiteral("AWS refused: InvalidIdentityToken: Assertion expired"));
+        QTest::qWait(2'500);
+        QCOMPARE(sts.requests().size(), 1);
+    }
+
     // Renew after the portal's token has expired: the browser's sign-in first, then the
     // renewal carries on by itself; a failed sign-in says why and writes nothing.
     void renewAfterTheTokenExpired() {
