@@ -10,8 +10,6 @@
 
 namespace {
 
-const QString noAssertionReason =
-    QStringLiteral("The portal gave no SAML assertion for this application");
 const QString noCredentialsReason = QStringLiteral("AWS answered without credentials");
 // A token this close to its end would die on the way: sign in again first.
 constexpr qint64 tokenMarginSeconds = 30;
@@ -85,12 +83,9 @@ void AwsAssumeRolePageState::fetchCredentials() {
                         context().settings.caCertificates);
     changePending(+1);
     whenFinished(this, _orvoClient->getMyAppSamlAssertion(_app),
-                 [this](const QFuture<std::optional<SamlAssertion>> &fetched) {
+                 [this](const QFuture<SamlAssertion> &fetched) {
                      try {
-                         if (const std::optional<SamlAssertion> assertion = fetched.result())
-                             assumeRole(*assertion);
-                         else
-                             setFailure(noAssertionReason, true);
+                         assumeRole(fetched.result());
                      } catch (...) {
                          setFailure(failureReason(std::current_exception()), true);
                      }

@@ -69,6 +69,7 @@ public:
     bool isFetching() const { return _pendingCount > 0; }
     bool keepFresh() const { return _keepFresh; }
     void setKeepFresh(bool keepFresh);
+    const AwsRole &awsRole() const { return _awsRole; }
     const QString &waitingFor() const { return _waitingFor; }
     static QStringList shellNames();
     int shellIndex() const { return static_cast<int>(_shell); }
