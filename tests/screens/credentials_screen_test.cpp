@@ -23,6 +23,9 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QUrlQuery>
+#include <fcntl.h>
+#include <sys/file.h>
+#include <unistd.h>
 
 namespace {
 
@@ -359,6 +362,27 @@ private slots:
             QVERIFY2(onDisk.contains(section), onDisk.constData());
             QCOMPARE(state->fileText(), QString::fromUtf8(onDisk));
         }
+    }
+
+    // While another program holds the file's lock, Apply says it waits, then writes.
+    void applyWaitsForTheLock() {
+        AwsAssumeRolePageState *state = openDeveloper();
+        QVERIFY(state->hasCredentials());
+        const int lock = ::open(QFile::encodeName(credentialsPath() + ".lock").constData(),
+                                O_RDONLY | O_CREAT | O_CLOEXEC, 0600);
+        QVERIFY(lock >= 0);
+        QCOMPARE(::flock(lock, LOCK_EX), 0);
+        state->setProfileField("dev");
+        state->apply();
+        QTRY_COMPARE_WITH_TIMEOUT(
+            state->applyOutcome(),
+            QStringLiteral("Waiting for another program to finish writing the credentials file…"),
+            8'000);
+        QVERIFY(!QFile::exists(credentialsPath()));
+        ::close(lock);
+        QTRY_COMPARE_WITH_TIMEOUT(
+            state->applyOutcome(),
+            QStringLiteral("Saved profile [dev] to %1").arg(credentialsPath()), 20'000);
     }
 
     // A profile name the file cannot hold: a line that says so, and the file untouched.

@@ -11,6 +11,8 @@
 namespace {
 
 const QString noCredentialsReason = QStringLiteral("AWS answered without credentials");
+const QString waitingForLockText =
+    QStringLiteral("Waiting for another program to finish writing the credentials file\u2026");
 // A token this close to its end would die on the way: sign in again first.
 constexpr qint64 tokenMarginSeconds = 30;
 
@@ -288,7 +290,12 @@ void AwsAssumeRolePageState::apply() {
 void AwsAssumeRolePageState::applyTo(const QString &profile, const QString &outcomeNote) {
     if (!_credentials)
         return;
-    whenFinished(this, _credentialsFile.apply(profile, *_credentials),
+    // Called at most once, from the file's worker thread, while another program writes.
+    const auto onWaitingForLock = [this] {
+        QMetaObject::invokeMethod(
+            this, [this] { setApplyOutcome(waitingForLockText); }, Qt::QueuedConnection);
+    };
+    whenFinished(this, _credentialsFile.apply(profile, *_credentials, onWaitingForLock),
                  [this, profile, outcomeNote](const QFuture<ApplyOutcome> &applied) {
                      try {
                          const ApplyOutcome &outcome = applied.result();
