@@ -40,6 +40,15 @@ configure_file(${PROJECT_SOURCE_DIR}/packaging/quillmere.desktop.in
                ${PROJECT_BINARY_DIR}/packaging/quillmere.desktop @ONLY)
 install(FILES ${PROJECT_BINARY_DIR}/packaging/quillmere.desktop
         DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
+# Debian's manual pages are compressed, without a time stamp so that builds repeat exactly.
+find_program(QUILLMERE_GZIP gzip REQUIRED)
+add_custom_command(OUTPUT ${PROJECT_BINARY_DIR}/packaging/quillmere.1.gz
+    COMMAND ${QUILLMERE_GZIP} -9 -n -c ${PROJECT_SOURCE_DIR}/packaging/quillmere.1
+            > ${PROJECT_BINARY_DIR}/packaging/quillmere.1.gz
+    DEPENDS ${PROJECT_SOURCE_DIR}/packaging/quillmere.1
+    VERBATIM)
+add_custom_target(quillmere_manual_page ALL DEPENDS ${PROJECT_BINARY_DIR}/packaging/quillmere.1.gz)
+install(FILES ${PROJECT_BINARY_DIR}/packaging/quillmere.1.gz DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
 install(FILES ${PROJECT_SOURCE_DIR}/assets/eraser.png
         DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/256x256/apps RENAME quillmere.png)
 

@@ -15,6 +15,7 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QNetworkAccessManager>
 #include <cstdio>
 
 namespace {
@@ -47,14 +48,15 @@ QList<AwsRole> rolesOf(const OrvoClient &portal, const App &app) {
     return roles;
 }
 
-OrvoClient signedInPortal(const CommandContext &context) {
-    return OrvoClient(signInFromCommand(context.settings), context.settings.portalUrl,
+OrvoClient signedInPortal(QNetworkAccessManager &network, const CommandContext &context) {
+    return OrvoClient(network, signInFromCommand(context.settings), context.settings.portalUrl,
                       context.settings.caCertificates);
 }
 
-Credentials assumeRole(const CommandContext &context, const AwsRole &role,
-                       const SamlAssertion &assertion, std::optional<qint64> durationSeconds) {
-    StsClient sts(context.settings.stsRegion, context.settings.caCertificates);
+Credentials assumeRole(QNetworkAccessManager &network, const CommandContext &context,
+                       const AwsRole &role, const SamlAssertion &assertion,
+                       std::optional<qint64> durationSeconds) {
+    StsClient sts(network, context.settings.stsRegion, context.settings.caCertificates);
     std::optional<Credentials> credentials;
     try {
         credentials = await(sts.AssumeRoleWithSAML(role.roleArn(), role.principalArn(),
@@ -73,7 +75,8 @@ Credentials assumeRole(const CommandContext &context, const AwsRole &role,
 }
 
 Credentials freshCredentials(const CredentialsCommand &command, const CommandContext &context) {
-    const OrvoClient portal = signedInPortal(context);
+    QNetworkAccessManager network;
+    const OrvoClient portal = signedInPortal(network, context);
     const App app = chosenApp(portal, command.app);
     const AwsRole role = chooseRole(rolesOf(portal, app), command.role);
     const std::optional<SamlAssertion> assertion = fromPortal(portal.getMyAppSamlAssertion(app));
@@ -81,7 +84,7 @@ Credentials freshCredentials(const CredentialsCommand &command, const CommandCon
         throw CommandFailure(
             PortalFailed,
             QStringLiteral("the portal gave no SAML assertion for %1").arg(app.name()));
-    return assumeRole(context, role, *assertion, command.durationSeconds);
+    return assumeRole(network, context, role, *assertion, command.durationSeconds);
 }
 
 QByteArray formatted(const CredentialsCommand &command, const CommandContext &context,
@@ -113,7 +116,8 @@ void writeProfile(const QString &profile, const Credentials &credentials) {
 } // namespace
 
 void listApps(const ListAppsCommand &command, const CommandContext &context) {
-    const QList<App> apps = fromPortal(signedInPortal(context).listMyAwsConsoleApps());
+    QNetworkAccessManager network;
+    const QList<App> apps = fromPortal(signedInPortal(network, context).listMyAwsConsoleApps());
     QByteArray text;
     QJsonArray array;
     for (const App &app : apps) {
@@ -125,7 +129,8 @@ void listApps(const ListAppsCommand &command, const CommandContext &context) {
 }
 
 void listRoles(const ListRolesCommand &command, const CommandContext &context) {
-    const OrvoClient portal = signedInPortal(context);
+    QNetworkAccessManager network;
+    const OrvoClient portal = signedInPortal(network, context);
     const QList<AwsRole> roles = rolesOf(portal, chosenApp(portal, command.app));
     QByteArray text;
     QJsonArray array;
