@@ -1,4 +1,5 @@
 #include "infrastructures/oauth/token_response.h"
+#include "infrastructures/sign_in.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -9,7 +10,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
     const qsizetype newline = input.indexOf('\n');
     const QByteArray contentType = newline < 0 ? QByteArray() : input.left(newline);
     const QByteArray body = newline < 0 ? input : input.mid(newline + 1);
-    readTokenResponse(contentType, body);
-    readTokenResponse(QByteArrayLiteral("application/json; charset=utf-8"), input);
+    const QDateTime now = QDateTime::currentDateTimeUtc();
+    const QStringList secrets{QStringLiteral("secret")};
+    for (const HttpResponse &response :
+         {HttpResponse{200, contentType, body},
+          HttpResponse{400, QByteArrayLiteral("application/json; charset=utf-8"), input}}) {
+        try {
+            readTokenResponse(response, now, secrets);
+        } catch (const SignInError &) {
+        }
+    }
     return 0;
 }

@@ -12,7 +12,11 @@ ApplicationWindow {
         return Qt.resolvedUrl("views/" + screen.page + ".qml")
     }
 
-    title: "Quillmere"
+    // A minimised window tells what its screen has to say there, such as the time left.
+    readonly property string minimisedTitle: stack.currentItem?.minimisedTitle ?? ""
+
+    title: visibility === Window.Minimized && minimisedTitle !== ""
+           ? minimisedTitle + " \u2014 Quillmere" : "Quillmere"
     width: 1180
     height: 760
     visible: true

@@ -1,5 +1,6 @@
 #include "quillmere_app.h"
 
+#include "infrastructures/completion.h"
 #include "infrastructures/oauth/oauth.h"
 #include "infrastructures/web_auth_session.h"
 #include "plugin_registry.h"
@@ -20,8 +21,9 @@ namespace {
 
 class UnavailableSignIn final : public SignIn {
 public:
-    QFuture<std::optional<Authorization>> login() override {
-        return QtFuture::makeReadyFuture(std::optional<Authorization>());
+    QFuture<Authorization> login() override {
+        return failedFuture<Authorization>(SignInError(
+            QStringLiteral("Sign-in is not set up: check the settings in quillmere.conf")));
     }
 };
 

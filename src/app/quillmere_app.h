@@ -14,7 +14,7 @@ class QuillmereApp {
 public:
     QuillmereApp(std::function<std::unique_ptr<SignIn>()> makeSignIn, Settings settings);
     // As the host starts it: sign-in through the registry's web-authentication channel, or,
-    // without usable settings or that channel, a Login that yields nothing.
+    // without usable settings or that channel, a Login that says sign-in is not set up.
     QuillmereApp(PluginRegistry &registry, std::optional<Settings> settings);
     QuillmereApp(const QuillmereApp &) = delete;
     QuillmereApp &operator=(const QuillmereApp &) = delete;

@@ -6,7 +6,8 @@
 
 BrowserWebAuthSession::~BrowserWebAuthSession() {
     for (const QString &state : _sessions.keys())
-        fail(state, QStringLiteral("the sign-in ended with the program"));
+        fail(state, WebAuthError::Cause::Cancelled,
+             QStringLiteral("the sign-in ended with the program"));
 }
 
 QFuture<QUrl> BrowserWebAuthSession::start(const QString &url, const QString &callbackScheme,
@@ -18,14 +19,16 @@ QFuture<QUrl> BrowserWebAuthSession::start(const QString &url, const QString &ca
     const QUrl target(url, QUrl::StrictMode);
     const QString state = stateOfRedirect(target);
     if (!target.isValid() || state.isEmpty() || _sessions.contains(state)) {
-        promise->setException(WebAuthError(QStringLiteral("the sign-in URL cannot be opened")));
+        promise->setException(WebAuthError(WebAuthError::Cause::BrowserNotStarted,
+                                           QStringLiteral("the sign-in URL cannot be opened")));
         promise->finish();
         return future;
     }
     auto timeout = std::make_shared<QTimer>();
     timeout->setSingleShot(true);
-    connect(timeout.get(), &QTimer::timeout, this,
-            [this, state] { fail(state, QStringLiteral("the sign-in timed out")); });
+    connect(timeout.get(), &QTimer::timeout, this, [this, state] {
+        fail(state, WebAuthError::Cause::TimedOut, QStringLiteral("the sign-in timed out"));
+    });
     timeout->start(std::chrono::seconds(options.timeoutSeconds));
     auto *listener =
         new HandOverListener([this](const QUrl &callback) { return deliver(callback); });
@@ -33,15 +36,17 @@ QFuture<QUrl> BrowserWebAuthSession::start(const QString &url, const QString &ca
     _sessions.insert(state, {callbackScheme, promise, timeout, listener});
 
     if (!listener->listen(state))
-        fail(state, QStringLiteral("cannot wait for the browser's answer"));
+        fail(state, WebAuthError::Cause::BrowserNotStarted,
+             QStringLiteral("cannot wait for the browser's answer"));
     else if (!openInBrowser(target))
-        fail(state, QStringLiteral("no browser could be started"));
+        fail(state, WebAuthError::Cause::BrowserNotStarted,
+             QStringLiteral("no browser could be started"));
     return future;
 }
 
 QFuture<void> BrowserWebAuthSession::endPendingSessions() {
     for (const QString &state : _sessions.keys())
-        fail(state, QStringLiteral("the sign-in was ended"));
+        fail(state, WebAuthError::Cause::Cancelled, QStringLiteral("the sign-in was ended"));
     return QtFuture::makeReadyFuture();
 }
 
@@ -59,12 +64,13 @@ bool BrowserWebAuthSession::deliver(const QUrl &callback) {
     return true;
 }
 
-void BrowserWebAuthSession::fail(const QString &state, const QString &reason) {
+void BrowserWebAuthSession::fail(const QString &state, WebAuthError::Cause cause,
+                                 const QString &reason) {
     const Session session = _sessions.take(state);
     if (!session.promise)
         return;
     end(session);
-    session.promise->setException(WebAuthError(reason));
+    session.promise->setException(WebAuthError(cause, reason));
     session.promise->finish();
 }
 

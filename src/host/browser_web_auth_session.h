@@ -39,7 +39,7 @@ private:
         HandOverListener *listener = nullptr;
     };
 
-    void fail(const QString &state, const QString &reason);
+    void fail(const QString &state, WebAuthError::Cause cause, const QString &reason);
     static void end(const Session &session);
 
     QHash<QString, Session> _sessions; // by state

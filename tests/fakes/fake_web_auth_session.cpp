@@ -12,7 +12,7 @@ QFuture<void> FakeWebAuthSession::endPendingSessions() {
     ++endCalls;
     for (qsizetype i = 0; i < starts.size(); ++i)
         if (isPending(i))
-            fail(i);
+            fail(i, WebAuthError::Cause::Cancelled);
     return QtFuture::makeReadyFuture();
 }
 
@@ -22,9 +22,9 @@ void FakeWebAuthSession::complete(qsizetype start, const QByteArray &redirect) {
     promise->finish();
 }
 
-void FakeWebAuthSession::fail(qsizetype start) {
+void FakeWebAuthSession::fail(qsizetype start, WebAuthError::Cause cause) {
     const auto &promise = starts.at(start).promise;
-    promise->setException(WebAuthError(QStringLiteral("ended by the test")));
+    promise->setException(WebAuthError(cause, QStringLiteral("ended by the test")));
     promise->finish();
 }
 

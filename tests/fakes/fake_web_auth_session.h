@@ -23,7 +23,7 @@ public:
 
     // The redirect as the instance channel would hand it over (strictly parsed bytes).
     void complete(qsizetype start, const QByteArray &redirect);
-    void fail(qsizetype start);
+    void fail(qsizetype start, WebAuthError::Cause cause = WebAuthError::Cause::Cancelled);
     bool isPending(qsizetype start) const;
 
     QList<Start> starts;

@@ -18,8 +18,6 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-using Result = std::optional<Authorization>;
-
 const QByteArray clientSecret = "Zq7SecretValueNeverPrinted0042";
 
 // The sign-ins of the Welcome screens, each a real OAuth made from the settings of the moment
@@ -27,18 +25,18 @@ const QByteArray clientSecret = "Zq7SecretValueNeverPrinted0042";
 class RecordingSignIn final : public SignIn {
 public:
     explicit RecordingSignIn(std::function<std::unique_ptr<OAuth>()> make,
-                             QList<QFuture<Result>> &log)
+                             QList<QFuture<Authorization>> &log)
         : _make(std::move(make)), _log(log) {}
-    QFuture<Result> login() override {
+    QFuture<Authorization> login() override {
         _made.push_back(_make());
-        QFuture<Result> result = _made.back()->login();
+        QFuture<Authorization> result = _made.back()->login();
         _log.append(result);
         return result;
     }
 
 private:
     std::function<std::unique_ptr<OAuth>()> _make;
-    QList<QFuture<Result>> &_log;
+    QList<QFuture<Authorization>> &_log;
     std::vector<std::unique_ptr<OAuth>> _made;
 };
 
@@ -97,7 +95,7 @@ class EndToEndTest : public QObject {
     std::unique_ptr<BrowserWebAuthSession> _session;
     std::unique_ptr<ResumeWatcher> _watcher;
     std::unique_ptr<QuillmereApp> _app;
-    QList<QFuture<Result>> _logins;
+    QList<QFuture<Authorization>> _logins;
     int _timeoutSeconds = 300;
 
     Navigator &navigator() { return _app->context().navigator; }
@@ -207,8 +205,9 @@ private slots:
         login("cancel");
         QTest::qWait(1000);
         QCOMPARE(top(), welcome);
-        QTRY_VERIFY_WITH_TIMEOUT(_logins.constFirst().isFinished(), 30'000);
-        QVERIFY(!_logins.constFirst().result());
+        QTRY_COMPARE_WITH_TIMEOUT(
+            welcome->failure(),
+            u"The sign-in timed out: no answer came from the browser within 2 seconds"_s, 30'000);
         QCOMPARE(top(), welcome);
         QCOMPARE(navigator().depth(), 1);
 
@@ -223,8 +222,9 @@ private slots:
         QSignalSpy handedOver(_session.get(), &BrowserWebAuthSession::handedOver);
         login("deny");
         QTRY_COMPARE_WITH_TIMEOUT(handedOver.size(), 1, 30'000);
-        QTRY_VERIFY_WITH_TIMEOUT(_logins.constFirst().isFinished(), 10'000);
-        QVERIFY(!_logins.constFirst().result());
+        QTRY_COMPARE_WITH_TIMEOUT(
+            welcome->failure(),
+            u"The sign-in was refused or cancelled in the browser: access_denied"_s, 10'000);
         QCOMPARE(top(), welcome);
 
         login("signin");
@@ -255,8 +255,7 @@ private slots:
         login("signin", "2");
         _watcher->applicationLeft();
         _watcher->applicationResumed();
-        QTRY_VERIFY(_logins.constFirst().isFinished());
-        QVERIFY(!_logins.constFirst().result());
+        QTRY_COMPARE(welcome->failure(), u"The sign-in was cancelled before it finished"_s);
         QTRY_VERIFY_WITH_TIMEOUT(_output->soFar().contains("no sign-in is waiting for this URL"),
                                  30'000);
         QCOMPARE(top(), welcome);

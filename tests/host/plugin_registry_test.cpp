@@ -88,7 +88,7 @@ private slots:
         QTRY_COMPARE(topPage(app), QStringLiteral("AppListPage"));
     }
 
-    void withoutTheChannelOrTheSettingsLoginYieldsNothing() {
+    void withoutTheChannelOrTheSettingsLoginSaysSignInIsNotSetUp() {
         PluginRegistry empty;
         QuillmereApp withoutChannel(empty, settings());
         pressLogin(withoutChannel);
@@ -102,8 +102,11 @@ private slots:
 
         QTest::qWait(200);
         QCOMPARE(plugin->fake.starts.size(), 0);
-        QCOMPARE(topPage(withoutChannel), QStringLiteral("WelcomePage"));
-        QCOMPARE(topPage(withoutSettings), QStringLiteral("WelcomePage"));
+        for (QuillmereApp *app : {&withoutChannel, &withoutSettings}) {
+            QCOMPARE(topPage(*app), QStringLiteral("WelcomePage"));
+            QCOMPARE(app->context().navigator.screens().constLast()->failure(),
+                     QStringLiteral("Sign-in is not set up: check the settings in quillmere.conf"));
+        }
     }
 };
 

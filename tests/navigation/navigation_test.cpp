@@ -63,7 +63,7 @@ class NavigationTest : public QObject {
         QVERIFY(welcome);
         welcome->login();
         _signIns->complete(_signIns->calls.size() - 1, Authorization(QStringLiteral("token")));
-        QCOMPARE(top()->page(), QStringLiteral("AppListPage"));
+        QTRY_COMPARE(top()->page(), QStringLiteral("AppListPage"));
         QTRY_VERIFY_WITH_TIMEOUT(!top()->isLoading(), 20'000);
     }
 
@@ -184,59 +184,88 @@ private slots:
         QCOMPARE(pages(), QStringList{"AppListPage"});
     }
 
-    void failedSignInLeavesWelcome() {
+    // The reason stays on the Welcome screen until the next Login, which works from the same
+    // screen and the same sign-in.
+    void failedSignInShowsItsReason() {
         auto *welcome = qobject_cast<WelcomePageState *>(top());
         QSignalSpy depthChanges(&navigator(), &Navigator::depthChanged);
+        QVERIFY(!welcome->isWaiting());
         welcome->login();
-        _signIns->complete(0, std::nullopt);
-        settle();
+        QVERIFY(welcome->isWaiting());
+        QVERIFY(welcome->failure().isEmpty());
+        _signIns->fail(0, QStringLiteral("The sign-in timed out"));
+        QTRY_COMPARE(welcome->failure(), QStringLiteral("The sign-in timed out"));
+        QVERIFY(!welcome->isWaiting());
+        QVERIFY(!welcome->canRetry());
         QCOMPARE(top(), welcome);
         QCOMPARE(depthChanges.size(), 0);
-        // Login works again from the same screen and the same sign-in.
-        reach(2);
+
+        welcome->login();
+        QVERIFY(welcome->failure().isEmpty());
+        QVERIFY(welcome->isWaiting());
+        _signIns->complete(1, Authorization(QStringLiteral("token")));
+        QTRY_COMPARE(top()->page(), QStringLiteral("AppListPage"));
         QCOMPARE(_signIns->made, 1);
-        QCOMPARE(_signIns->calls.size(), 2);
     }
 
-    // Two presses, two independent sign-ins on the screen's one sign-in; the one that comes
-    // second to complete finds its screen gone and changes nothing.
-    void twoLoginPresses() {
+    // A second press drops the first sign-in: only the latest answer counts, whichever comes
+    // first, and the token that opens the portal is the latest one's.
+    void secondLoginDropsTheFirst() {
         auto *welcome = qobject_cast<WelcomePageState *>(top());
         welcome->login();
         welcome->login();
         QCOMPARE(_signIns->calls.size(), 2);
         QCOMPARE(_signIns->made, 1);
 
-        _signIns->complete(1, Authorization(QStringLiteral("second")));
-        settle();
-        QCOMPARE(pages(), QStringList{"AppListPage"});
-        ScreenState *appList = top();
-
-        QSignalSpy pushes(&navigator(), &Navigator::pushed);
-        QSignalSpy replaces(&navigator(), &Navigator::replacedTop);
-        QSignalSpy resets(&navigator(), &Navigator::wasReset);
         _signIns->complete(0, Authorization(QStringLiteral("first")));
-        QCoreApplication::processEvents();
-        QCOMPARE(top(), appList);
-        QCOMPARE(navigator().depth(), 1);
-        QCOMPARE(pushes.size() + replaces.size() + resets.size(), 0);
+        _signIns->fail(0, QStringLiteral("ignored"));
+        QTest::qWait(50);
+        QCOMPARE(top(), welcome);
+        QVERIFY(welcome->isWaiting());
+        QVERIFY(welcome->failure().isEmpty());
+
+        _signIns->complete(1, Authorization(QStringLiteral("second")));
+        QTRY_COMPARE(pages(), QStringList{"AppListPage"});
+        QTRY_VERIFY_WITH_TIMEOUT(!top()->isLoading(), 20'000);
+        QCOMPARE(_portal->requests().constLast().header("Authorization"), "Bearer second");
     }
 
-    void signInCompletingAfterLogoutChangesNothing() {
-        auto *first = qobject_cast<WelcomePageState *>(top());
+    // Cancel leaves the plain screen; neither a late token nor a late failure shows.
+    void cancelDropsThePendingSignIn() {
+        auto *welcome = qobject_cast<WelcomePageState *>(top());
+        welcome->login();
+        welcome->cancel();
+        QVERIFY(!welcome->isWaiting());
+        welcome->login();
+        welcome->cancel();
+        _signIns->complete(0, Authorization(QStringLiteral("late")));
+        _signIns->fail(1, QStringLiteral("The sign-in was cancelled before it finished"));
+        QTest::qWait(50);
+        QCOMPARE(top(), welcome);
+        QVERIFY(welcome->failure().isEmpty());
+        QVERIFY(!welcome->isWaiting());
+
+        reach(2);
+        QCOMPARE(pages(), QStringList{"AppListPage"});
+    }
+
+    void signInCompletingAfterTheScreenWentChangesNothing() {
+        QPointer<WelcomePageState> first = qobject_cast<WelcomePageState *>(top());
         first->login();
         first->login();
-        _signIns->complete(0, Authorization(QStringLiteral("token")));
+        _signIns->complete(1, Authorization(QStringLiteral("token")));
+        QTRY_COMPARE(top()->page(), QStringLiteral("AppListPage"));
         top()->logout();
         settle();
+        QVERIFY(first.isNull());
         ScreenState *second = top();
-        QVERIFY(second != first);
 
         QSignalSpy depthChanges(&navigator(), &Navigator::depthChanged);
-        _signIns->complete(1, Authorization(QStringLiteral("late")));
-        QCoreApplication::processEvents();
+        _signIns->complete(0, Authorization(QStringLiteral("late")));
+        QTest::qWait(50);
         QCOMPARE(top(), second);
         QCOMPARE(depthChanges.size(), 0);
+        QVERIFY(second->failure().isEmpty());
     }
 
     // Logout works while App selection loads, and the fetch that answers afterwards finds no
@@ -246,6 +275,7 @@ private slots:
         auto *welcome = qobject_cast<WelcomePageState *>(top());
         welcome->login();
         _signIns->complete(0, Authorization(QStringLiteral("token")));
+        QTRY_COMPARE(top()->page(), QStringLiteral("AppListPage"));
         QVERIFY(top()->isLoading());
         QTRY_COMPARE_WITH_TIMEOUT(_portal->heldCount(), 1, 20'000);
 

@@ -211,6 +211,7 @@ private slots:
         _portal.setHolding(true);
         qobject_cast<WelcomePageState *>(navigator().screens().constLast())->login();
         _signIns.complete(_signIns.calls.size() - 1, Authorization(QStringLiteral("t")));
+        QTRY_COMPARE(navigator().screens().constLast()->page(), QStringLiteral("AppListPage"));
         QQuickItem *appList = settledPage();
         QVERIFY(appList);
         QVERIFY(navigator().screens().constLast()->isLoading());
@@ -234,6 +235,7 @@ private slots:
         // Signed in with the list loaded, one App opens Role selection, which has a back control.
         qobject_cast<WelcomePageState *>(navigator().screens().constLast())->login();
         _signIns.complete(_signIns.calls.size() - 1, Authorization(QStringLiteral("t")));
+        QTRY_COMPARE(navigator().screens().constLast()->page(), QStringLiteral("AppListPage"));
         QTRY_VERIFY_WITH_TIMEOUT(!navigator().screens().constLast()->isLoading(), 20'000);
         qobject_cast<AppListPageState *>(navigator().screens().constLast())->open(0);
         QQuickItem *roles = settledPage();

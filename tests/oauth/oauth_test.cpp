@@ -10,8 +10,8 @@
 #include <QTest>
 
 using namespace Qt::StringLiterals;
-using Result = std::optional<Authorization>;
 Q_DECLARE_METATYPE(std::optional<QString>)
+Q_DECLARE_METATYPE(std::optional<qint64>)
 
 namespace {
 
@@ -19,6 +19,8 @@ const QString clientId = QStringLiteral("QuillmereTestClient00000000001");
 const QString clientSecret = QStringLiteral("Zq7SecretValueNeverPrinted0042");
 const QString redirectUri = QStringLiteral("com.example.quillmere://callback");
 const QByteArray callback = "com.example.quillmere://callback";
+// A code long and odd enough that a reason quoting it would show.
+const QString longCode = QStringLiteral("CodeValueNeverShownAnywhere0451");
 
 QStringList messages;
 
@@ -47,6 +49,23 @@ QString queryValue(const QString &url, const QString &name) {
     return pattern.match(url).captured(1);
 }
 
+// How one sign-in ended: its Authorization, or the reason it gives.
+struct Result {
+    std::optional<Authorization> authorization;
+    QString reason;
+
+    explicit operator bool() const { return authorization.has_value(); }
+    const Authorization *operator->() const { return &*authorization; }
+};
+
+Result resultOf(QFuture<Authorization> login) {
+    try {
+        return {login.result(), {}};
+    } catch (const SignInError &error) {
+        return {std::nullopt, error.message()};
+    }
+}
+
 } // namespace
 
 // Sign-in against a browser session the test drives and a token endpoint on loopback https.
@@ -61,20 +80,31 @@ class OAuthTest : public QObject {
 
     SignInSettings settings(const QString &scheme = QStringLiteral("com.example.quillmere"),
                             const QString &scope = {}) const {
-        return {_server->baseUrl(), clientId, clientSecret, redirectUri, scheme, scope, 300};
+        return {_server->baseUrl(), clientId, clientSecret, redirectUri, scheme, scope, 300, {}};
     }
     void makeOAuth(const SignInSettings &settings) {
         _oauth = std::make_unique<OAuth>(settings, _ca.caCertificates(), *_session, *_watcher);
     }
 
     // Completes the latest browser session with the redirect, "{state}" standing for the
-    // state that session was given, and waits for the sign-in's result.
-    Result finishWith(const QFuture<Result> &login, QByteArray redirect) {
+    // state that session was given, and waits for the sign-in's result. A reason never holds
+    // the state, the client secret or the code, which here are all long enough to spot.
+    Result finishWith(const QFuture<Authorization> &login, QByteArray redirect) {
         const QString state = queryValue(_session->starts.constLast().url, "state");
         redirect.replace("{state}", state.toLatin1());
         _session->complete(_session->starts.size() - 1, redirect);
+        return waitFor(login, {state, clientSecret});
+    }
+
+    Result waitFor(const QFuture<Authorization> &login, const QStringList &secrets = {}) {
         [&] { QTRY_VERIFY_WITH_TIMEOUT(login.isFinished(), 20'000); }();
-        return login.isFinished() ? login.result() : Result();
+        if (!login.isFinished())
+            return {std::nullopt, QStringLiteral("unfinished")};
+        const Result result = resultOf(login);
+        for (const QString &secret : secrets + QStringList{clientSecret, longCode})
+            if (!secret.isEmpty() && result.reason.contains(secret))
+                qWarning("a secret reached the reason: %s", qPrintable(result.reason));
+        return result;
     }
 
 private slots:
@@ -102,8 +132,8 @@ private slots:
     void cleanupTestCase() { qInstallMessageHandler(nullptr); }
 
     void authorizationRequest() {
-        QFuture<Result> first = _oauth->login();
-        QFuture<Result> second = _oauth->login();
+        QFuture<Authorization> first = _oauth->login();
+        QFuture<Authorization> second = _oauth->login();
         QCOMPARE(_session->starts.size(), 2);
         const FakeWebAuthSession::Start &start = _session->starts.first();
 
@@ -130,7 +160,7 @@ private slots:
 
     void scopeComesLast() {
         makeOAuth(settings(QStringLiteral("com.example.quillmere"), QStringLiteral("openid a/b")));
-        QFuture<Result> login = _oauth->login();
+        QFuture<Authorization> login = _oauth->login();
         QVERIFY(_session->starts.constFirst().url.endsWith(
             "&code_challenge_method=S256&scope=openid+a%2Fb"));
         _session->endPendingSessions();
@@ -141,34 +171,71 @@ private slots:
         QTest::addColumn<QByteArray>("redirect");
         // The code the token endpoint receives; none when no token request may be sent.
         QTest::addColumn<std::optional<QString>>("code");
+        QTest::addColumn<QString>("reason");
         const std::optional<QString> none;
-        QTest::newRow("code") << callback + "?code=abc&state={state}" << some(u"abc"_s);
+        const QString noCode = u"The browser's answer holds no sign-in code"_s;
+        const QString unreadable = u"The browser's answer could not be read"_s;
+        const QString notOurs = u"The browser's answer does not belong to this sign-in"_s;
+        const QString refused = u"The sign-in was refused or cancelled in the browser"_s;
+        QTest::newRow("code") << callback + "?code=abc&state={state}" << some(u"abc"_s) << "";
         QTest::newRow("code among other parameters")
-            << callback + "?foo=1&code=abc&bar&state={state}&baz=x%20y" << some(u"abc"_s);
+            << callback + "?foo=1&code=abc&bar&state={state}&baz=x%20y" << some(u"abc"_s) << "";
         QTest::newRow("code twice, the last counts")
-            << callback + "?code=first&state={state}&code=second" << some(u"second"_s);
+            << callback + "?code=first&state={state}&code=second" << some(u"second"_s) << "";
         QTest::newRow("plus and escapes decoded")
-            << callback + "?code=a+b%2Fc%C3%A9&state={state}" << some(u"a b/c\u00e9"_s);
-        QTest::newRow("code without =") << callback + "?code&state={state}" << some(u""_s);
-        QTest::newRow("no code") << callback + "?state={state}" << none;
-        QTest::newRow("error redirect")
-            << callback + "?error=access_denied&error_description=no&state={state}" << none;
-        QTest::newRow("invalid percent escape") << callback + "?code=%zz&state={state}" << none;
-        QTest::newRow("cut-off percent escape") << callback + "?state={state}&code=ab%2" << none;
-        QTest::newRow("escape that is not UTF-8") << callback + "?code=%FF&state={state}" << none;
+            << callback + "?code=a+b%2Fc%C3%A9&state={state}" << some(u"a b/c\u00e9"_s) << "";
+        QTest::newRow("code without =") << callback + "?code&state={state}" << some(u""_s) << "";
+        QTest::newRow("iss ignored without an issuer setting")
+            << callback + "?code=abc&state={state}&iss=https%3A%2F%2Felsewhere" << some(u"abc"_s)
+            << "";
+        QTest::newRow("no code") << callback + "?state={state}" << none << noCode;
+        QTest::newRow("error with its description")
+            << callback + "?error=access_denied&error_description=User+said+no&state={state}"
+            << none << refused + ": access_denied (User said no)";
+        QTest::newRow("error alone") << callback + "?error=temporarily_unavailable&state={state}"
+                                     << none << refused + ": temporarily_unavailable";
+        QTest::newRow("error beside a code wins")
+            << callback + "?code=abc&error=server_error&state={state}" << none
+            << refused + ": server_error";
+        // What the server echoes is not quoted when it holds a secret or is no plain text.
+        QTest::newRow("description echoing the state")
+            << callback + "?error=invalid_request&error_description=bad+state+{state}&state={state}"
+            << none << refused + ": invalid_request";
+        QTest::newRow("description echoing the client secret")
+            << callback + "?error=invalid_request&error_description=" + clientSecret.toLatin1() +
+                   "&state={state}"
+            << none << refused + ": invalid_request";
+        QTest::newRow("description with a line break")
+            << callback + "?error=access_denied&error_description=a%0Ab&state={state}" << none
+            << refused + ": access_denied";
+        QTest::newRow("error that is no plain text")
+            << callback + "?error=%E2%9C%93&state={state}" << none << refused;
+        QTest::newRow("error of a whole page")
+            << callback + "?error=" + QByteArray(300, 'x') + "&state={state}" << none << refused;
+        QTest::newRow("error without state")
+            << callback + "?error=access_denied&error_description=no" << none << notOurs;
+        QTest::newRow("invalid percent escape")
+            << callback + "?code=%zz&state={state}" << none << unreadable;
+        QTest::newRow("cut-off percent escape")
+            << callback + "?state={state}&code=ab%2" << none << unreadable;
+        QTest::newRow("escape that is not UTF-8")
+            << callback + "?code=%FF&state={state}" << none << unreadable;
         QTest::newRow("unparseable")
-            << "com.example.quillmere://callback:port?code=abc&state={state}"_ba << none;
-        QTest::newRow("empty") << QByteArray() << none;
-        QTest::newRow("no state") << callback + "?code=abc" << none;
-        QTest::newRow("wrong state") << callback + "?code=abc&state=forged" << none;
+            << "com.example.quillmere://callback:port?code=abc&state={state}"_ba << none
+            << unreadable;
+        QTest::newRow("empty") << QByteArray() << none << unreadable;
+        QTest::newRow("no state") << callback + "?code=abc" << none << notOurs;
+        QTest::newRow("wrong state") << callback + "?code=abc&state=forged" << none << notOurs;
         QTest::newRow("state replaced by a later one")
-            << callback + "?code=abc&state={state}&state=forged" << none;
+            << callback + "?code=abc&state={state}&state=forged" << none << notOurs;
     }
 
     void redirect() {
         QFETCH(QByteArray, redirect);
         QFETCH(std::optional<QString>, code);
+        QFETCH(QString, reason);
         const Result result = finishWith(_oauth->login(), redirect);
+        QCOMPARE(result.reason, reason);
         if (!code) {
             QVERIFY(!result);
             QTest::qWait(50);
@@ -183,11 +250,48 @@ private slots:
         QCOMPARE(fields.at(4).second, *code);
     }
 
+    void issuer_data() {
+        QTest::addColumn<QByteArray>("iss");
+        QTest::addColumn<QString>("reason");
+        const QString expected = u"https://id.example.com/tenant"_s;
+        QTest::newRow("the same") << "&iss=https%3A%2F%2Fid.example.com%2Ftenant"_ba
+                                  << "";
+        QTest::newRow("missing") << QByteArray()
+                                 << "The sign-in answer names no issuer; " + expected +
+                                        " was expected";
+        QTest::newRow("another") << "&iss=https%3A%2F%2Fevil.example"_ba
+                                 << "The sign-in answer comes from another issuer than " + expected;
+        QTest::newRow("a prefix of it")
+            << "&iss=https%3A%2F%2Fid.example.com"_ba
+            << "The sign-in answer comes from another issuer than " + expected;
+        QTest::newRow("with a trailing slash")
+            << "&iss=https%3A%2F%2Fid.example.com%2Ftenant%2F"_ba
+            << "The sign-in answer comes from another issuer than " + expected;
+        // The issuer is checked before the server's words are believed.
+        QTest::newRow("an error from another issuer")
+            << "&iss=https%3A%2F%2Fevil.example&error=access_denied"_ba
+            << "The sign-in answer comes from another issuer than " + expected;
+    }
+
+    // With an issuer set, the callback's iss must be exactly it, or nothing is exchanged.
+    void issuer() {
+        QFETCH(QByteArray, iss);
+        QFETCH(QString, reason);
+        SignInSettings withIssuer = settings();
+        withIssuer.issuer = QStringLiteral("https://id.example.com/tenant");
+        makeOAuth(withIssuer);
+        const Result result = finishWith(_oauth->login(), callback + "?code=c&state={state}" + iss);
+        QCOMPARE(result.reason, reason);
+        QCOMPARE(result.authorization.has_value(), reason.isEmpty());
+        QTest::qWait(50);
+        QCOMPARE(_server->requests().size(), reason.isEmpty() ? 1 : 0);
+    }
+
     // What reaches the token endpoint for a code with a space, reserved and non-ASCII
     // characters: the header, the fields in order, "+" for a space, upper-case escapes, and a
     // verifier that matches the challenge the browser was sent.
     void tokenRequest() {
-        QFuture<Result> login = _oauth->login();
+        QFuture<Authorization> login = _oauth->login();
         const QString challenge = queryValue(_session->starts.constFirst().url, "code_challenge");
         QVERIFY(finishWith(login, callback + "?code=a+b%26c%3Dd%2F%C3%A9%2B~&state={state}"));
 
@@ -218,43 +322,65 @@ private slots:
         QTest::addColumn<QByteArray>("contentType");
         QTest::addColumn<QByteArray>("body");
         QTest::addColumn<std::optional<QString>>("token");
+        QTest::addColumn<QString>("reason");
         const std::optional<QString> none;
         const QByteArray json = "application/json";
         const QByteArray eAcute = "{\"access_token\":\"\xC3\xA9\"}";
+        const QString notAToken = u"The sign-in server's answer is not a token (HTTP 200)"_s;
+        const QString refused = u"The sign-in server refused the token request: "_s;
         QTest::newRow("200 with the usual members")
             << 200 << json
             << R"({"access_token":"x","token_type":"Bearer","expires_in":3600,"refresh_token":"r"})"_ba
-            << some(u"x"_s);
+            << some(u"x"_s) << "";
         QTest::newRow("400 with an error")
-            << 400 << json << R"({"error":"invalid_grant"})"_ba << none;
+            << 400 << json << R"({"error":"invalid_grant","error_description":"expired"})"_ba
+            << none << refused + "invalid_grant";
+        QTest::newRow("401 invalid_client") << 401 << json << R"({"error":"invalid_client"})"_ba
+                                            << none << refused + "invalid_client";
+        QTest::newRow("error echoing the client secret")
+            << 400 << json << "{\"error\":\"bad " + clientSecret.toLatin1() + "\"}" << none
+            << u"The sign-in server's answer is not a token (HTTP 400)"_s;
+        QTest::newRow("error that is not text")
+            << 400 << json << R"({"error":42})"_ba << none
+            << u"The sign-in server's answer is not a token (HTTP 400)"_s;
         QTest::newRow("400 with a token")
-            << 400 << json << R"({"access_token":"t400"})"_ba << some(u"t400"_s);
+            << 400 << json << R"({"access_token":"t400"})"_ba << some(u"t400"_s) << "";
+        QTest::newRow("502 page") << 502 << "text/html"_ba
+                                  << "<html>Bad gateway</html>"_ba << none
+                                  << u"The sign-in server's answer is not a token (HTTP 502)"_s;
         QTest::newRow("json without charset is ISO-8859-1")
-            << 200 << json << eAcute << some(u"\u00c3\u00a9"_s);
+            << 200 << json << eAcute << some(u"\u00c3\u00a9"_s) << "";
         QTest::newRow("no content type is ISO-8859-1")
-            << 200 << QByteArray() << eAcute << some(u"\u00c3\u00a9"_s);
+            << 200 << QByteArray() << eAcute << some(u"\u00c3\u00a9"_s) << "";
         QTest::newRow("unknown charset is ISO-8859-1")
-            << 200 << json + "; charset=windows-1252" << eAcute << some(u"\u00c3\u00a9"_s);
-        QTest::newRow("utf-8") << 200 << json + "; charset=utf-8" << eAcute << some(u"\u00e9"_s);
+            << 200 << json + "; charset=windows-1252" << eAcute << some(u"\u00c3\u00a9"_s) << "";
+        QTest::newRow("utf-8") << 200 << json + "; charset=utf-8" << eAcute << some(u"\u00e9"_s)
+                               << "";
         QTest::newRow("utf-8 alias, quoted, upper case")
-            << 200 << json + "; charset=\"UTF8\"" << eAcute << some(u"\u00e9"_s);
+            << 200 << json + "; charset=\"UTF8\"" << eAcute << some(u"\u00e9"_s) << "";
         QTest::newRow("ISO-8859-1 takes any byte")
             << 200 << json + "; charset=latin1"
-            << "{\"access_token\":\"\xFF\"}"_ba << some(u"\u00ff"_s);
-        QTest::newRow("us-ascii with 0x80") << 200 << json + "; charset=us-ascii"
-                                            << "{\"access_token\":\"a\x80\"}"_ba << none;
+            << "{\"access_token\":\"\xFF\"}"_ba << some(u"\u00ff"_s) << "";
+        QTest::newRow("us-ascii with 0x80")
+            << 200 << json + "; charset=us-ascii"
+            << "{\"access_token\":\"a\x80\"}"_ba << none << notAToken;
         QTest::newRow("utf-8 with 0xFF") << 200 << json + "; charset=utf-8"
-                                         << "{\"access_token\":\"a\xFF\"}"_ba << none;
+                                         << "{\"access_token\":\"a\xFF\"}"_ba << none << notAToken;
         QTest::newRow("empty token")
-            << 200 << json << R"({"access_token":""})"_ba << some(QString(""));
-        QTest::newRow("null token") << 200 << json << R"({"access_token":null})"_ba << none;
-        QTest::newRow("number token") << 200 << json << R"({"access_token":42})"_ba << none;
-        QTest::newRow("object token") << 200 << json << R"({"access_token":{"v":"x"}})"_ba << none;
-        QTest::newRow("no token") << 200 << json << R"({"token_type":"Bearer"})"_ba << none;
-        QTest::newRow("array top level") << 200 << json << R"([{"access_token":"x"}])"_ba << none;
-        QTest::newRow("string top level") << 200 << json << R"("x")"_ba << none;
-        QTest::newRow("not json") << 200 << json << "access_token=x"_ba << none;
-        QTest::newRow("empty body") << 200 << json << QByteArray() << none;
+            << 200 << json << R"({"access_token":""})"_ba << some(QString("")) << "";
+        QTest::newRow("null token")
+            << 200 << json << R"({"access_token":null})"_ba << none << notAToken;
+        QTest::newRow("number token")
+            << 200 << json << R"({"access_token":42})"_ba << none << notAToken;
+        QTest::newRow("object token")
+            << 200 << json << R"({"access_token":{"v":"x"}})"_ba << none << notAToken;
+        QTest::newRow("no token") << 200 << json << R"({"token_type":"Bearer"})"_ba << none
+                                  << notAToken;
+        QTest::newRow("array top level")
+            << 200 << json << R"([{"access_token":"x"}])"_ba << none << notAToken;
+        QTest::newRow("string top level") << 200 << json << R"("x")"_ba << none << notAToken;
+        QTest::newRow("not json") << 200 << json << "access_token=x"_ba << none << notAToken;
+        QTest::newRow("empty body") << 200 << json << QByteArray() << none << notAToken;
     }
 
     void tokenResponse() {
@@ -262,26 +388,94 @@ private slots:
         QFETCH(QByteArray, contentType);
         QFETCH(QByteArray, body);
         QFETCH(std::optional<QString>, token);
+        QFETCH(QString, reason);
         _server->setAnswer(status, body, contentType);
-        const Result result = finishWith(_oauth->login(), callback + "?code=c&state={state}");
-        QCOMPARE(result.has_value(), token.has_value());
+        const Result result = finishWith(
+            _oauth->login(), callback + "?code=" + longCode.toLatin1() + "&state={state}");
+        QCOMPARE(result.reason, reason);
+        QCOMPARE(result.authorization.has_value(), token.has_value());
         if (token)
             QCOMPARE(result->accessToken(), *token);
     }
 
+    void expiry_data() {
+        QTest::addColumn<QByteArray>("expiresIn");
+        // Seconds from the answer to the expiry; none when the answer gives no usable lifetime.
+        QTest::addColumn<std::optional<qint64>>("lifetime");
+        const std::optional<qint64> none;
+        QTest::newRow("an hour") << "3600"_ba << std::optional<qint64>(3600);
+        QTest::newRow("zero") << "0"_ba << std::optional<qint64>(0);
+        QTest::newRow("fraction, cut to whole seconds") << "59.9"_ba << std::optional<qint64>(59);
+        QTest::newRow("missing") << QByteArray() << none;
+        QTest::newRow("text") << "\"3600\""_ba << none;
+        QTest::newRow("negative") << "-5"_ba << none;
+        QTest::newRow("beyond ten years") << "1e12"_ba << none;
+        QTest::newRow("null") << "null"_ba << none;
+    }
+
+    // The token's expiry counts from its answer; a lifetime that cannot be believed is left out
+    // and the token still serves.
+    void expiry() {
+        QFETCH(QByteArray, expiresIn);
+        QFETCH(std::optional<qint64>, lifetime);
+        _server->setAnswer(200, R"({"access_token":"tok")" +
+                                    (expiresIn.isEmpty() ? "" : ",\"expires_in\":" + expiresIn) +
+                                    "}");
+        const QDateTime before = QDateTime::currentDateTimeUtc();
+        const Result result = finishWith(_oauth->login(), callback + "?code=c&state={state}");
+        const QDateTime after = QDateTime::currentDateTimeUtc();
+        QVERIFY(result);
+        QCOMPARE(result->expiresAt().has_value(), lifetime.has_value());
+        if (!lifetime)
+            return;
+        QVERIFY(*result->expiresAt() >= before.addSecs(*lifetime).addMSecs(-1));
+        QVERIFY(*result->expiresAt() <= after.addSecs(*lifetime));
+    }
+
     void unreachableTokenEndpoint() {
         SignInSettings unreachable = settings();
-        unreachable.serverUrl =
-            QUrl(QStringLiteral("https://127.0.0.1:%1").arg(freeLoopbackPort()));
+        const QString authority = QStringLiteral("127.0.0.1:%1").arg(freeLoopbackPort());
+        unreachable.serverUrl = QUrl(QStringLiteral("https://") + authority);
         makeOAuth(unreachable);
-        QVERIFY(!finishWith(_oauth->login(), callback + "?code=c&state={state}"));
+        const Result result = finishWith(_oauth->login(), callback + "?code=c&state={state}");
+        QVERIFY(!result);
+        QVERIFY2(result.reason.startsWith("Could not reach the sign-in server " + authority + ": "),
+                 qPrintable(result.reason));
+    }
+
+    // A server whose certificate the program does not trust is named, and the code never
+    // reaches it.
+    void untrustedCertificate() {
+        _oauth =
+            std::make_unique<OAuth>(settings(), QList<QSslCertificate>(), *_session, *_watcher);
+        const Result result = finishWith(_oauth->login(), callback + "?code=c&state={state}");
+        QVERIFY(!result);
+        QVERIFY2(result.reason.startsWith("Could not reach the sign-in server " +
+                                          _server->baseUrl().authority() + ": "),
+                 qPrintable(result.reason));
+        QVERIFY2(result.reason.contains("SSL") || result.reason.contains("certificate"),
+                 qPrintable(result.reason));
+        QCOMPARE(_server->requests().size(), 0);
+    }
+
+    void browserSessionFails_data() {
+        QTest::addColumn<WebAuthError::Cause>("cause");
+        QTest::addColumn<QString>("reason");
+        QTest::newRow("cancelled")
+            << WebAuthError::Cause::Cancelled << u"The sign-in was cancelled before it finished"_s;
+        QTest::newRow("timed out")
+            << WebAuthError::Cause::TimedOut
+            << u"The sign-in timed out: no answer came from the browser within 300 seconds"_s;
+        QTest::newRow("no browser") << WebAuthError::Cause::BrowserNotStarted
+                                    << u"No browser could be opened for the sign-in"_s;
     }
 
     void browserSessionFails() {
-        QFuture<Result> login = _oauth->login();
-        _session->fail(0);
-        QTRY_VERIFY(login.isFinished());
-        QVERIFY(!login.result());
+        QFETCH(WebAuthError::Cause, cause);
+        QFETCH(QString, reason);
+        QFuture<Authorization> login = _oauth->login();
+        _session->fail(0, cause);
+        QCOMPARE(waitFor(login).reason, reason);
         QCOMPARE(_server->requests().size(), 0);
     }
 
@@ -302,26 +496,28 @@ private slots:
         QFETCH(QString, scheme);
         QFETCH(bool, accepted);
         makeOAuth(settings(scheme));
-        QFuture<Result> login = _oauth->login();
+        QFuture<Authorization> login = _oauth->login();
         QCOMPARE(_session->starts.size(), accepted ? 1 : 0);
         if (accepted) {
             QCOMPARE(_session->starts.constFirst().callbackScheme, scheme);
             _session->endPendingSessions();
         }
-        QTRY_VERIFY(login.isFinished());
-        QVERIFY(!login.result());
+        const Result result = waitFor(login);
+        QVERIFY(!result);
+        if (!accepted)
+            QCOMPARE(result.reason,
+                     u"Sign-in cannot start: the callback scheme in the settings is not valid"_s);
     }
 
     // Coming back to the program while the browser is open gives the sign-in up; the next
     // Login starts afresh.
     void returnToTheProgramEndsPendingSignIns() {
-        QFuture<Result> first = _oauth->login();
-        QFuture<Result> second = _oauth->login();
+        QFuture<Authorization> first = _oauth->login();
+        QFuture<Authorization> second = _oauth->login();
         _watcher->applicationLeft();
         _watcher->applicationResumed();
-        QTRY_VERIFY(first.isFinished() && second.isFinished());
-        QVERIFY(!first.result());
-        QVERIFY(!second.result());
+        for (const QFuture<Authorization> &login : {first, second})
+            QCOMPARE(waitFor(login).reason, u"The sign-in was cancelled before it finished"_s);
         QCOMPARE(_session->endCalls, 1);
         QCOMPARE(_server->requests().size(), 0);
 
@@ -337,7 +533,7 @@ private slots:
 
     // The click on Login may be what activates the window; that is no return from the browser.
     void activationWithoutLeavingEndsNothing() {
-        QFuture<Result> login = _oauth->login();
+        QFuture<Authorization> login = _oauth->login();
         _watcher->applicationResumed();
         QCOMPARE(_session->endCalls, 0);
         QVERIFY(_session->isPending(0));

@@ -1,5 +1,6 @@
 #include "botocore_reference.h"
 #include "canned_server.h"
+#include "infrastructures/sts/sts_answer_reader.h"
 #include "infrastructures/sts/sts_endpoint.h"
 #include "sts_test_support.h"
 
@@ -391,6 +392,26 @@ private slots:
         StsClient client(network, "ap-northeast-2");
         QCOMPARE(finish(call(client)), expected);
         QCOMPARE(_server->requests().size(), 1); // unsigned: never sent twice
+    }
+
+    // The expiration's text is kept as STS wrote it: QDateTime holds milliseconds only.
+    void keepsTheExpirationAsSent_data() {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QDateTime>("moment");
+        const QDateTime second(QDate(2026, 12, 15), QTime(14, 2, 48), Qt::UTC);
+        QTest::newRow("microseconds") << "2026-12-15T14:02:48.961458Z" << second.addMSecs(961);
+        QTest::newRow("no fraction") << "2026-12-15T14:02:48Z" << second;
+        QTest::newRow("an offset") << "2026-12-15T23:02:48.5+09:00" << second.addMSecs(500);
+    }
+    void keepsTheExpirationAsSent() {
+        QFETCH(QString, text);
+        QFETCH(QDateTime, moment);
+        const AssumeRoleWithSamlResponse response = readAssumeRoleWithSamlAnswer(successAnswer(
+            "<Credentials><AccessKeyId>A</AccessKeyId><SecretAccessKey>S</SecretAccessKey>"
+            "<SessionToken>T</SessionToken><Expiration>" +
+            text.toUtf8() + "</Expiration></Credentials>"));
+        QCOMPARE(response.credentials->ExpirationText, text);
+        QCOMPARE(response.credentials->Expiration, moment);
     }
 
     // A signed request refused for its signature or keys is sent once more, unsigned.

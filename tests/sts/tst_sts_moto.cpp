@@ -6,6 +6,7 @@
 #include <QJsonObject>
 #include <QNetworkAccessManager>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -87,6 +88,11 @@ private slots:
         QCOMPARE(credentials.Expiration.timeSpec(), Qt::UTC);
         const qint64 lifetime = QDateTime::currentDateTimeUtc().secsTo(credentials.Expiration);
         QVERIFY2(lifetime > 1700 && lifetime <= 1800, qPrintable(QString::number(lifetime)));
+        // moto writes six fraction digits, or none when they are all zero.
+        QVERIFY2(QRegularExpression(R"(^\d{4}-\d\d-\d\dT\d\d:\d\d:\d\d(\.\d{6})?Z$)")
+                     .match(credentials.ExpirationText)
+                     .hasMatch(),
+                 qPrintable(credentials.ExpirationText));
         client.close();
     }
 

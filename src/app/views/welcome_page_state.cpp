@@ -1,7 +1,9 @@
 #include "views/welcome_page_state.h"
 
 #include "app_context.h"
+#include "failure_reason.h"
 #include "views/app_list_page_state.h"
+#include "when_finished.h"
 
 WelcomePageState::WelcomePageState(AppContext &context)
     : ScreenState(QStringLiteral("WelcomePage"), context), _oauth(context.makeSignIn()) {}
@@ -9,10 +11,31 @@ WelcomePageState::WelcomePageState(AppContext &context)
 WelcomePageState::~WelcomePageState() = default;
 
 void WelcomePageState::login() {
-    _oauth->login().then(this, [this](const std::optional<Authorization> &authorization) {
-        // Another sign-in from this screen may already have replaced it.
-        if (!authorization || !context().navigator.contains(this))
+    const int attempt = ++_attempt;
+    setFailure({});
+    setWaiting(true);
+    whenFinished(this, _oauth->login(), [this, attempt](const QFuture<Authorization> &finished) {
+        if (attempt != _attempt)
             return;
-        context().navigator.replaceTop(new AppListPageState(context(), *authorization));
+        setWaiting(false);
+        try {
+            const Authorization authorization = finished.result();
+            if (context().navigator.contains(this))
+                context().navigator.replaceTop(new AppListPageState(context(), authorization));
+        } catch (...) {
+            setFailure(failureReason(std::current_exception()));
+        }
     });
+}
+
+void WelcomePageState::cancel() {
+    ++_attempt;
+    setWaiting(false);
+}
+
+void WelcomePageState::setWaiting(bool isWaiting) {
+    if (_isWaiting == isWaiting)
+        return;
+    _isWaiting = isWaiting;
+    emit isWaitingChanged();
 }

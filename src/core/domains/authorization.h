@@ -1,14 +1,21 @@
 #pragma once
 
+#include <QDateTime>
 #include <QString>
+#include <optional>
 
 // The OAuth access token from sign-in, shared read-only by every screen after it.
 class Authorization {
 public:
-    explicit Authorization(QString accessToken) : _accessToken(std::move(accessToken)) {}
+    explicit Authorization(QString accessToken, std::optional<QDateTime> expiresAt = std::nullopt)
+        : _accessToken(std::move(accessToken)), _expiresAt(std::move(expiresAt)) {}
 
     const QString &accessToken() const { return _accessToken; }
+    // When the token stops being accepted, from the token answer's expires_in; nothing when
+    // the server did not say.
+    std::optional<QDateTime> expiresAt() const { return _expiresAt; }
 
 private:
     QString _accessToken;
+    std::optional<QDateTime> _expiresAt;
 };

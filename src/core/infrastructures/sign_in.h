@@ -1,13 +1,20 @@
 #pragma once
 
 #include "domains/authorization.h"
+#include "domains/errors.h"
 
 #include <QFuture>
-#include <optional>
 
-// What the Welcome screen needs of sign-in: an Authorization, or nothing on any failure.
+// Why a sign-in ended without an Authorization; message() is the one line the Welcome screen
+// shows, built so that it never quotes a secret (code, state, verifier, token, client secret).
+class SignInError final : public ErrorKind<SignInError> {
+    using ErrorKind::ErrorKind;
+};
+
+// What the Welcome screen needs of sign-in.
 class SignIn {
 public:
     virtual ~SignIn() = default;
-    virtual QFuture<std::optional<Authorization>> login() = 0;
+    // Completes with the Authorization, or fails with SignInError.
+    virtual QFuture<Authorization> login() = 0;
 };

@@ -13,9 +13,20 @@ struct WebAuthOptions {
     QString landingPageHtml;
 };
 
-// The session was cancelled, could not start, timed out or was ended.
+// The session ended without a redirect; cause() tells the sign-in what to say.
 class WebAuthError final : public ErrorKind<WebAuthError> {
-    using ErrorKind::ErrorKind;
+public:
+    enum class Cause {
+        Cancelled,         // by the user, by the end of pending sessions, or with the program
+        TimedOut,          // no redirect within the time-out
+        BrowserNotStarted, // no browser could be opened on the URL
+    };
+
+    WebAuthError(Cause cause, QString message) : ErrorKind(std::move(message)), _cause(cause) {}
+    Cause cause() const { return _cause; }
+
+private:
+    Cause _cause;
 };
 
 // A sign-in page shown in a browser, ended by the first redirect to the callback scheme.

@@ -105,6 +105,7 @@ Settings loadSettings(const QStringList &configFilesLowestFirst,
         throw SettingsError(
             QStringLiteral("setting callback_scheme differs from the scheme of redirect_uri"));
     signIn.scope = values.value(QStringLiteral("scope"));
+    signIn.issuer = values.value(QStringLiteral("issuer"));
     if (values.contains(QStringLiteral("sign_in_timeout_seconds"))) {
         bool ok = false;
         signIn.timeoutSeconds = values.value(QStringLiteral("sign_in_timeout_seconds")).toInt(&ok);

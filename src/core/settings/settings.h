@@ -16,6 +16,8 @@ struct SignInSettings {
     // Added to the authorization request only when set, for servers that insist on one.
     QString scope;
     int timeoutSeconds = 300;
+    // When set, a callback must carry exactly this `iss` (RFC 9207); when not, `iss` is ignored.
+    QString issuer;
 };
 
 struct Settings {

@@ -1,14 +1,15 @@
 #include "infrastructures/oauth/oauth.h"
 
+#include "infrastructures/completion.h"
 #include "infrastructures/form_encoding.h"
 #include "infrastructures/http_exchange.h"
+#include "infrastructures/oauth/callback_answer.h"
 #include "infrastructures/oauth/pkce.h"
-#include "infrastructures/oauth/redirect_query.h"
 #include "infrastructures/oauth/resume_watcher.h"
 #include "infrastructures/oauth/token_response.h"
 #include "infrastructures/web_auth_session.h"
 
-#include <QPromise>
+#include <QPointer>
 #include <QRegularExpression>
 
 namespace {
@@ -17,11 +18,89 @@ const QString landingPage =
     QStringLiteral("<!DOCTYPE html><html><head><title>Access Granted</title></head>"
                    "<body>You may now close this page</body></html>");
 
-void complete(const std::shared_ptr<QPromise<std::optional<Authorization>>> &pending,
-              std::optional<Authorization> authorization) {
-    pending->addResult(std::move(authorization));
-    pending->finish();
+SignInError browserFailure(QFuture<QUrl> session, int timeoutSeconds) {
+    try {
+        session.waitForFinished();
+    } catch (const WebAuthError &error) {
+        switch (error.cause()) {
+        case WebAuthError::Cause::Cancelled:
+            return SignInError(QStringLiteral("The sign-in was cancelled before it finished"));
+        case WebAuthError::Cause::TimedOut:
+            return SignInError(
+                QStringLiteral("The sign-in timed out: no answer came from the browser within "
+                               "%1 seconds")
+                    .arg(timeoutSeconds));
+        case WebAuthError::Cause::BrowserNotStarted:
+            return SignInError(QStringLiteral("No browser could be opened for the sign-in"));
+        }
+    } catch (...) {
+    }
+    return SignInError(QStringLiteral("The sign-in ended without an answer from the browser"));
 }
+
+// One sign-in from the browser's redirect to the token: everything it needs travels with it,
+// so it never reaches back into the OAuth that started it.
+struct PendingSignIn {
+    std::shared_ptr<Completion<Authorization>> completion;
+    SignInSettings settings;
+    QList<QSslCertificate> caCertificates;
+    QPointer<QNetworkAccessManager> network;
+    QString state;
+    QString verifier;
+
+    QStringList secrets(const QString &code = {}) const {
+        return {settings.clientSecret, state, verifier, code};
+    }
+
+    void redirected(const QFuture<QUrl> &session) {
+        if (!session.isValid() || session.isCanceled() || session.resultCount() == 0) {
+            completion->fail(browserFailure(session, settings.timeoutSeconds));
+            return;
+        }
+        try {
+            const QString code = codeFromCallback(session.result().toString(QUrl::FullyEncoded),
+                                                  {state, settings.issuer, secrets()});
+            exchangeCode(code);
+        } catch (const SignInError &error) {
+            completion->fail(error);
+        }
+    }
+
+    void exchangeCode(const QString &code) {
+        if (!network)
+            return completion->fail(SignInError(QStringLiteral("The sign-in was abandoned")));
+        const FormPairs form{{QStringLiteral("client_id"), settings.clientId},
+                             {QStringLiteral("client_secret"), settings.clientSecret},
+                             {QStringLiteral("redirect_uri"), settings.redirectUri},
+                             {QStringLiteral("grant_type"), QStringLiteral("authorization_code")},
+                             {QStringLiteral("code"), code},
+                             {QStringLiteral("code_verifier"), verifier}};
+        QNetworkRequest request(
+            QUrl(settings.serverUrl.toString() + QStringLiteral("/oauth/token")));
+        request.setHeader(QNetworkRequest::ContentTypeHeader,
+                          QByteArrayLiteral("application/x-www-form-urlencoded; charset=utf-8"));
+        trustAlso(request, caCertificates);
+        exchange(*network, *network, request, "POST",
+                 formEncodePairs(form, EmptyValue::NameAndEquals))
+            .then([self = *this, code](const QFuture<HttpResponse> &answer) {
+                self.answered(answer, code);
+            });
+    }
+
+    void answered(const QFuture<HttpResponse> &answer, const QString &code) const {
+        try {
+            completion->succeed(
+                readTokenResponse(answer.result(), QDateTime::currentDateTimeUtc(), secrets(code)));
+        } catch (const SignInError &error) {
+            completion->fail(error);
+        } catch (const NetworkError &error) {
+            // Qt's words for a transport failure hold neither the request body nor a secret.
+            completion->fail(
+                SignInError(QStringLiteral("Could not reach the sign-in server %1: %2")
+                                .arg(settings.serverUrl.authority(), error.message())));
+        }
+    }
+};
 
 } // namespace
 
@@ -43,54 +122,28 @@ QString OAuth::authorizationUrl(const QString &state, const QString &codeChallen
            QString::fromLatin1(formEncodePairs(query, EmptyValue::NameAlone));
 }
 
-QFuture<std::optional<Authorization>> OAuth::login() {
-    auto pending = std::make_shared<QPromise<std::optional<Authorization>>>();
-    pending->start();
-    QFuture<std::optional<Authorization>> result = pending->future();
-
+QFuture<Authorization> OAuth::login() {
     // Anchored at the very end: "$" alone would also accept a trailing line break.
     static const QRegularExpression schemeRule(
         QRegularExpression::anchoredPattern(QStringLiteral("[a-z][a-z\\d+.-]*")));
-    if (!schemeRule.match(_settings.callbackScheme).hasMatch()) {
-        complete(pending, std::nullopt);
-        return result;
-    }
+    if (!schemeRule.match(_settings.callbackScheme).hasMatch())
+        return failedFuture<Authorization>(SignInError(
+            QStringLiteral("Sign-in cannot start: the callback scheme in the settings is not "
+                           "valid")));
     _resumeWatcher.arm();
 
-    const QString state = randomUrlSafeToken();
-    const QString verifier = randomUrlSafeToken();
+    PendingSignIn pending{
+        Completion<Authorization>::make(SignInError(QStringLiteral("The sign-in was abandoned"))),
+        _settings,
+        _caCertificates,
+        &_network,
+        randomUrlSafeToken(),
+        randomUrlSafeToken()};
+    QFuture<Authorization> result = pending.completion->future();
     const WebAuthOptions options{false, _settings.timeoutSeconds, landingPage};
     _session
-        .start(authorizationUrl(state, codeChallengeS256(verifier)), _settings.callbackScheme,
-               options)
-        .then(this,
-              [this, pending, state, verifier](const QUrl &redirect) {
-                  const QString text = redirect.toString(QUrl::FullyEncoded);
-                  const std::optional<QString> code =
-                      redirectQueryValue(text, QStringLiteral("code"));
-                  if (!code || redirectQueryValue(text, QStringLiteral("state")) != state)
-                      return complete(pending, std::nullopt);
-                  exchangeCode(pending, *code, verifier);
-              })
-        .onFailed(this, [pending] { complete(pending, std::nullopt); });
+        .start(authorizationUrl(pending.state, codeChallengeS256(pending.verifier)),
+               _settings.callbackScheme, options)
+        .then([pending](const QFuture<QUrl> &session) mutable { pending.redirected(session); });
     return result;
-}
-
-void OAuth::exchangeCode(const Pending &pending, const QString &code, const QString &verifier) {
-    const FormPairs form{{QStringLiteral("client_id"), _settings.clientId},
-                         {QStringLiteral("client_secret"), _settings.clientSecret},
-                         {QStringLiteral("redirect_uri"), _settings.redirectUri},
-                         {QStringLiteral("grant_type"), QStringLiteral("authorization_code")},
-                         {QStringLiteral("code"), code},
-                         {QStringLiteral("code_verifier"), verifier}};
-    QNetworkRequest request(QUrl(_settings.serverUrl.toString() + QStringLiteral("/oauth/token")));
-    request.setHeader(QNetworkRequest::ContentTypeHeader,
-                      QByteArrayLiteral("application/x-www-form-urlencoded; charset=utf-8"));
-    trustAlso(request, _caCertificates);
-    exchange(_network, *this, request, "POST", formEncodePairs(form, EmptyValue::NameAndEquals))
-        .then(this,
-              [pending](const HttpResponse &response) {
-                  complete(pending, readTokenResponse(response.contentType, response.body));
-              })
-        .onFailed(this, [pending] { complete(pending, std::nullopt); });
 }

@@ -40,24 +40,23 @@ std::optional<QString> decodeComponent(const QByteArray &component) {
 
 } // namespace
 
-std::optional<QString> redirectQueryValue(const QString &url, const QString &name) {
+std::optional<QHash<QString, QString>> redirectQuery(const QString &url) {
     const QUrl parsed(url, QUrl::StrictMode);
     if (!parsed.isValid())
         return std::nullopt;
-    std::optional<QString> found;
+    QHash<QString, QString> parameters;
     const QByteArray query = parsed.query(QUrl::FullyEncoded).toLatin1();
     if (query.isEmpty())
-        return std::nullopt;
+        return parameters;
     for (const QByteArray &part : query.split('&')) {
         const qsizetype equals = part.indexOf('=');
-        const std::optional<QString> partName =
+        const std::optional<QString> name =
             decodeComponent(part.left(equals < 0 ? part.size() : equals));
         const std::optional<QString> value =
             decodeComponent(equals < 0 ? QByteArray() : part.mid(equals + 1));
-        if (!partName || !value)
+        if (!name || !value)
             return std::nullopt;
-        if (*partName == name)
-            found = value;
+        parameters.insert(*name, *value);
     }
-    return found;
+    return parameters;
 }

@@ -17,5 +17,6 @@ void ResumeWatcher::applicationLeft() {
 void ResumeWatcher::applicationResumed() {
     if (!_armed || !_leftSinceArmed)
         return;
-    _session.endPendingSessions().then(this, [this] { _armed = false; });
+    _armed = false;
+    _session.endPendingSessions();
 }

@@ -1,5 +1,7 @@
 #include "infrastructures/oauth/token_response.h"
 
+#include "infrastructures/oauth/quotable_text.h"
+#include "infrastructures/sign_in.h"
 #include "infrastructures/strict_utf8.h"
 
 #include <QJsonDocument>
@@ -50,19 +52,43 @@ std::optional<QString> decode(const QByteArray &body, Charset charset) {
     return decodeStrictUtf8(body);
 }
 
+// Lifetimes beyond ten years are not taken at their word.
+constexpr double longestLifetimeSeconds = 10.0 * 365 * 24 * 60 * 60;
+
+std::optional<QDateTime> expiryOf(const QJsonValue &expiresIn, const QDateTime &receivedAt) {
+    if (!expiresIn.isDouble())
+        return std::nullopt;
+    const double seconds = expiresIn.toDouble();
+    if (!(seconds >= 0 && seconds <= longestLifetimeSeconds))
+        return std::nullopt;
+    return receivedAt.addSecs(static_cast<qint64>(seconds));
+}
+
+SignInError notAToken(int status) {
+    return SignInError(
+        QStringLiteral("The sign-in server's answer is not a token (HTTP %1)").arg(status));
+}
+
 } // namespace
 
-std::optional<Authorization> readTokenResponse(const QByteArray &contentType,
-                                               const QByteArray &body) {
-    const std::optional<QString> text = decode(body, charsetOf(contentType));
+Authorization readTokenResponse(const HttpResponse &response, const QDateTime &receivedAt,
+                                const QStringList &secrets) {
+    const std::optional<QString> text = decode(response.body, charsetOf(response.contentType));
     if (!text)
-        return std::nullopt;
+        throw notAToken(response.status);
     QJsonParseError error;
     const QJsonDocument document = QJsonDocument::fromJson(text->toUtf8(), &error);
     if (error.error != QJsonParseError::NoError || !document.isObject())
-        return std::nullopt;
-    const QJsonValue token = document.object().value(QStringLiteral("access_token"));
-    if (!token.isString())
-        return std::nullopt;
-    return Authorization(token.toString());
+        throw notAToken(response.status);
+    const QJsonObject answer = document.object();
+    const QJsonValue token = answer.value(QStringLiteral("access_token"));
+    if (token.isString())
+        return Authorization(token.toString(),
+                             expiryOf(answer.value(QStringLiteral("expires_in")), receivedAt));
+    const std::optional<QString> code =
+        quotableServerText(answer.value(QStringLiteral("error")).toString(), secrets);
+    if (code)
+        throw SignInError(
+            QStringLiteral("The sign-in server refused the token request: %1").arg(*code));
+    throw notAToken(response.status);
 }
