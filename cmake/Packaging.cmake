@@ -23,18 +23,19 @@ if(APPLE)
         INSTALL_RPATH "@executable_path/../Frameworks")
     install(TARGETS quillmere BUNDLE DESTINATION .)
     set_target_properties(quillmere_window PROPERTIES INSTALL_RPATH "@loader_path")
-    install(TARGETS quillmere_app quillmere_window
+    install(TARGETS quillmere_app quillmere_window quillmere_commands
             LIBRARY DESTINATION quillmere.app/Contents/Frameworks)
     return()
 endif()
 
-# App and the window are private to the program: they live in their own folder, found through
+# App, the window and the networked commands are private to the program: they live in their own folder, found through
 # the RPATH (the program loads the window from there, the window finds App beside it).
 set(QUILLMERE_APP_LIBDIR ${CMAKE_INSTALL_LIBDIR}/quillmere)
 set_target_properties(quillmere PROPERTIES INSTALL_RPATH "$ORIGIN/../${QUILLMERE_APP_LIBDIR}")
 set_target_properties(quillmere_window PROPERTIES INSTALL_RPATH "$ORIGIN")
 install(TARGETS quillmere RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
-install(TARGETS quillmere_app quillmere_window LIBRARY DESTINATION ${QUILLMERE_APP_LIBDIR})
+install(TARGETS quillmere_app quillmere_window quillmere_commands
+        LIBRARY DESTINATION ${QUILLMERE_APP_LIBDIR})
 
 configure_file(${PROJECT_SOURCE_DIR}/packaging/quillmere.desktop.in
                ${PROJECT_BINARY_DIR}/packaging/quillmere.desktop @ONLY)

@@ -240,7 +240,7 @@ private slots:
         BrowserWebAuthSession session;
         ResumeWatcher watcher(session);
         OAuth window(settings.signIn, {}, session, watcher);
-        const QFuture<std::optional<Authorization>> windowLogin = window.login();
+        const QFuture<Authorization> windowLogin = window.login();
 
         QProcess commands[2];
         for (QProcess &command : commands) {
@@ -248,7 +248,7 @@ private slots:
             command.start(QUILLMERE_BINARY, {"apps", "--json"});
         }
         QTRY_VERIFY_WITH_TIMEOUT(windowLogin.isFinished(), 30'000);
-        QVERIFY(windowLogin.result());
+        QVERIFY(!windowLogin.result().accessToken().isEmpty());
         for (QProcess &command : commands) {
             QTRY_VERIFY_WITH_TIMEOUT(command.state() == QProcess::NotRunning, 30'000);
             const QByteArray err = command.readAllStandardError();
@@ -279,14 +279,13 @@ private slots:
                                      << QStringList() << 1 << "setting client_secret"_ba;
         QTest::newRow("sign-in refused")
             << QStringList{"apps"} << QByteArray() << QStringList{"SCRIPTED_BROWSER_ACTION=deny"}
-            << 3 << "the sign-in did not complete"_ba;
+            << 3 << "refused or cancelled in the browser"_ba;
         QTest::newRow("sign-in timed out")
             << QStringList{"apps"} << "sign_in_timeout_seconds = 2\n"_ba
-            << QStringList{"SCRIPTED_BROWSER_ACTION=cancel"} << 3
-            << "the sign-in did not complete"_ba;
+            << QStringList{"SCRIPTED_BROWSER_ACTION=cancel"} << 3 << "timed out"_ba;
         QTest::newRow("no browser")
             << QStringList{"apps"} << QByteArray() << QStringList{"BROWSER=/nonexistent/browser"}
-            << 3 << "the sign-in did not complete"_ba;
+            << 3 << "No browser could be opened"_ba;
         QTest::newRow("unknown application")
             << QStringList{"roles", "--app", "AWS Nowhere"} << QByteArray() << QStringList() << 4
             << "no AWS application has the id or name \"AWS Nowhere\""_ba;
@@ -394,16 +393,19 @@ private slots:
         QCOMPARE(browserStarts(), starts);
     }
 
-    // A command and a hand-over map QtCore and QtNetwork, never a GUI library.
-    void noGuiLibraryLoaded() {
+    // A cached answer maps QtCore alone; the hand-over QtCore and QtNetwork; neither a GUI
+    // library.
+    void librariesLoaded() {
         QVERIFY(quillmere(developerCredentials).exitCode == 0);
         QProcessEnvironment traced = environment();
         traced.insert("LD_DEBUG", "files");
-        for (const QStringList &arguments :
-             {developerCredentials, QStringList{"com.example.quillmere://callback?state=nobody"}}) {
+        const QList<std::pair<QStringList, bool>> runs{
+            {developerCredentials, false},
+            {{"com.example.quillmere://callback?state=nobody"}, true}};
+        for (const auto &[arguments, networked] : runs) {
             const Run result = run(QUILLMERE_BINARY, arguments, traced);
             QVERIFY(result.err.contains("file=libQt6Core.so"));
-            QVERIFY(result.err.contains("file=libQt6Network.so"));
+            QCOMPARE(result.err.contains("file=libQt6Network.so"), networked);
             for (const char *library : {"libQt6Gui", "libQt6Qml", "libQt6Quick", "libGL",
                                         "libquillmere_app", "libquillmere_window"})
                 QVERIFY2(!result.err.contains(library), library);

@@ -16,6 +16,7 @@ EXPECTED_FILES = {
     "usr/bin/quillmere",
     "usr/lib/quillmere/libquillmere_app.so",
     "usr/lib/quillmere/libquillmere_window.so",
+    "usr/lib/quillmere/libquillmere_commands.so",
     "usr/share/man/man1/quillmere.1.gz",
     "usr/share/applications/quillmere.desktop",
     "usr/share/icons/hicolor/256x256/apps/quillmere.png",
@@ -122,7 +123,7 @@ class DebPackageTest(unittest.TestCase):
     def test_installed_program_needs_no_gui_library_and_its_window_finds_app(self):
         program = run("ldd", self.program)
         self.assertNotIn("not found", program)
-        for gui in ("libQt6Gui", "libQt6Qml", "libQt6Quick", "libquillmere_app"):
+        for gui in ("libQt6Network", "libQt6Gui", "libQt6Qml", "libQt6Quick", "libquillmere_app"):
             self.assertNotIn(gui, program)
         window = run("ldd", os.path.join(self.root, "usr/lib/quillmere/libquillmere_window.so"))
         self.assertNotIn("not found", window)

@@ -6,7 +6,6 @@
 #include <QHash>
 #include <QHostAddress>
 #include <QRegularExpression>
-#include <QStandardPaths>
 #include <QTextStream>
 
 namespace {
@@ -125,13 +124,4 @@ Settings loadSettings(const QStringList &configFilesLowestFirst,
                 QStringLiteral("setting ca_bundle names no readable PEM certificates"));
     }
     return settings;
-}
-
-QStringList standardConfigFiles() {
-    QStringList files;
-    const QStringList folders =
-        QStandardPaths::standardLocations(QStandardPaths::GenericConfigLocation);
-    for (auto folder = folders.crbegin(); folder != folders.crend(); ++folder)
-        files.append(*folder + QStringLiteral("/quillmere.conf"));
-    return files;
 }
