@@ -19,9 +19,9 @@ ExitStatus statusOf(const std::function<void()> &action) {
     return Success;
 }
 
-const Credentials sample{QStringLiteral("ASIASAMPLE"),
-                         QDateTime(QDate(2030, 1, 1), QTime(12, 0), Qt::UTC),
-                         QStringLiteral("secret"), QStringLiteral("token")};
+const Credentials sample{
+    QStringLiteral("ASIASAMPLE"), QDateTime(QDate(2030, 1, 1), QTime(12, 0), Qt::UTC),
+    QStringLiteral("secret"), QStringLiteral("token"), QStringLiteral("2030-01-01T12:00:00Z")};
 
 constexpr QFile::Permissions ownerReadWrite =
     QFile::ReadOwner | QFile::WriteOwner | QFile::ReadUser | QFile::WriteUser;
