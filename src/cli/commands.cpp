@@ -16,7 +16,6 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
-#include <QNetworkAccessManager>
 #include <cstdio>
 
 namespace {
@@ -49,15 +48,14 @@ QList<AwsRole> rolesOf(const OrvoClient &portal, const App &app) {
     return roles;
 }
 
-OrvoClient signedInPortal(QNetworkAccessManager &network, const CommandContext &context) {
-    return OrvoClient(network, signInFromCommand(context.settings), context.settings.portalUrl,
-                      context.settings.caCertificates);
+OrvoClient signedInPortal(const CommandContext &context) {
+    return OrvoClient(*context.network, signInFromCommand(context.settings),
+                      context.settings.portalUrl, context.settings.caCertificates);
 }
 
-Credentials assumeRole(QNetworkAccessManager &network, const CommandContext &context,
-                       const AwsRole &role, const SamlAssertion &assertion,
-                       std::optional<qint64> durationSeconds) {
-    StsClient sts(network, context.settings.stsRegion, context.settings.caCertificates);
+Credentials assumeRole(const CommandContext &context, const AwsRole &role,
+                       const SamlAssertion &assertion, std::optional<qint64> durationSeconds) {
+    StsClient sts(*context.network, context.settings.stsRegion, context.settings.caCertificates);
     std::optional<Credentials> credentials;
     try {
         credentials = await(sts.AssumeRoleWithSAML(role.roleArn(), role.principalArn(),
@@ -76,8 +74,7 @@ Credentials assumeRole(QNetworkAccessManager &network, const CommandContext &con
 }
 
 Credentials freshCredentials(const CredentialsCommand &command, const CommandContext &context) {
-    QNetworkAccessManager network;
-    const OrvoClient portal = signedInPortal(network, context);
+    const OrvoClient portal = signedInPortal(context);
     const App app = chosenApp(portal, command.app);
     const AwsRole role = chooseRole(rolesOf(portal, app), command.role);
     const std::optional<SamlAssertion> assertion = fromPortal(portal.getMyAppSamlAssertion(app));
@@ -85,7 +82,7 @@ Credentials freshCredentials(const CredentialsCommand &command, const CommandCon
         throw CommandFailure(
             PortalFailed,
             QStringLiteral("the portal gave no SAML assertion for %1").arg(app.name()));
-    return assumeRole(network, context, role, *assertion, command.durationSeconds);
+    return assumeRole(context, role, *assertion, command.durationSeconds);
 }
 
 void writeProfile(const QString &profile, const Credentials &credentials) {
@@ -101,8 +98,7 @@ void writeProfile(const QString &profile, const Credentials &credentials) {
 } // namespace
 
 void listApps(const ListAppsCommand &command, const CommandContext &context) {
-    QNetworkAccessManager network;
-    const QList<App> apps = fromPortal(signedInPortal(network, context).listMyAwsConsoleApps());
+    const QList<App> apps = fromPortal(signedInPortal(context).listMyAwsConsoleApps());
     QByteArray text;
     QJsonArray array;
     for (const App &app : apps) {
@@ -114,19 +110,18 @@ void listApps(const ListAppsCommand &command, const CommandContext &context) {
 }
 
 void listRoles(const ListRolesCommand &command, const CommandContext &context) {
-    QNetworkAccessManager network;
-    const OrvoClient portal = signedInPortal(network, context);
+    const OrvoClient portal = signedInPortal(context);
     const QList<AwsRole> roles = rolesOf(portal, chosenApp(portal, command.app));
     QByteArray text;
     QJsonArray array;
     for (const AwsRole &role : roles) {
-        const QString accountName;
-        text += QStringList{roleNameOf(role), accountIdOf(role), accountName, role.roleArn()}
+        const QString accountName = context.settings.accountNames.value(role.accountId());
+        text += QStringList{role.roleName(), role.accountId(), accountName, role.roleArn()}
                     .join(u'\t')
                     .toUtf8() +
                 '\n';
-        array.append(QJsonObject{{QStringLiteral("roleName"), roleNameOf(role)},
-                                 {QStringLiteral("accountId"), accountIdOf(role)},
+        array.append(QJsonObject{{QStringLiteral("roleName"), role.roleName()},
+                                 {QStringLiteral("accountId"), role.accountId()},
                                  {QStringLiteral("accountName"), accountName},
                                  {QStringLiteral("roleArn"), role.roleArn()},
                                  {QStringLiteral("principalArn"), role.principalArn()}});

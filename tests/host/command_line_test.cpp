@@ -279,13 +279,13 @@ private slots:
                                      << QStringList() << 1 << "setting client_secret"_ba;
         QTest::newRow("sign-in refused")
             << QStringList{"apps"} << QByteArray() << QStringList{"SCRIPTED_BROWSER_ACTION=deny"}
-            << 3 << "refused or cancelled in the browser"_ba;
+            << 3 << "refused or cancelled in the browser: access_denied"_ba;
         QTest::newRow("sign-in timed out")
             << QStringList{"apps"} << "sign_in_timeout_seconds = 2\n"_ba
-            << QStringList{"SCRIPTED_BROWSER_ACTION=cancel"} << 3 << "timed out"_ba;
+            << QStringList{"SCRIPTED_BROWSER_ACTION=cancel"} << 3 << "The sign-in timed out"_ba;
         QTest::newRow("no browser")
             << QStringList{"apps"} << QByteArray() << QStringList{"BROWSER=/nonexistent/browser"}
-            << 3 << "No browser could be opened"_ba;
+            << 3 << "No browser could be opened for the sign-in"_ba;
         QTest::newRow("unknown application")
             << QStringList{"roles", "--app", "AWS Nowhere"} << QByteArray() << QStringList() << 4
             << "no AWS application has the id or name \"AWS Nowhere\""_ba;
@@ -305,6 +305,22 @@ private slots:
         QTest::newRow("profile name refused before signing in")
             << noCache + QStringList{"--profile", "two\nlines"} << QByteArray() << QStringList()
             << 2 << "--profile"_ba;
+    }
+
+    // What the window would list, with the account names of the settings.
+    void listings() {
+        QVERIFY(_home->writeConfig(configuration("[accounts]\n123456789012 = Development\n")));
+        const Run apps = quillmere({"apps"});
+        QVERIFY2(apps.exitCode == 0, apps.err.constData());
+        QVERIFY(apps.out.startsWith("0oa1dev7k2\tAWS Development\n"));
+
+        const Run roles = quillmere({"roles", "--app", "AWS Development", "--json"});
+        QVERIFY2(roles.exitCode == 0, roles.err.constData());
+        const QJsonObject first = QJsonDocument::fromJson(roles.out).array().first().toObject();
+        QCOMPARE(first["roleName"].toString(), u"Developer"_s);
+        QCOMPARE(first["accountId"].toString(), u"123456789012"_s);
+        QCOMPARE(first["accountName"].toString(), u"Development"_s);
+        QCOMPARE(first["roleArn"].toString(), u"arn:aws:iam::123456789012:role/Developer"_s);
     }
 
     // Each failure has its status and one line on standard error; standard output stays empty.

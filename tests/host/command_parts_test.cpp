@@ -132,8 +132,6 @@ private slots:
         // The same name in two accounts needs the ARN.
         QCOMPARE(statusOf([&] { chooseRole(roles, "Ops"); }), NotFound);
         QCOMPARE(statusOf([&] { chooseRole(roles, "team/Ops"); }), NotFound);
-        QCOMPARE(accountIdOf(roles[1]), QStringLiteral("111111111111"));
-        QCOMPARE(roleNameOf(roles[1]), QStringLiteral("Ops"));
     }
 
     void cacheFolder_data() {
