@@ -58,7 +58,7 @@ class CommandLineTest : public QObject {
 
     quint16 _portalPort = 0;
     quint16 _stsPort = 0;
-    QProcess _devportal;
+    PeerProcess _devportal;
     PeerProcess _moto;
     QTemporaryDir _files;
     std::unique_ptr<PrivateHome> _home;
@@ -141,17 +141,18 @@ private slots:
         _portalPort = freeLoopbackPort();
         QProcessEnvironment portalEnvironment = QProcessEnvironment::systemEnvironment();
         portalEnvironment.insert("DEVPORTAL_CLIENT_SECRET", QString::fromLatin1(clientSecret));
-        _devportal.setProcessEnvironment(portalEnvironment);
-        _devportal.setStandardOutputFile(QProcess::nullDevice());
-        _devportal.setStandardErrorFile(path("devportal.log"));
-        _devportal.start("python3", {QUILLMERE_SOURCE_DIR "/tools/devportal/devportal.py", "--port",
-                                     QString::number(_portalPort), "--log", "--record-secrets",
-                                     path("issued-secrets")});
-        QVERIFY(waitForPort(_portalPort));
+        _devportal.setErrorLog(path("devportal.log"));
+        QVERIFY2(_devportal.start("python3",
+                                  {QUILLMERE_SOURCE_DIR "/tools/devportal/devportal.py", "--port",
+                                   QString::number(_portalPort), "--log", "--record-secrets",
+                                   path("issued-secrets")},
+                                  QUrl(QStringLiteral("http://127.0.0.1:%1/").arg(_portalPort)),
+                                  portalEnvironment),
+                 qPrintable(_devportal.errorText()));
 
         _stsPort = freeLoopbackPort();
         QVERIFY2(_moto.start("moto_server", {"-H", "127.0.0.1", "-p", QString::number(_stsPort)},
-                             _stsPort),
+                             QUrl(QStringLiteral("http://127.0.0.1:%1/").arg(_stsPort))),
                  qPrintable(_moto.errorText()));
 
         QFile awsConfig(path("aws-config"));
@@ -171,8 +172,7 @@ private slots:
     void cleanup() { _home.reset(); }
 
     void cleanupTestCase() {
-        _devportal.terminate();
-        _devportal.waitForFinished(5'000);
+        _devportal.stop();
         _moto.stop();
         // No secret the portal issued reached any output or any file the program wrote.
         const QList<QByteArray> issued = readAll(path("issued-secrets")).split('\n');

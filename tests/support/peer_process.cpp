@@ -40,7 +40,10 @@ PeerProcess::~PeerProcess() {
 bool PeerProcess::start(const QString &program, const QStringList &arguments, const QUrl &readyUrl,
                         const QProcessEnvironment &environment) {
     _process.setProcessEnvironment(environment);
-    _process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    if (_errorLog.isEmpty())
+        _process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    else
+        _process.setStandardErrorFile(_errorLog);
     _process.setStandardOutputFile(QProcess::nullDevice());
     _process.start(program, arguments);
     if (!_process.waitForStarted(10'000)) {

@@ -23,8 +23,11 @@ public:
                const QProcessEnvironment &environment = QProcessEnvironment::systemEnvironment());
     void stop();
     QString errorText() const { return _errorText; }
+    // Where the peer's standard error goes from the next start; the test's own when unset.
+    void setErrorLog(const QString &path) { _errorLog = path; }
 
 private:
     QProcess _process;
+    QString _errorLog;
     QString _errorText;
 };
