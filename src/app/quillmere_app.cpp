@@ -12,7 +12,7 @@
 #include <QQuickWindow>
 
 QuillmereApp::QuillmereApp(std::function<std::unique_ptr<SignIn>()> makeSignIn, Settings settings)
-    : _context{{},
+    : _context{QNetworkAccessManager(),
                Navigator([this] { return new WelcomePageState(_context); }),
                std::move(makeSignIn),
                std::move(settings)} {}

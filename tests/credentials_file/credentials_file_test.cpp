@@ -19,7 +19,7 @@
 namespace {
 
 const Credentials fresh{
-    QStringLiteral("AKNEW"), {}, QStringLiteral("SKNEW"), QStringLiteral("STNEW")};
+    QStringLiteral("AKNEW"), {}, QStringLiteral("SKNEW"), QStringLiteral("STNEW"), {}};
 
 int modeOf(const QString &path) {
     struct stat status;
@@ -408,7 +408,7 @@ void CredentialsFileTest::applyMergesIntoTheFileOnDisk() {
     put(credentials(), bytesOf(credentials()) + "\n\n[ci]\naws_access_key_id = CI\n", 0600);
 
     const Credentials second{
-        QStringLiteral("AK2"), {}, QStringLiteral("SK2"), QStringLiteral("ST2")};
+        QStringLiteral("AK2"), {}, QStringLiteral("SK2"), QStringLiteral("ST2"), {}};
     const ApplyOutcome outcome = file.apply(QStringLiteral("dev"), second).result();
 
     QCOMPARE(outcome.text, QStringLiteral("\n\n[dev]\naws_access_key_id = AK2\n"
@@ -422,7 +422,7 @@ void CredentialsFileTest::quickAppliesLandInOrder() {
     QList<QFuture<ApplyOutcome>> outcomes;
     for (int i = 0; i < 30; ++i) {
         const Credentials credentials{
-            QStringLiteral("AK%1").arg(i), {}, QStringLiteral("SK"), QStringLiteral("ST")};
+            QStringLiteral("AK%1").arg(i), {}, QStringLiteral("SK"), QStringLiteral("ST"), {}};
         outcomes.append(
             file.apply(i % 2 ? QStringLiteral("dev") : QStringLiteral("ci"), credentials));
     }

@@ -33,17 +33,6 @@ bool answers(QNetworkAccessManager &manager, const QUrl &url, int timeoutMs) {
 
 } // namespace
 
-bool waitForAnswer(const QUrl &url, int timeoutMs) {
-    QNetworkAccessManager manager;
-    const QDeadlineTimer deadline(timeoutMs);
-    while (!deadline.hasExpired()) {
-        if (answers(manager, url, int(std::max<qint64>(1, deadline.remainingTime()))))
-            return true;
-        QThread::msleep(100);
-    }
-    return false;
-}
-
 PeerProcess::~PeerProcess() {
     stop();
 }
@@ -51,19 +40,26 @@ PeerProcess::~PeerProcess() {
 bool PeerProcess::start(const QString &program, const QStringList &arguments, const QUrl &readyUrl,
                         const QProcessEnvironment &environment) {
     _process.setProcessEnvironment(environment);
-    _process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    if (_errorLog.isEmpty())
+        _process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    else
+        _process.setStandardErrorFile(_errorLog);
     _process.setStandardOutputFile(QProcess::nullDevice());
     _process.start(program, arguments);
     if (!_process.waitForStarted(10'000)) {
         _errorText = program + QStringLiteral(" did not start: ") + _process.errorString();
         return false;
     }
-    if (!waitForAnswer(readyUrl)) {
-        _errorText = program + QStringLiteral(" did not answer at ") + readyUrl.toString();
-        stop();
-        return false;
+    QNetworkAccessManager manager;
+    const QDeadlineTimer deadline(60'000);
+    while (_process.state() == QProcess::Running && !deadline.hasExpired()) {
+        if (answers(manager, readyUrl, int(std::max<qint64>(1, deadline.remainingTime()))))
+            return true;
+        QThread::msleep(100);
     }
-    return true;
+    _errorText = program + QStringLiteral(" did not answer at ") + readyUrl.toString();
+    stop();
+    return false;
 }
 
 void PeerProcess::stop() {

@@ -7,12 +7,6 @@
 // A free TCP port on 127.0.0.1 at the moment of the call.
 quint16 freeLoopbackPort();
 
-// True once a GET of url gets an HTTP answer, whatever its status, within timeoutMs. An open
-// port is not enough: a loaded machine can leave a server listening well before it completes a
-// TLS handshake or answers. The wait trusts any certificate: what the server proves is the
-// test's to check.
-bool waitForAnswer(const QUrl &url, int timeoutMs = 60'000);
-
 // A peer server (moto_server, the portal stand-in, ...) started by a test and stopped with it.
 class PeerProcess {
 public:
@@ -21,14 +15,19 @@ public:
     PeerProcess(const PeerProcess &) = delete;
     PeerProcess &operator=(const PeerProcess &) = delete;
 
-    // Starts the program and waits until it answers at readyUrl (waitForAnswer); false (with
-    // the reason in errorText) when it does not come up.
+    // Starts the program and waits until a GET of readyUrl gets an HTTP answer, whatever its
+    // status; false (with the reason in errorText) when it does not come up. An open port is
+    // not enough: a loaded machine can leave a server listening well before it completes a TLS
+    // handshake. The wait trusts any certificate: what the server proves is the test's to check.
     bool start(const QString &program, const QStringList &arguments, const QUrl &readyUrl,
                const QProcessEnvironment &environment = QProcessEnvironment::systemEnvironment());
     void stop();
     QString errorText() const { return _errorText; }
+    // Where the peer's standard error goes from the next start; the test's own when unset.
+    void setErrorLog(const QString &path) { _errorLog = path; }
 
 private:
     QProcess _process;
+    QString _errorLog;
     QString _errorText;
 };
