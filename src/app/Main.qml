@@ -1,6 +1,7 @@
 import QtQuick
 import QtQuick.Controls
 import QtQuick.Controls.Material
+import QtQuick.Window
 import Quillmere
 
 ApplicationWindow {
@@ -12,9 +13,20 @@ ApplicationWindow {
         return Qt.resolvedUrl("views/" + screen.page + ".qml")
     }
 
+    // Enter activates the focused control, as Space does: buttons, rows and tiles alike.
+    function activateFocused(event) {
+        const item = window.activeFocusItem
+        if (!item || !item.enabled || typeof item.clicked !== "function")
+            return
+        item.clicked()
+        event.accepted = true
+    }
+
     title: "Quillmere"
-    width: 1180
-    height: 760
+    // Inside the screen's free area, leaving room for the window manager's frame, so the
+    // action button never starts off screen on a small or scaled display.
+    width: Math.min(1180, Screen.width - 16, Screen.desktopAvailableWidth - 16)
+    height: Math.min(760, Screen.height - 48, Screen.desktopAvailableHeight - 48)
     visible: true
     // Light whatever the system's appearance.
     Material.theme: Material.Light
@@ -38,6 +50,8 @@ ApplicationWindow {
         id: stack
 
         anchors.fill: parent
+        Keys.onReturnPressed: event => window.activateFocused(event)
+        Keys.onEnterPressed: event => window.activateFocused(event)
     }
 
     Connections {

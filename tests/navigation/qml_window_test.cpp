@@ -119,6 +119,8 @@ class QmlWindowTest : public QObject {
 private slots:
     void initTestCase() {
         _variant = qEnvironmentVariable("QT_QUICK_CONTROLS_MATERIAL_THEME").toLower();
+        if (qEnvironmentVariableIsSet("QT_SCALE_FACTOR"))
+            _variant = QStringLiteral("scaled");
         QVERIFY(_ca.isValid());
         QVERIFY(_portal.start(_ca));
         _portal.setAnswer(404, "{}");
@@ -132,6 +134,9 @@ private slots:
         QVERIFY(_window);
         QCOMPARE(_window->title(), QStringLiteral("Quillmere"));
         QVERIFY(QTest::qWaitForWindowExposed(_window));
+        // Shortcuts act only in the active window.
+        _window->requestActivate();
+        QVERIFY(QTest::qWaitForWindowActive(_window));
     }
 
     void cleanupTestCase() {
@@ -278,6 +283,87 @@ private slots:
         }
         screenshot(QStringLiteral("app-grid"));
     }
+
+    // The frame by keyboard alone: Tab reaches Login with a visible focus, Enter presses it and
+    // Cancel; a failure shows its reason; Escape and Alt+Left go back only where a back control
+    // is shown.
+    void frameByKeyboard() {
+        navigator().screens().constLast()->logout();
+        QQuickItem *welcome = settledPage();
+        QVERIFY(welcome);
+        auto *welcomeState = qobject_cast<WelcomePageState *>(navigator().screens().constLast());
+        QQuickItem *login = child(welcome, "actionButton");
+        QTest::keyClick(_window, Qt::Key_Tab);
+        QTRY_COMPARE(_window->activeFocusItem(), login);
+        QVERIFY(login->property("visualFocus").toBool());
+        screenshot(QStringLiteral("welcome-login-focused"));
+
+        const qsizetype calls = _signIns.calls.size();
+        QTest::keyClick(_window, Qt::Key_Return);
+        QCOMPARE(_signIns.calls.size(), calls + 1);
+        QVERIFY(welcomeState->isWaiting());
+        QTRY_VERIFY(child(welcome, "waitingLine")->isVisible());
+        screenshot(QStringLiteral("welcome-waiting"));
+        QQuickItem *cancel = child(welcome, "cancelButton");
+        QTest::keyClick(_window, Qt::Key_Backtab);
+        QTRY_COMPARE(_window->activeFocusItem(), cancel);
+        QTest::keyClick(_window, Qt::Key_Enter);
+        QVERIFY(!welcomeState->isWaiting());
+        QTRY_VERIFY(!child(welcome, "waitingLine")->isVisible());
+
+        login->forceActiveFocus(Qt::TabFocusReason);
+        QTest::keyClick(_window, Qt::Key_Return);
+        _signIns.fail(_signIns.calls.size() - 1,
+                      QStringLiteral("No browser could be opened for the sign-in"));
+        QTRY_VERIFY(child(welcome, "failureLine")->isVisible());
+        QCOMPARE(child(welcome, "failureText")->property("text").toString(),
+                 QStringLiteral("No browser could be opened for the sign-in"));
+        QVERIFY(!child(welcome, "retryButton")->isVisible());
+        screenshot(QStringLiteral("welcome-failure"));
+        // Nothing to go back to from the Welcome screen.
+        QTest::keyClick(_window, Qt::Key_Escape);
+        QCOMPARE(navigator().screens().constLast(), welcomeState);
+
+        QTest::keyClick(_window, Qt::Key_Return);
+        _signIns.complete(_signIns.calls.size() - 1, Authorization(QStringLiteral("t")));
+        QTRY_COMPARE(navigator().screens().constLast()->page(), QStringLiteral("AppListPage"));
+        QTRY_VERIFY_WITH_TIMEOUT(!navigator().screens().constLast()->isLoading(), 20'000);
+        settledPage();
+        QTest::keyClick(_window, Qt::Key_Escape);
+        QTest::keyClick(_window, Qt::Key_Left, Qt::AltModifier);
+        QCOMPARE(navigator().depth(), 1);
+
+        for (const auto &[key, modifiers] : {std::pair{Qt::Key_Escape, Qt::NoModifier},
+                                             std::pair{Qt::Key_Left, Qt::AltModifier}}) {
+            qobject_cast<AppListPageState *>(navigator().screens().constLast())->open(0);
+            QVERIFY(settledPage());
+            QCOMPARE(navigator().depth(), 2);
+            QTest::keyClick(_window, key, modifiers);
+            QTRY_COMPARE(navigator().depth(), 1);
+            QVERIFY(settledPage());
+        }
+    }
+
+    // Run on a display scaled by two: the whole window, its action button included, starts
+    // inside the screen.
+    void windowInsideTheScreen() {
+        QQuickItem *page = settledPage();
+        QVERIFY(page);
+        const QRect available = _window->screen()->availableGeometry();
+        QVERIFY2(available.contains(_window->geometry()),
+                 qPrintable(QStringLiteral("window %1,%2 %3x%4 in %5x%6")
+                                .arg(_window->x())
+                                .arg(_window->y())
+                                .arg(_window->width())
+                                .arg(_window->height())
+                                .arg(available.width())
+                                .arg(available.height())));
+        QQuickItem *action = child(page, "actionButton");
+        const QRectF button =
+            action->mapRectToScene(QRectF(0, 0, action->width(), action->height()));
+        QVERIFY(QRectF(0, 0, _window->width(), _window->height()).contains(button));
+        screenshot(QStringLiteral("welcome-scaled"));
+    }
 };
 
 namespace {
@@ -323,7 +409,19 @@ int main(int argc, char *argv[]) {
     QCoreApplication parent(argc, argv);
     PrivateHome home;
     int failures = 0;
-    for (const char *theme : {"", "Dark"}) {
+    struct Variant {
+        const char *theme;
+        const char *scale;
+        QStringList functions;
+    };
+    // The scaled run checks only where the window opens: its grid has less room.
+    const QList<Variant> variants{
+        {"", "", {}},
+        {"Dark", "", {}},
+        {"", "2", {QStringLiteral("windowInsideTheScreen")}},
+    };
+    for (const Variant &variant : variants) {
+        const char *theme = variant.theme;
         QProcess child;
         QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
         environment.insert("DISPLAY", QStringLiteral(":%1").arg(display));
@@ -336,11 +434,19 @@ int main(int argc, char *argv[]) {
             environment.insert("QT_QUICK_CONTROLS_MATERIAL_THEME", theme);
         else
             environment.remove("QT_QUICK_CONTROLS_MATERIAL_THEME");
+        if (*variant.scale)
+            environment.insert("QT_SCALE_FACTOR", variant.scale);
+        else
+            environment.remove("QT_SCALE_FACTOR");
         child.setProcessEnvironment(environment);
         child.setProcessChannelMode(QProcess::ForwardedChannels);
         QStringList arguments;
         for (int i = 1; i < argc; ++i)
             arguments.append(QString::fromLocal8Bit(argv[i]));
+        if (arguments.isEmpty())
+            arguments = variant.functions;
+        else if (!variant.functions.isEmpty())
+            continue;
         child.start(QString::fromLocal8Bit(argv[0]), arguments);
         if (!child.waitForFinished(240'000) || child.exitStatus() != QProcess::NormalExit ||
             child.exitCode() != 0)
