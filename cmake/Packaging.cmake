@@ -22,15 +22,19 @@ if(APPLE)
         MACOSX_BUNDLE_SHORT_VERSION_STRING ${PROJECT_VERSION}
         INSTALL_RPATH "@executable_path/../Frameworks")
     install(TARGETS quillmere BUNDLE DESTINATION .)
-    install(TARGETS quillmere_app LIBRARY DESTINATION quillmere.app/Contents/Frameworks)
+    set_target_properties(quillmere_window PROPERTIES INSTALL_RPATH "@loader_path")
+    install(TARGETS quillmere_app quillmere_window
+            LIBRARY DESTINATION quillmere.app/Contents/Frameworks)
     return()
 endif()
 
-# App is private to the program: it lives in its own folder, found through the RPATH.
+# App and the window are private to the program: they live in their own folder, found through
+# the RPATH (the program loads the window from there, the window finds App beside it).
 set(QUILLMERE_APP_LIBDIR ${CMAKE_INSTALL_LIBDIR}/quillmere)
 set_target_properties(quillmere PROPERTIES INSTALL_RPATH "$ORIGIN/../${QUILLMERE_APP_LIBDIR}")
+set_target_properties(quillmere_window PROPERTIES INSTALL_RPATH "$ORIGIN")
 install(TARGETS quillmere RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
-install(TARGETS quillmere_app LIBRARY DESTINATION ${QUILLMERE_APP_LIBDIR})
+install(TARGETS quillmere_app quillmere_window LIBRARY DESTINATION ${QUILLMERE_APP_LIBDIR})
 
 configure_file(${PROJECT_SOURCE_DIR}/packaging/quillmere.desktop.in
                ${PROJECT_BINARY_DIR}/packaging/quillmere.desktop @ONLY)

@@ -22,7 +22,11 @@ ApplicationWindow {
         event.accepted = true
     }
 
-    title: "Quillmere"
+    // A minimised window tells what its screen has to say there, such as the time left.
+    readonly property string minimisedTitle: stack.currentItem?.minimisedTitle ?? ""
+
+    title: visibility === Window.Minimized && minimisedTitle !== ""
+           ? minimisedTitle + " \u2014 Quillmere" : "Quillmere"
     // Inside the screen's free area, leaving room for the window manager's frame, so the
     // action button never starts off screen on a small or scaled display.
     width: Math.min(1180, Screen.width - 16, Screen.desktopAvailableWidth - 16)

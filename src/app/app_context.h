@@ -2,16 +2,24 @@
 
 #include "infrastructures/sign_in.h"
 #include "navigator.h"
+#include "settings/recent_roles.h"
 #include "settings/settings.h"
 
+#include <QDateTime>
+#include <QNetworkAccessManager>
 #include <functional>
 #include <memory>
 
 // What every screen shares: the one screen stack and the ways out of the program.
-// Tests replace the factories with fakes.
+// Tests replace the factories, the store and the clock.
 struct AppContext {
+    // First, so that it outlives the screens: their requests are its replies.
+    QNetworkAccessManager network;
     Navigator navigator;
     std::function<std::unique_ptr<SignIn>()> makeSignIn;
     // Where the portal and STS are; unused while no sign-in can succeed.
     Settings settings;
+    RecentRoles recentRoles{RecentRoles::defaultPath(QProcessEnvironment::systemEnvironment())};
+    // Now, in UTC.
+    std::function<QDateTime()> clock = [] { return QDateTime::currentDateTimeUtc(); };
 };

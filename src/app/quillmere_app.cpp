@@ -12,7 +12,8 @@
 #include <QQuickWindow>
 
 QuillmereApp::QuillmereApp(std::function<std::unique_ptr<SignIn>()> makeSignIn, Settings settings)
-    : _context{Navigator([this] { return new WelcomePageState(_context); }), std::move(makeSignIn),
+    : _context{QNetworkAccessManager(),
+               Navigator([this] { return new WelcomePageState(_context); }), std::move(makeSignIn),
                std::move(settings)} {}
 
 namespace {

@@ -1,44 +1,8 @@
 #include "browser_web_auth_session.h"
 
-#include <QDesktopServices>
-#include <QProcess>
-#include <QUrlQuery>
-
-namespace {
-
-QString stateOf(const QUrl &url) {
-    return QUrlQuery(url).queryItemValue(QStringLiteral("state"), QUrl::FullyDecoded);
-}
-
-bool startBrowserCommand(const QString &command, const QUrl &url) {
-    const QString target = url.toString(QUrl::FullyEncoded);
-    QStringList arguments = QProcess::splitCommand(command);
-    if (arguments.isEmpty())
-        return false;
-    bool placed = false;
-    for (QString &argument : arguments) {
-        if (argument.contains(QStringLiteral("%s"))) {
-            argument.replace(QStringLiteral("%s"), target);
-            placed = true;
-        }
-    }
-    if (!placed)
-        arguments.append(target);
-    const QString program = arguments.takeFirst();
-    return QProcess::startDetached(program, arguments);
-}
-
-} // namespace
-
-bool openInBrowser(const QUrl &url) {
-    const QString browser = qEnvironmentVariable("BROWSER");
-    if (browser.isEmpty())
-        return QDesktopServices::openUrl(url);
-    const QStringList commands = browser.split(u':', Qt::SkipEmptyParts);
-    return std::any_of(commands.cbegin(), commands.cend(), [&url](const QString &command) {
-        return startBrowserCommand(command, url);
-    });
-}
+#include "browser_launch.h"
+#include "hand_over.h"
+#include "hand_over_listener.h"
 
 BrowserWebAuthSession::~BrowserWebAuthSession() {
     for (const QString &state : _sessions.keys())
@@ -53,7 +17,7 @@ QFuture<QUrl> BrowserWebAuthSession::start(const QString &url, const QString &ca
     QFuture<QUrl> future = promise->future();
 
     const QUrl target(url, QUrl::StrictMode);
-    const QString state = stateOf(target);
+    const QString state = stateOfRedirect(target);
     if (!target.isValid() || state.isEmpty() || _sessions.contains(state)) {
         promise->setException(WebAuthError(WebAuthError::Cause::BrowserNotStarted,
                                            QStringLiteral("the sign-in URL cannot be opened")));
@@ -66,9 +30,15 @@ QFuture<QUrl> BrowserWebAuthSession::start(const QString &url, const QString &ca
         fail(state, WebAuthError::Cause::TimedOut, QStringLiteral("the sign-in timed out"));
     });
     timeout->start(std::chrono::seconds(options.timeoutSeconds));
-    _sessions.insert(state, {callbackScheme, promise, timeout});
+    auto *listener =
+        new HandOverListener([this](const QUrl &callback) { return deliver(callback); });
+    listener->setParent(this);
+    _sessions.insert(state, {callbackScheme, promise, timeout, listener});
 
-    if (!openInBrowser(target))
+    if (!listener->listen(state))
+        fail(state, WebAuthError::Cause::BrowserNotStarted,
+             QStringLiteral("cannot wait for the browser's answer"));
+    else if (!openInBrowser(target))
         fail(state, WebAuthError::Cause::BrowserNotStarted,
              QStringLiteral("no browser could be started"));
     return future;
@@ -81,14 +51,16 @@ QFuture<void> BrowserWebAuthSession::endPendingSessions() {
 }
 
 bool BrowserWebAuthSession::deliver(const QUrl &callback) {
-    const auto found = _sessions.constFind(stateOf(callback));
+    const auto found = _sessions.constFind(stateOfRedirect(callback));
     if (found == _sessions.cend() ||
         callback.scheme().compare(found->callbackScheme, Qt::CaseInsensitive) != 0)
         return false;
     const Session session = *found;
     _sessions.erase(found);
+    end(session);
     session.promise->addResult(callback);
     session.promise->finish();
+    emit handedOver();
     return true;
 }
 
@@ -97,6 +69,14 @@ void BrowserWebAuthSession::fail(const QString &state, WebAuthError::Cause cause
     const Session session = _sessions.take(state);
     if (!session.promise)
         return;
+    end(session);
     session.promise->setException(WebAuthError(cause, reason));
     session.promise->finish();
+}
+
+// The listener may be answering the very URL that ended the session: it goes later.
+void BrowserWebAuthSession::end(const Session &session) {
+    session.timeout->stop();
+    session.listener->close();
+    session.listener->deleteLater();
 }

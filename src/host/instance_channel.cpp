@@ -6,9 +6,7 @@
 namespace {
 
 constexpr int waitMs = 5'000;
-// A callback URL is short; anything longer is not one of ours.
-constexpr qsizetype maxMessageBytes = 16 * 1024;
-const QByteArray openCommand = QByteArrayLiteral("open ");
+constexpr qsizetype maxMessageBytes = 1024;
 const QByteArray raiseCommand = QByteArrayLiteral("raise");
 const QByteArray acknowledgement = QByteArrayLiteral("ok\n");
 
@@ -20,20 +18,12 @@ QString InstanceChannel::socketPath() {
            QStringLiteral("/quillmere.socket");
 }
 
-InstanceChannel::Outcome InstanceChannel::sendOpen(const QUrl &url) {
-    return send(openCommand + url.toEncoded() + '\n');
-}
-
 InstanceChannel::Outcome InstanceChannel::sendRaise() {
-    return send(raiseCommand + '\n');
-}
-
-InstanceChannel::Outcome InstanceChannel::send(const QByteArray &message) {
     QLocalSocket socket;
     socket.connectToServer(socketPath());
     if (!socket.waitForConnected(waitMs))
         return Outcome::NoInstance;
-    socket.write(message);
+    socket.write(raiseCommand + '\n');
     if (!socket.waitForBytesWritten(waitMs))
         return Outcome::NoInstance;
     QByteArray answer;
@@ -72,7 +62,5 @@ void InstanceChannel::serve(QLocalSocket *socket) {
         socket->disconnectFromServer();
         if (line == raiseCommand)
             emit raiseRequested();
-        else if (line.startsWith(openCommand))
-            emit openRequested(QUrl::fromEncoded(line.mid(openCommand.size()), QUrl::StrictMode));
     });
 }

@@ -1,20 +1,16 @@
-#include "browser_web_auth_session.h"
-#include "infrastructures/http_exchange.h"
-#include "instance_channel.h"
-#include "plugins/generated_plugin_registrant.h"
-#include "plugins/window_to_front.h"
-#include "quillmere_app.h"
-#include "settings/settings.h"
+#include "command_line.h"
+#include "command_main.h"
+#include "exit_status.h"
+#include "hand_over.h"
+#include "window.h"
 
-#include <QCommandLineParser>
 #include <QCoreApplication>
-#include <QFileOpenEvent>
-#include <QGuiApplication>
-#include <QQmlApplicationEngine>
-#include <QQuickWindow>
 #include <cstdio>
-#include <optional>
-#include <variant>
+#include <dlfcn.h>
+
+// The program links QtCore and QtNetwork only. The subcommands and the sign-in hand-over run
+// on them; the window lives in a library loaded only when a window is wanted, so that a
+// command started for every AWS call never pays for a GUI.
 
 namespace {
 
@@ -22,59 +18,36 @@ void printLine(const QString &line) {
     std::fprintf(stderr, "quillmere: %s\n", qPrintable(line));
 }
 
-struct Arguments {
-    std::optional<QUrl> callback;
-};
-
-// Parsed before any application object exists, so that a bad argument never needs a display.
-std::variant<Arguments, int> parseArguments(int argc, char *argv[]) {
+QStringList argumentsOf(int argc, char *argv[]) {
     QStringList arguments;
-    for (int i = 0; i < argc; ++i)
+    for (int i = 1; i < argc; ++i)
         arguments.append(QString::fromLocal8Bit(argv[i]));
-    QCommandLineParser parser;
-    parser.setApplicationDescription(
-        QStringLiteral("Temporary AWS credentials through your organisation's sign-in portal."));
-    const QCommandLineOption help({QStringLiteral("h"), QStringLiteral("help")},
-                                  QStringLiteral("Show this help."));
-    const QCommandLineOption version(QStringLiteral("version"),
-                                     QStringLiteral("Show the version."));
-    parser.addOption(help);
-    parser.addOption(version);
-    parser.addPositionalArgument(
-        QStringLiteral("url"),
-        QStringLiteral("A sign-in callback URL, handed to the running Quillmere."),
-        QStringLiteral("[url]"));
-    const bool parsed = parser.parse(arguments);
-    if (!parsed || parser.positionalArguments().size() > 1) {
-        std::fprintf(stderr, "%s\n\n%s",
-                     qPrintable(parsed ? QStringLiteral("too many arguments") : parser.errorText()),
-                     qPrintable(parser.helpText()));
-        return 2;
-    }
-    if (parser.isSet(help)) {
-        std::printf("%s", qPrintable(parser.helpText()));
-        return 0;
-    }
-    if (parser.isSet(version)) {
-        std::printf("Quillmere %s\n", QUILLMERE_VERSION);
-        return 0;
-    }
-    Arguments result;
-    if (!parser.positionalArguments().isEmpty())
-        result.callback = QUrl(parser.positionalArguments().constFirst(), QUrl::StrictMode);
-    return result;
+    return arguments;
 }
 
-int handOver(int argc, char *argv[], const QUrl &callback) {
+int handOverMain(int argc, char *argv[], const QString &text) {
     QCoreApplication application(argc, argv);
+    const QUrl callback(text, QUrl::StrictMode);
     if (!callback.isValid()) {
         printLine(QStringLiteral("the URL is not valid"));
-        return 1;
+        return OtherFailure;
     }
-    if (InstanceChannel::sendOpen(callback) == InstanceChannel::Outcome::Delivered)
-        return 0;
-    printLine(QStringLiteral("Quillmere is not running, so there is no sign-in to complete"));
-    return 1;
+    if (stateOfRedirect(callback).isEmpty()) {
+        printLine(QStringLiteral("the URL carries no sign-in state"));
+        return OtherFailure;
+    }
+    switch (handOver(callback)) {
+    case HandOverOutcome::Taken:
+        return Success;
+    case HandOverOutcome::Refused:
+        printLine(QStringLiteral("the sign-in waiting for this URL did not take it"));
+        return OtherFailure;
+    case HandOverOutcome::NoOneWaiting:
+        break;
+    }
+    printLine(QStringLiteral(
+        "no sign-in is waiting for this URL: it timed out, ended, or was used already"));
+    return OtherFailure;
 }
 
 bool hasDisplay() {
@@ -82,77 +55,58 @@ bool hasDisplay() {
            qEnvironmentVariableIsSet("QT_QPA_PLATFORM");
 }
 
-#ifdef Q_OS_MACOS
-// macOS hands a URL of our scheme to the running program as an event, not as an argument.
-class OpenUrlEvents : public QObject {
-public:
-    explicit OpenUrlEvents(std::function<void(const QUrl &)> deliver)
-        : _deliver(std::move(deliver)) {}
-
-protected:
-    bool eventFilter(QObject *watched, QEvent *event) override {
-        if (event->type() != QEvent::FileOpen)
-            return QObject::eventFilter(watched, event);
-        _deliver(static_cast<QFileOpenEvent *>(event)->url());
-        return true;
+int windowMain(int argc, char *argv[]) {
+#ifndef Q_OS_MACOS
+    if (!hasDisplay()) {
+        printLine(QStringLiteral("no display to open a window on (DISPLAY is not set)"));
+        return OtherFailure;
     }
-
-private:
-    std::function<void(const QUrl &)> _deliver;
-};
 #endif
+    // Found through this program's run path (dlopen called from here uses it, QLibrary would
+    // not): beside the program in the build, in its private library folder once installed.
+#ifdef Q_OS_MACOS
+    void *library = dlopen("@rpath/libquillmere_window.dylib", RTLD_NOW | RTLD_LOCAL);
+#else
+    void *library = dlopen("libquillmere_window.so", RTLD_NOW | RTLD_LOCAL);
+#endif
+    using Entry = int (*)(int, char *[]);
+    const auto entry =
+        library ? reinterpret_cast<Entry>(dlsym(library, QUILLMERE_WINDOW_ENTRY)) : nullptr;
+    if (!entry) {
+        printLine(
+            QStringLiteral("cannot load the window: %1").arg(QString::fromLocal8Bit(dlerror())));
+        return OtherFailure;
+    }
+    return entry(argc, argv);
+}
 
 } // namespace
 
 int main(int argc, char *argv[]) {
     QCoreApplication::setApplicationName(QStringLiteral("Quillmere"));
     QCoreApplication::setApplicationVersion(QStringLiteral(QUILLMERE_VERSION));
-    const auto parsed = parseArguments(argc, argv);
-    if (const int *status = std::get_if<int>(&parsed))
-        return *status;
-    const Arguments &arguments = std::get<Arguments>(parsed);
-    if (arguments.callback)
-        return handOver(argc, argv, *arguments.callback);
-    if (!hasDisplay()) {
-        printLine(QStringLiteral("no display to open a window on (DISPLAY is not set)"));
-        return 1;
+    const QStringList arguments = argumentsOf(argc, argv);
+    if (!arguments.isEmpty() && isSubcommand(arguments.constFirst()))
+        return commandMain(argc, argv);
+    if (arguments == QStringList{QStringLiteral("--help")} ||
+        arguments == QStringList{QStringLiteral("-h")}) {
+        std::fputs(qPrintable(programHelp()), stdout);
+        return Success;
     }
-
-    QGuiApplication application(argc, argv);
-    useSystemProxySettings();
-    if (InstanceChannel::sendRaise() == InstanceChannel::Outcome::Delivered)
-        return 0;
-    InstanceChannel channel;
-    if (!channel.listen())
-        printLine(QStringLiteral("cannot listen for sign-in callbacks; Login will not complete"));
-
-    std::optional<Settings> settings;
-    try {
-        settings = loadSettings(standardConfigFiles(), QProcessEnvironment::systemEnvironment());
-    } catch (const SettingsError &error) {
-        // Login then yields nothing.
-        printLine(error.message());
+    if (arguments == QStringList{QStringLiteral("--version")}) {
+        std::printf("Quillmere %s\n", QUILLMERE_VERSION);
+        return Success;
     }
-
-    PluginRegistry registry;
-    RegisterGeneratedPlugins(registry);
-    auto *session = registry.channel<BrowserWebAuthSession>(channels::webAuthSession);
-    auto *windowToFront = registry.channel<WindowToFront>(channels::windowToFront);
-
-    QuillmereApp app(registry, settings);
-    QQmlApplicationEngine engine;
-    if (!app.load(engine))
-        return 1;
-    QObject::connect(&channel, &InstanceChannel::raiseRequested, windowToFront,
-                     &WindowToFront::raise);
-    const auto deliver = [session, windowToFront](const QUrl &callback) {
-        if (session->deliver(callback))
-            windowToFront->raise();
-    };
-    QObject::connect(&channel, &InstanceChannel::openRequested, session, deliver);
-#ifdef Q_OS_MACOS
-    OpenUrlEvents openUrlEvents(deliver);
-    application.installEventFilter(&openUrlEvents);
-#endif
-    return QGuiApplication::exec();
+    if (arguments.isEmpty())
+        return windowMain(argc, argv);
+    // A redirect always has a scheme; a word without one is a mistyped command.
+    const QString &first = arguments.constFirst();
+    if (arguments.size() == 1 && first.contains(u':') && !first.startsWith(u'-'))
+        return handOverMain(argc, argv, first);
+    const QString reason = arguments.size() > 1 ? QStringLiteral("too many arguments")
+                           : first.startsWith(u'-')
+                               ? QStringLiteral("unknown option: %1").arg(first)
+                               : QStringLiteral("unknown command: %1").arg(first);
+    std::fprintf(stderr, "quillmere: %s\n\n%s", qPrintable(reason), qPrintable(programHelp()));
+    return UsageError;
 }

@@ -29,8 +29,9 @@ QUrl FakeHttpsServer::baseUrl() const {
 }
 
 void FakeHttpsServer::releaseHeld() {
-    for (auto &[responder, held] : _held)
-        answer(responder, held);
+    for (Held &held : _held)
+        if (held.socket)
+            answer(held.responder, held.answer);
     _held.clear();
 }
 
@@ -38,7 +39,7 @@ bool FakeHttpsServer::handleRequest(const QHttpServerRequest &request, QTcpSocke
     _requests.append({request.method(), request.url(), request.headers(), request.body()});
     QHttpServerResponder responder = makeResponder(request, socket);
     if (_holding)
-        _held.emplace_back(std::move(responder), answerFor(request.url()));
+        _held.push_back({std::move(responder), answerFor(request.url()), socket});
     else
         answer(responder, answerFor(request.url()));
     return true;

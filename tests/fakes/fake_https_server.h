@@ -7,6 +7,8 @@
 #include <QHttpServerResponder>
 #include <QList>
 #include <QPair>
+#include <QPointer>
+#include <QTcpSocket>
 #include <QUrl>
 #include <list>
 
@@ -64,7 +66,13 @@ private:
     Answer _answer;
     QHash<QString, Answer> _routes;
     bool _holding = false;
-    std::list<std::pair<QHttpServerResponder, Answer>> _held;
+    struct Held {
+        QHttpServerResponder responder;
+        Answer answer;
+        // Gone when the client gave the request up; nothing is written to it then.
+        QPointer<QTcpSocket> socket;
+    };
+    std::list<Held> _held;
     QList<Request> _requests;
     quint16 _port = 0;
 };

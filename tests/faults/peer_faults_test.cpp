@@ -7,6 +7,7 @@
 #include "screens/screen_fixture.h"
 #include "views/app_list_page_state.h"
 
+#include <QNetworkAccessManager>
 #include <QPointer>
 #include <QTemporaryDir>
 
@@ -54,9 +55,10 @@ class PeerFaultsTest : public QObject {
         const int limitMs = behaviour == Behaviour::NeverAnswer || behaviour == Behaviour::Drip
                                 ? shortLimitMs
                                 : longLimitMs;
-        const OrvoClient portal(Authorization(QStringLiteral("token")), server.baseUrl(),
+        QNetworkAccessManager network;
+        const OrvoClient portal(network, Authorization(QStringLiteral("token")), server.baseUrl(),
                                 _ca.caCertificates(), limitMs);
-        StsClient sts(QStringLiteral("us-east-1"), _ca.caCertificates(),
+        StsClient sts(network, QStringLiteral("us-east-1"), _ca.caCertificates(),
                       &QDateTime::currentDateTimeUtc, limitMs);
         qputenv("AWS_ENDPOINT_URL_STS", server.baseUrl().toString().toUtf8());
         QString outcome;

@@ -7,6 +7,7 @@
 #include "infrastructures/sts/sts_client.h"
 #include "support/test_ca.h"
 
+#include <QNetworkAccessManager>
 #include <QSslKey>
 #include <QSslServer>
 #include <QTemporaryDir>
@@ -79,14 +80,15 @@ class ProxyTest : public QObject {
     }
 
     QString call(Peer peer) {
+        QNetworkAccessManager network;
         if (peer == Peer::Portal) {
-            const OrvoClient portal(Authorization(QStringLiteral("token")), url(peer),
+            const OrvoClient portal(network, Authorization(QStringLiteral("token")), url(peer),
                                     _ca.caCertificates());
             const QFuture<QList<App>> future = portal.listMyAwsConsoleApps();
             [&] { QTRY_VERIFY_WITH_TIMEOUT(future.isFinished(), 20'000); }();
             return future.isFinished() ? outcomeOf(future) : QStringLiteral("still pending");
         }
-        StsClient sts(QStringLiteral("us-east-1"), _ca.caCertificates());
+        StsClient sts(network, QStringLiteral("us-east-1"), _ca.caCertificates());
         const auto future =
             sts.AssumeRoleWithSAML(QStringLiteral("arn:aws:iam::123456789012:role/Dev"),
                                    QStringLiteral("arn:aws:iam::123456789012:saml-provider/P"),

@@ -201,11 +201,12 @@ private slots:
         Run second = run({}, environmentIn(home));
         keep(second);
         QCOMPARE(second.exitCode, 0);
+        // The window has no sign-in waiting: the URL reaches nobody, and the start says so.
         second = run({"com.example.quillmere://callback?code=SecretCode1&state=nobody"},
                      environmentIn(home));
         keep(second);
-        QCOMPARE(second.exitCode, 0);
-        QVERIFY(second.err.isEmpty());
+        QCOMPARE(second.exitCode, 1);
+        QCOMPARE(second.err.count('\n'), 1);
 
         const QList<std::pair<const char *, QByteArray>> garbage = {
             {"not a command", "hello\n"},

@@ -2,7 +2,6 @@
 #include "fakes/private_home.h"
 #include "infrastructures/oauth/oauth.h"
 #include "infrastructures/oauth/resume_watcher.h"
-#include "instance_channel.h"
 #include "quillmere_app.h"
 #include "support/peer_process.h"
 #include "support/test_ca.h"
@@ -54,6 +53,14 @@ public:
         dup2(_file.handle(), STDOUT_FILENO);
         dup2(_file.handle(), STDERR_FILENO);
     }
+    // What was written so far.
+    QByteArray soFar() const {
+        std::fflush(stdout);
+        std::fflush(stderr);
+        QFile read(_file.fileName());
+        read.open(QIODevice::ReadOnly);
+        return read.readAll();
+    }
     // Restores the streams, shows what was written and returns it.
     QByteArray finish() {
         std::fflush(stdout);
@@ -62,9 +69,7 @@ public:
         dup2(_savedErr, STDERR_FILENO);
         close(_savedOut);
         close(_savedErr);
-        QFile read(_file.fileName());
-        read.open(QIODevice::ReadOnly);
-        const QByteArray text = read.readAll();
+        const QByteArray text = soFar();
         std::fwrite(text.constData(), 1, text.size(), stdout);
         return text;
     }
@@ -78,7 +83,7 @@ private:
 
 // Sign-in over the real pieces: the portal stand-in on loopback https, the scripted browser
 // named by BROWSER, and the quillmere binary as the second instance that hands the redirect
-// to this process's instance channel.
+// to this process's waiting sign-in.
 class EndToEndTest : public QObject {
     Q_OBJECT
 
@@ -89,7 +94,6 @@ class EndToEndTest : public QObject {
     std::unique_ptr<CapturedOutput> _output;
     std::unique_ptr<BrowserWebAuthSession> _session;
     std::unique_ptr<ResumeWatcher> _watcher;
-    std::unique_ptr<InstanceChannel> _channel;
     std::unique_ptr<QuillmereApp> _app;
     QList<QFuture<Authorization>> _logins;
     int _timeoutSeconds = 300;
@@ -159,10 +163,6 @@ private slots:
         _extraSettings.clear();
         _session = std::make_unique<BrowserWebAuthSession>();
         _watcher = std::make_unique<ResumeWatcher>(*_session);
-        _channel = std::make_unique<InstanceChannel>();
-        QVERIFY(_channel->listen());
-        connect(_channel.get(), &InstanceChannel::openRequested, _session.get(),
-                [this](const QUrl &callback) { _session->deliver(callback); });
         _logins.clear();
         const Settings settings = loadTestSettings();
         QVERIFY(!settings.signIn.clientId.isEmpty());
@@ -189,7 +189,6 @@ private slots:
              {clientSecret, "code="_ba, "access_token"_ba, "code_verifier"_ba, "Bearer"_ba})
             QVERIFY2(!output.contains(secret), "a secret reached the output: " + secret);
         _app.reset();
-        _channel.reset();
         _watcher.reset();
         _session.reset();
         _home.reset();
@@ -224,7 +223,7 @@ private slots:
     // The user presses Cancel on the sign-in page: the error redirect ends the sign-in.
     void deniedOnThePage() {
         ScreenState *welcome = top();
-        QSignalSpy handedOver(_channel.get(), &InstanceChannel::openRequested);
+        QSignalSpy handedOver(_session.get(), &BrowserWebAuthSession::handedOver);
         login("deny");
         QTRY_COMPARE_WITH_TIMEOUT(handedOver.size(), 1, 30'000);
         QTRY_COMPARE_WITH_TIMEOUT(
@@ -271,8 +270,8 @@ private slots:
         expectAppSelection();
     }
 
-    // A callback with a state no sign-in issued, handed over by the real second instance,
-    // ends nothing; the pending sign-in still completes when its own redirect comes.
+    // A callback with a state no sign-in issued reaches nobody, and the second instance says
+    // so; the pending sign-in still completes when its own redirect comes.
     void wrongState() {
         ScreenState *welcome = top();
         login("signin", "3");
@@ -281,7 +280,8 @@ private slots:
                      {"com.example.quillmere://callback?code=forgedcode&state=forgedstate"});
         // This process answers the second instance: wait without blocking its event loop.
         QTRY_VERIFY_WITH_TIMEOUT(forged.state() == QProcess::NotRunning, 30'000);
-        QCOMPARE(forged.exitCode(), 0);
+        QCOMPARE(forged.exitCode(), 1);
+        QVERIFY(forged.readAllStandardError().contains("no sign-in is waiting for this URL"));
         QCOMPARE(top(), welcome);
         QVERIFY(!_logins.constFirst().isFinished());
         expectAppSelection();
@@ -291,13 +291,12 @@ private slots:
     // that comes later changes nothing, and Login works again.
     void returnToTheProgramWhileTheBrowserIsOpen() {
         ScreenState *welcome = top();
-        QSignalSpy handedOver(_channel.get(), &InstanceChannel::openRequested);
         login("signin", "2");
         _watcher->applicationLeft();
         _watcher->applicationResumed();
         QTRY_COMPARE(welcome->failure(), u"The sign-in was cancelled before it finished"_s);
-        QTRY_COMPARE_WITH_TIMEOUT(handedOver.size(), 1, 30'000);
-        QTest::qWait(200);
+        QTRY_VERIFY_WITH_TIMEOUT(_output->soFar().contains("no sign-in is waiting for this URL"),
+                                 30'000);
         QCOMPARE(top(), welcome);
         QCOMPARE(navigator().depth(), 1);
 

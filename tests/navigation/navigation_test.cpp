@@ -8,6 +8,7 @@
 #include "views/aws_role_list_page_state.h"
 #include "views/welcome_page_state.h"
 
+#include <QNetworkAccessManager>
 #include <QPointer>
 #include <QSignalSpy>
 #include <QTemporaryDir>
@@ -288,7 +289,8 @@ private slots:
         _portal->releaseHeld();
         // A second fetch over the same server; once it has its answer, the held one, sent
         // before it, has arrived too.
-        OrvoClient sentinel(Authorization(QStringLiteral("t")), _portal->baseUrl(),
+        QNetworkAccessManager network;
+        OrvoClient sentinel(network, Authorization(QStringLiteral("t")), _portal->baseUrl(),
                             _ca.caCertificates());
         QFuture<QList<App>> probe = sentinel.listMyAwsConsoleApps();
         QTRY_VERIFY_WITH_TIMEOUT(probe.isFinished(), 20'000);

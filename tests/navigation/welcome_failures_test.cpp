@@ -212,9 +212,7 @@ private slots:
         QTest::addColumn<Peer>("peer");
         QTest::addColumn<int>("status");
         QTest::addColumn<QByteArray>("body");
-        // Exact, or, when it ends in ":", its start: the port, ": " and Qt's words follow.
         QTest::addColumn<QString>("reason");
-        const QString unreachable = u"Could not reach the sign-in server 127.0.0.1:"_s;
         QTest::newRow("invalid_grant")
             << Peer::Answering << 400
             << R"({"error":"invalid_grant","error_description":"code expired"})"_ba
@@ -225,14 +223,17 @@ private slots:
         QTest::newRow("a gateway's page")
             << Peer::Answering << 502 << "<html><body>Bad gateway</body></html>"_ba
             << u"The sign-in server's answer is not a token (HTTP 502)"_s;
-        QTest::newRow("nobody listening") << Peer::Unreachable << 0 << QByteArray() << unreachable;
+        const QString refusedCertificate =
+            u"Sign-in failed: the certificate of 127.0.0.1 was refused"_s;
+        const QString broken = u"Sign-in failed: the connection to 127.0.0.1 failed"_s;
+        QTest::newRow("nobody listening") << Peer::Unreachable << 0 << QByteArray()
+                                          << u"Sign-in failed: 127.0.0.1 refused the connection"_s;
         QTest::newRow("certificate of an unknown issuer")
-            << Peer::UnknownIssuer << 0 << QByteArray() << unreachable;
+            << Peer::UnknownIssuer << 0 << QByteArray() << refusedCertificate;
         QTest::newRow("certificate for another host")
-            << Peer::OtherHost << 0 << QByteArray() << unreachable;
-        QTest::newRow("closes mid-body") << Peer::CloseMidBody << 0 << QByteArray() << unreachable;
-        QTest::newRow("garbage instead of HTTP")
-            << Peer::Garbage << 0 << QByteArray() << unreachable;
+            << Peer::OtherHost << 0 << QByteArray() << refusedCertificate;
+        QTest::newRow("closes mid-body") << Peer::CloseMidBody << 0 << QByteArray() << broken;
+        QTest::newRow("garbage instead of HTTP") << Peer::Garbage << 0 << QByteArray() << broken;
     }
 
     void tokenEndpointFaults() {
@@ -274,11 +275,7 @@ private slots:
         pressLogin();
         const QString state = browserAnswers(callback + "?code=" + code + "&state={state}");
         const QString shown = reasonShown(state, serverWire() + _misbehaving->received());
-        if (reason.endsWith(u':'))
-            QVERIFY2(shown.startsWith(reason + QString::number(serverUrl.port()) + u": "_s),
-                     qPrintable(shown));
-        else
-            QCOMPARE(shown, reason);
+        QCOMPARE(shown, reason);
         // The code never went to a server whose certificate was refused.
         if (peer == Peer::UnknownIssuer || peer == Peer::OtherHost)
             QVERIFY(!_misbehaving->received().contains(code));

@@ -6,6 +6,7 @@
 
 #include <QDeadlineTimer>
 #include <QHttpServerRequest>
+#include <QNetworkAccessManager>
 #include <QTest>
 #include <memory>
 
@@ -80,10 +81,11 @@ class OrvoClientTest : public QObject {
     Q_OBJECT
 
     TestCa _ca;
+    QNetworkAccessManager _network;
     std::unique_ptr<FakeHttpsServer> _portal;
 
-    OrvoClient client() const {
-        return OrvoClient(Authorization(token), _portal->baseUrl(), _ca.caCertificates());
+    OrvoClient client() {
+        return OrvoClient(_network, Authorization(token), _portal->baseUrl(), _ca.caCertificates());
     }
 
 private slots:
@@ -302,23 +304,24 @@ private slots:
         const QUrl baseUrl =
             listening ? _portal->baseUrl()
                       : QUrl(QStringLiteral("https://127.0.0.1:%1").arg(freeLoopbackPort()));
-        const OrvoClient portal(Authorization(token), baseUrl,
+        const OrvoClient portal(_network, Authorization(token), baseUrl,
                                 trustTestCa ? _ca.caCertificates() : QList<QSslCertificate>{});
         for (const QString &operation : operations)
             QCOMPARE(run(portal, operation, "a1"), "NetworkError");
         QCOMPARE(_portal->requests().size(), 0);
     }
 
-    // A screen may leave while its requests are under way; they still complete.
-    void requestsOutliveTheirClient() {
+    // A screen that leaves takes its client along: its requests end, and their futures fail
+    // instead of waiting for an answer nobody reads.
+    void requestsEndWithTheirClient() {
         _portal->setAnswer(200, "{\"data\":[" + appEntry("a1", "x") + "]}");
         auto portal = std::make_unique<OrvoClient>(client());
         const QFuture<QList<App>> first = portal->listMyApps();
         const QFuture<QList<App>> second = portal->listMyApps();
         portal.reset();
-        QCOMPARE(outcome(first), "[a1]");
-        QCOMPARE(outcome(second), "[a1]");
-        QCOMPARE(_portal->requests().size(), 2);
+        QVERIFY(first.isFinished() && second.isFinished());
+        QCOMPARE(outcome(first), "NetworkError");
+        QCOMPARE(outcome(second), "NetworkError");
     }
 };
 

@@ -1,6 +1,7 @@
 #include "fakes/fake_https_server.h"
 #include "fakes/fake_sign_in.h"
 #include "quillmere_app.h"
+#include "settings/recent_roles.h"
 #include "support/peer_process.h"
 #include "support/test_ca.h"
 #include "views/aws_assume_role_page_state.h"
@@ -25,6 +26,15 @@ namespace {
 
 const QString devApp = QStringLiteral("0oa1dev7k2");
 const QString clientSecret = QStringLiteral("screens-test-secret");
+const QString developerRole = QStringLiteral("arn:aws:iam::123456789012:role/Developer");
+const QString portalProvider = QStringLiteral("arn:aws:iam::123456789012:saml-provider/Portal");
+
+QByteArray stsError(const QByteArray &code, const QByteArray &message) {
+    return "<ErrorResponse xmlns=\"https://sts.amazonaws.com/doc/2011-06-15/\"><Error><Type>Sender"
+           "</Type><Code>" +
+           code + "</Code><Message>" + message +
+           "</Message></Error><RequestId>r</RequestId></ErrorResponse>";
+}
 
 void settle() {
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
@@ -56,9 +66,16 @@ class CredentialsScreenTest : public QObject {
     std::unique_ptr<QTemporaryDir> _files;
     FakeSignIns _signIns;
     std::unique_ptr<QuillmereApp> _app;
+    QByteArray _motoUrl;
+    // The screens' clock when valid, else the real one.
+    QDateTime _now;
 
     QString credentialsPath() const { return _files->filePath(QStringLiteral("credentials")); }
+    QString recentRolesPath() const {
+        return _files->filePath(QStringLiteral("state/recent.json"));
+    }
     Navigator &navigator() { return _app->context().navigator; }
+    RecentRoles &recentRoles() { return _app->context().recentRoles; }
 
     void startApp(const QUrl &portalUrl) {
         Settings settings;
@@ -66,6 +83,10 @@ class CredentialsScreenTest : public QObject {
         settings.caCertificates = _ca.caCertificates();
         settings.stsRegion = QStringLiteral("us-east-1");
         _app = std::make_unique<QuillmereApp>(_signIns.factory(), settings);
+        _app->context().recentRoles = RecentRoles(recentRolesPath());
+        _app->context().clock = [this] {
+            return _now.isValid() ? _now : QDateTime::currentDateTimeUtc();
+        };
         navigator().start();
     }
 
@@ -138,6 +159,28 @@ class CredentialsScreenTest : public QObject {
         return state;
     }
 
+    // The screen for the devportal's Developer role, its credentials arrived (or failed).
+    AwsAssumeRolePageState *openDeveloper(std::optional<QString> applyToProfile = std::nullopt) {
+        if (!_app)
+            startApp(_devportalUrl);
+        auto *state = new AwsAssumeRolePageState(
+            _app->context(), Authorization(_token),
+            App(devApp, "AWS Development", std::nullopt, QStringLiteral("aws-console")),
+            AwsRole(developerRole, portalProvider), 900, std::move(applyToProfile));
+        navigator().reset(state);
+        settle();
+        if (!QTest::qWaitFor([state] { return !state->isFetching(); }, 30'000))
+            qWarning("the credentials never came");
+        return state;
+    }
+
+    // Renews and waits until the renewal has ended.
+    void renew(AwsAssumeRolePageState *state) {
+        state->renew();
+        QVERIFY(state->isFetching());
+        QTRY_VERIFY_WITH_TIMEOUT(!state->isFetching(), 30'000);
+    }
+
     // Applies and waits until the outcome line has been set anew.
     void applyAs(AwsAssumeRolePageState *state, const QString &profile) {
         QSignalSpy outcome(state, &AwsAssumeRolePageState::applyOutcomeChanged);
@@ -163,7 +206,7 @@ private slots:
                               _ca.certificatePath(), "-k", _ca.keyPath()},
                              motoPort),
                  qPrintable(_moto.errorText()));
-        qputenv("AWS_ENDPOINT_URL_STS", "https://127.0.0.1:" + QByteArray::number(motoPort));
+        _motoUrl = "https://127.0.0.1:" + QByteArray::number(motoPort);
 
         const quint16 portalPort = freeLoopbackPort();
         QVERIFY2(_devportal.start(
@@ -186,7 +229,9 @@ private slots:
         _files = std::make_unique<QTemporaryDir>();
         QVERIFY(_files->isValid());
         qputenv("AWS_SHARED_CREDENTIALS_FILE", credentialsPath().toUtf8());
+        qputenv("AWS_ENDPOINT_URL_STS", _motoUrl);
         QGuiApplication::clipboard()->setText(QStringLiteral("left from before"));
+        _now = QDateTime();
     }
     void cleanup() {
         _app.reset();
@@ -221,8 +266,13 @@ private slots:
         QTRY_COMPARE_WITH_TIMEOUT(state->fileText(), QString::fromUtf8(fileExists ? before : ""),
                                   20'000);
 
+        QCOMPARE(state->failure(),
+                 QStringLiteral("The portal gave no SAML assertion for this application"));
+        QVERIFY(state->canRetry());
+        // Copy has nothing to give and leaves the clipboard alone.
+        QVERIFY(!state->hasCredentials());
         state->copy(AwsAssumeRolePageState::Field::SessionToken);
-        QCOMPARE(QGuiApplication::clipboard()->text(), QString());
+        QCOMPARE(QGuiApplication::clipboard()->text(), QStringLiteral("left from before"));
 
         state->setProfileField("dev");
         state->apply();
@@ -230,6 +280,12 @@ private slots:
         QCOMPARE(state->applyOutcome(), QString());
         QCOMPARE(QFile::exists(credentialsPath()), fileExists);
         QCOMPARE(readFile(credentialsPath()), fileExists ? before : QByteArray());
+
+        // Retry asks the portal again.
+        state->retry();
+        QCOMPARE(state->failure(), QString());
+        QTRY_COMPARE_WITH_TIMEOUT(portal.requests().size(), 2, 20'000);
+        QTRY_VERIFY_WITH_TIMEOUT(!state->failure().isEmpty(), 20'000);
     }
 
     // The file is on screen while the portal still holds the assertion back.
@@ -255,6 +311,7 @@ private slots:
         AwsAssumeRolePageState *state = openFromRoleList("900");
         QVERIFY(state);
         QCOMPARE(state->durationSeconds(), std::optional<qint64>(900));
+        state->setShowSecrets(true);
         QVERIFY(state->isLoading());
         QSignalSpy loadingChanges(state, &ScreenState::isLoadingChanged);
         bool loadingWhenCredentialsCame = false;
@@ -371,6 +428,246 @@ private slots:
         // No temporary file left beside it either.
         QCOMPARE(QDir(_files->path()).entryList(QDir::NoDotAndDotDot | QDir::AllEntries),
                  QStringList{"credentials"});
+    }
+
+    // Each way the road to credentials can fail: one line that says why, no secret in it,
+    // nothing written, and Retry that goes the whole way again.
+    void failureReasons_data() {
+        QTest::addColumn<QString>("failing"); // "portal" or "sts"
+        QTest::addColumn<int>("status");
+        QTest::addColumn<QByteArray>("answer");
+        QTest::addColumn<QString>("reason");
+        QTest::newRow("portal answers what is not JSON")
+            << "portal" << 200 << QByteArray("<html>") << "The answer could not be read";
+        QTest::newRow("STS refuses")
+            << "sts" << 403 << stsError("AccessDenied", "Not authorized to perform sts:Assume")
+            << "AccessDenied: Not authorized to perform sts:Assume";
+        QTest::newRow("STS answers no XML")
+            << "sts" << 500 << QByteArray("<html><body>Internal") << "The answer could not be read";
+    }
+    void failureReasons() {
+        QFETCH(QString, failing);
+        QFETCH(int, status);
+        QFETCH(QByteArray, answer);
+        QFETCH(QString, reason);
+        const QByteArray before = "[other]\naws_access_key_id = KEEP\n";
+        QVERIFY(writeFile(credentialsPath(), before));
+        FakeHttpsServer fake;
+        QVERIFY(fake.start(_ca));
+        fake.setAnswer(status, answer, failing == u"sts" ? "text/xml" : "application/json");
+        if (failing == u"sts")
+            qputenv("AWS_ENDPOINT_URL_STS", fake.baseUrl().toString().toUtf8());
+        startApp(failing == u"sts" ? _devportalUrl : fake.baseUrl());
+        AwsAssumeRolePageState *state = openDeveloper(QStringLiteral("dev"));
+
+        QVERIFY2(state->failure().contains(reason), qPrintable(state->failure()));
+        QVERIFY(state->canRetry());
+        QVERIFY(!state->failure().contains(u'\n'));
+        QVERIFY(!state->failure().contains(_token));
+        QVERIFY(!state->hasCredentials());
+        QCOMPARE(readFile(credentialsPath()), before);
+        if (failing == u"sts") {
+            // The assertion went to STS and is in no reason.
+            const QUrlQuery form(QString::fromUtf8(fake.requests().constFirst().body));
+            const QString assertion = form.queryItemValue("SAMLAssertion", QUrl::FullyDecoded);
+            QVERIFY(assertion.size() > 100);
+            QVERIFY(!state->failure().contains(assertion.left(40)));
+        }
+
+        // Retry, with the peers answering again: credentials, applied as asked at the start.
+        qputenv("AWS_ENDPOINT_URL_STS", _motoUrl);
+        _app->context().settings.portalUrl = _devportalUrl;
+        state->retry();
+        QCOMPARE(state->failure(), QString());
+        QTRY_VERIFY_WITH_TIMEOUT(state->hasCredentials(), 30'000);
+        QCOMPARE(state->failure(), QString());
+        QTRY_VERIFY_WITH_TIMEOUT(readFile(credentialsPath()).contains("[dev]"), 20'000);
+    }
+
+    // The file on screen hides every secret value unless Show secrets is on, and a new screen
+    // starts with it off.
+    void masksSecrets() {
+        const QByteArray secret = "wJalrXUtnFEMI/K7MDENG/bPxRfiCYEXAMPLEKEY";
+        const QByteArray token = "FwoGZXIvYXdzEDoaDKtokenTAIL";
+        const QByteArray file =
+            "[default]\r\naws_access_key_id = AKIAEXAMPLE\r\naws_secret_access_key = " + secret +
+            "\r\n\r\n[dev]\nAWS_Session_Token:" + token +
+            "\n  continued-secret-line\naws_security_token =short\n"
+            "region = us-east-1\n# aws_secret_access_key = commented\n  aws_session_token = "
+            "indentedSecretValue\n[x]\naws_secret_access_key =\n";
+        const QString masked = QString::fromUtf8(
+            "[default]\r\naws_access_key_id = AKIAEXAMPLE\r\naws_secret_access_key = ••••••••"
+            "EKEY\r\n\r\n[dev]\nAWS_Session_Token:••••••••TAIL\n  ••••••••\n"
+            "aws_security_token =••••••••\nregion = us-east-1\n"
+            "# aws_secret_access_key = commented\n  aws_session_token = ••••••••alue\n[x]\n"
+            "aws_secret_access_key =\n");
+        QVERIFY(writeFile(credentialsPath(), file));
+        FakeHttpsServer portal;
+        QVERIFY(portal.start(_ca));
+        portal.setAnswer(404, "{}");
+        startApp(portal.baseUrl());
+        for (int opening = 0; opening < 2; ++opening) {
+            AwsAssumeRolePageState *state = openWithoutAssertion();
+            QVERIFY(!state->showSecrets());
+            QTRY_COMPARE_WITH_TIMEOUT(state->fileText(), masked, 20'000);
+            QSignalSpy changes(state, &AwsAssumeRolePageState::fileTextChanged);
+            state->setShowSecrets(true);
+            QCOMPARE(changes.size(), 1);
+            QCOMPARE(state->fileText(), QString::fromUtf8(file));
+        }
+    }
+
+    // The time left at chosen clock times, and the screen's own timer following the clock.
+    void countdown() {
+        AwsAssumeRolePageState *state = openDeveloper();
+        QVERIFY(state->hasCredentials());
+        const QDateTime expires = QDateTime::fromString(state->expiration(), Qt::ISODateWithMs);
+        QVERIFY(expires.isValid());
+        const QString at = expires.toLocalTime().toString("HH:mm");
+        QCOMPARE(state->localExpiration(), expires.toLocalTime().toString("yyyy-MM-dd HH:mm:ss t"));
+        const struct {
+            qint64 secondsLeft;
+            QString text;
+            bool warning;
+        } rows[] = {
+            {12 * 3600, "expires in 12 h 0 min, at " + at, false},
+            {3600 + 61, "expires in 1 h 2 min, at " + at, false},
+            {42 * 60, "expires in 42 min, at " + at, false},
+            {41 * 60 + 1, "expires in 42 min, at " + at, false},
+            {5 * 60 + 1, "expires in 6 min, at " + at, false},
+            {5 * 60, "expires in 5 min, at " + at, true},
+            {1, "expires in 1 min, at " + at, true},
+            {0, "expired", true},
+            {-3600, "expired", true},
+        };
+        for (const auto &row : rows) {
+            _now = expires.addSecs(-row.secondsLeft);
+            state->refreshCountdown();
+            QCOMPARE(state->countdown(), row.text);
+            QCOMPARE(state->expiryWarning(), row.warning);
+        }
+        _now = expires.addSecs(-600);
+        QTRY_COMPARE_WITH_TIMEOUT(state->countdown(), "expires in 10 min, at " + at, 5'000);
+    }
+
+    // Apply remembers the role (never a secret); the next screen for it offers the profile.
+    void applyRemembersTheRole() {
+        AwsAssumeRolePageState *state = openFromRoleList("900");
+        QVERIFY(state);
+        QTRY_VERIFY_WITH_TIMEOUT(state->hasCredentials(), 30'000);
+        QCOMPARE(recentRoles().list(), QList<RecentRole>());
+        applyAs(state, "dev");
+        const QList<RecentRole> recent = recentRoles().list();
+        QCOMPARE(recent.size(), 1);
+        QCOMPARE(recent.first().appId, devApp);
+        QCOMPARE(recent.first().appName, QStringLiteral("AWS Development"));
+        QCOMPARE(recent.first().roleArn, developerRole);
+        QCOMPARE(recent.first().principalArn, portalProvider);
+        QCOMPARE(recent.first().durationSeconds, std::optional<qint64>(900));
+        QCOMPARE(recent.first().profile, QStringLiteral("dev"));
+        const QByteArray stored = readFile(recentRolesPath());
+        for (const QString &secret : {state->secretAccessKey(), state->sessionToken(), _token})
+            QVERIFY(!stored.contains(secret.toUtf8()));
+
+        FakeHttpsServer portal;
+        QVERIFY(portal.start(_ca));
+        portal.setAnswer(404, "{}");
+        _app->context().settings.portalUrl = portal.baseUrl();
+        AwsAssumeRolePageState *again = openDeveloper();
+        QCOMPARE(again->profileField(), QStringLiteral("dev"));
+    }
+
+    // From a recent role: the credentials go to its profile as soon as they come, and the
+    // screen says so.
+    void appliesToTheRememberedProfile() {
+        const QByteArray other = "[other]\naws_access_key_id = KEEP\n";
+        QVERIFY(writeFile(credentialsPath(), other));
+        startApp(_devportalUrl);
+        recentRoles().remember(
+            {devApp, "AWS Development", developerRole, portalProvider, 900, "recent", false});
+        const RecentRole recent = recentRoles().list().constFirst();
+        auto *state = new AwsAssumeRolePageState(
+            _app->context(), Authorization(_token),
+            App(recent.appId, recent.appName, std::nullopt, QStringLiteral("aws-console")),
+            AwsRole(recent.roleArn, recent.principalArn), recent.durationSeconds, recent.profile);
+        navigator().reset(state);
+        settle();
+        QCOMPARE(state->profileField(), QStringLiteral("recent"));
+        QTRY_VERIFY_WITH_TIMEOUT(!state->applyOutcome().isEmpty(), 30'000);
+        QCOMPARE(state->applyOutcome(),
+                 QStringLiteral("Saved profile [recent] to %1, as remembered for this role")
+                     .arg(credentialsPath()));
+        const QByteArray onDisk = readFile(credentialsPath());
+        QVERIFY(onDisk.startsWith(other));
+        QVERIFY(onDisk.contains("[recent]\naws_access_key_id = " + state->accessKeyId().toUtf8()));
+    }
+
+    // Renew: new keys in the same profile, every other profile as it was; a failed renewal
+    // says why and leaves the file alone, and Retry finishes it.
+    void renew() {
+        const QByteArray other = "[other]\naws_access_key_id = KEEP\naws_session_token = T\n";
+        QVERIFY(writeFile(credentialsPath(), other));
+        AwsAssumeRolePageState *state = openDeveloper();
+        applyAs(state, "dev");
+        state->setProfileField("typed but not applied");
+        const QString oldKey = state->accessKeyId();
+        const QByteArray applied = readFile(credentialsPath());
+
+        FakeHttpsServer sts;
+        QVERIFY(sts.start(_ca));
+        sts.setAnswer(403, stsError("ExpiredTokenException", "Token expired"), "text/xml");
+        qputenv("AWS_ENDPOINT_URL_STS", sts.baseUrl().toString().toUtf8());
+        renew(state);
+        QCOMPARE(state->failure(),
+                 QStringLiteral("AWS refused: ExpiredTokenException: Token expired"));
+        QCOMPARE(state->accessKeyId(), oldKey);
+        QCOMPARE(readFile(credentialsPath()), applied);
+
+        qputenv("AWS_ENDPOINT_URL_STS", _motoUrl);
+        state->retry();
+        QTRY_VERIFY_WITH_TIMEOUT(state->accessKeyId() != oldKey, 30'000);
+        QTRY_VERIFY_WITH_TIMEOUT(state->applyOutcome().contains("renewed at"), 20'000);
+        QCOMPARE(state->failure(), QString());
+        const QByteArray onDisk = readFile(credentialsPath());
+        QVERIFY2(onDisk.startsWith(other), onDisk.constData());
+        QCOMPARE(onDisk.count("[dev]"), 1);
+        QVERIFY(onDisk.contains("[dev]\naws_access_key_id = " + state->accessKeyId().toUtf8() +
+                                "\naws_secret_access_key = " + state->secretAccessKey().toUtf8()));
+        QVERIFY(!onDisk.contains(oldKey.toUtf8()));
+        QVERIFY(!onDisk.contains("typed but not applied"));
+    }
+
+    // Keep fresh renews once the last five minutes begin, applies to the same profile, and is
+    // remembered for the role.
+    void keepFresh() {
+        AwsAssumeRolePageState *state = openDeveloper();
+        QVERIFY(!state->keepFresh());
+        applyAs(state, "dev");
+        state->setKeepFresh(true);
+        QCOMPARE(recentRoles().find(devApp, developerRole)->keepFresh, true);
+        const QString firstKey = state->accessKeyId();
+        const QDateTime expires = QDateTime::fromString(state->expiration(), Qt::ISODateWithMs);
+
+        _now = expires.addSecs(-expiryWarningSeconds - 2);
+        QTest::qWait(1'500);
+        QVERIFY(!state->isFetching());
+        QCOMPARE(state->accessKeyId(), firstKey);
+
+        // New credentials last long past that moment: the clock goes back to the real one as
+        // they arrive, before the next tick could look at it.
+        QSignalSpy renewals(state, &AwsAssumeRolePageState::credentialsChanged);
+        connect(state, &AwsAssumeRolePageState::credentialsChanged, this,
+                [this] { _now = QDateTime(); });
+        _now = expires.addSecs(-expiryWarningSeconds + 1);
+        QTRY_VERIFY_WITH_TIMEOUT(state->accessKeyId() != firstKey, 30'000);
+        QTRY_VERIFY_WITH_TIMEOUT(
+            readFile(credentialsPath()).contains(state->accessKeyId().toUtf8()), 20'000);
+        QCOMPARE(state->failure(), QString());
+        QTest::qWait(1'500);
+        QCOMPARE(renewals.size(), 1);
+
+        AwsAssumeRolePageState *again = openDeveloper();
+        QVERIFY(again->keepFresh());
     }
 
     void expirationText_data() {

@@ -1,10 +1,12 @@
 #include "botocore_reference.h"
 #include "canned_server.h"
+#include "infrastructures/sts/sts_answer_reader.h"
 #include "infrastructures/sts/sts_endpoint.h"
 #include "sts_test_support.h"
 
 #include <QDir>
 #include <QFile>
+#include <QNetworkAccessManager>
 #include <QTcpServer>
 #include <QTemporaryDir>
 #include <QTest>
@@ -184,7 +186,8 @@ private slots:
         file.close();
 
         StdoutCapture console;
-        StsClient client("ap-northeast-2", {}, [] { return frozenNow; });
+        QNetworkAccessManager network;
+        StsClient client(network, "ap-northeast-2", {}, [] { return frozenNow; });
         const auto future = call(client, duration ? std::optional(duration) : std::nullopt, role,
                                  principal, assertion);
         QVERIFY(future.isFinished()); // failed, not thrown
@@ -204,7 +207,8 @@ private slots:
         QFETCH(qint64, duration);
         QFETCH(QByteArray, durationPair);
         _server->enqueue(CannedServer::answer(200, successAnswer()));
-        StsClient client("ap-northeast-2");
+        QNetworkAccessManager network;
+        StsClient client(network, "ap-northeast-2");
         const auto future = call(client, duration ? std::optional(duration) : std::nullopt, roleArn,
                                  principalArn, QString::fromUtf8("PD94+/=a b~\xC3\xBC*"));
         QCOMPARE(finish(future), credentialsOk);
@@ -237,7 +241,8 @@ private slots:
         useEnvironmentKeys(token);
         _server->enqueue(CannedServer::answer(200, successAnswer()));
         StdoutCapture console;
-        StsClient client("ap-northeast-2", {}, [] { return frozenNow; });
+        QNetworkAccessManager network;
+        StsClient client(network, "ap-northeast-2", {}, [] { return frozenNow; });
         QCOMPARE(finish(call(client, 3600)), credentialsOk);
         QCOMPARE(console.finish(), QString());
 
@@ -293,7 +298,8 @@ private slots:
         }
         _server->enqueue(CannedServer::answer(200, successAnswer()));
         StdoutCapture capture;
-        StsClient client("ap-northeast-2");
+        QNetworkAccessManager network;
+        StsClient client(network, "ap-northeast-2");
         QCOMPARE(finish(call(client)), credentialsOk);
         QCOMPARE(capture.finish(), console.replace("$FILE", path));
         QCOMPARE(_server->requests().size(), 1);
@@ -382,9 +388,30 @@ private slots:
         QFETCH(QByteArray, answer);
         QFETCH(QString, expected);
         _server->enqueue(answer);
-        StsClient client("ap-northeast-2");
+        QNetworkAccessManager network;
+        StsClient client(network, "ap-northeast-2");
         QCOMPARE(finish(call(client)), expected);
         QCOMPARE(_server->requests().size(), 1); // unsigned: never sent twice
+    }
+
+    // The expiration's text is kept as STS wrote it: QDateTime holds milliseconds only.
+    void keepsTheExpirationAsSent_data() {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QDateTime>("moment");
+        const QDateTime second(QDate(2026, 12, 15), QTime(14, 2, 48), Qt::UTC);
+        QTest::newRow("microseconds") << "2026-12-15T14:02:48.961458Z" << second.addMSecs(961);
+        QTest::newRow("no fraction") << "2026-12-15T14:02:48Z" << second;
+        QTest::newRow("an offset") << "2026-12-15T23:02:48.5+09:00" << second.addMSecs(500);
+    }
+    void keepsTheExpirationAsSent() {
+        QFETCH(QString, text);
+        QFETCH(QDateTime, moment);
+        const AssumeRoleWithSamlResponse response = readAssumeRoleWithSamlAnswer(successAnswer(
+            "<Credentials><AccessKeyId>A</AccessKeyId><SecretAccessKey>S</SecretAccessKey>"
+            "<SessionToken>T</SessionToken><Expiration>" +
+            text.toUtf8() + "</Expiration></Credentials>"));
+        QCOMPARE(response.credentials->ExpirationText, text);
+        QCOMPARE(response.credentials->Expiration, moment);
     }
 
     // A signed request refused for its signature or keys is sent once more, unsigned.
@@ -416,7 +443,8 @@ private slots:
         _server->enqueue(refusal);
         if (!secondAnswer.isEmpty())
             _server->enqueue(secondAnswer);
-        StsClient client("ap-northeast-2");
+        QNetworkAccessManager network;
+        StsClient client(network, "ap-northeast-2");
         QCOMPARE(finish(call(client, 900)), expected);
 
         const QList<RecordedRequest> requests = _server->requests();
@@ -434,7 +462,8 @@ private slots:
         QVERIFY(silent.listen(QHostAddress::LocalHost));
         qputenv("AWS_ENDPOINT_URL_STS",
                 "http://127.0.0.1:" + QByteArray::number(silent.serverPort()));
-        StsClient client("ap-northeast-2");
+        QNetworkAccessManager network;
+        StsClient client(network, "ap-northeast-2");
         const auto future = call(client);
         QTest::qWait(100);
         QVERIFY(!future.isFinished());
@@ -450,7 +479,8 @@ private slots:
         QVERIFY(credentials.open(QIODevice::WriteOnly));
         credentials.write("[default]\naws_access_key_id=\xff\n");
         credentials.close();
-        StsClient client("ap-northeast-2");
+        QNetworkAccessManager network;
+        StsClient client(network, "ap-northeast-2");
         QCOMPARE(finish(call(client)), QString("FileError"));
         QVERIFY(_server->requests().isEmpty());
     }

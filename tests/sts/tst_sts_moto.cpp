@@ -4,7 +4,9 @@
 
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QNetworkAccessManager>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -76,7 +78,8 @@ private slots:
     // No keys anywhere: the unsigned call succeeds, trusting moto through AWS_CA_BUNDLE.
     void assumesRoleUnsigned() {
         qputenv("AWS_CA_BUNDLE", _ca.caPath().toUtf8());
-        StsClient client("ap-northeast-2");
+        QNetworkAccessManager network;
+        StsClient client(network, "ap-northeast-2");
         const auto future = client.AssumeRoleWithSAML(roleArn, principalArn, samlAssertion(), 900);
         QVERIFY2(finish(future).startsWith("ASIA"), qPrintable(outcomeOf(future)));
         const Credentials credentials = *future.result().credentials;
@@ -85,6 +88,11 @@ private slots:
         QCOMPARE(credentials.Expiration.timeSpec(), Qt::UTC);
         const qint64 lifetime = QDateTime::currentDateTimeUtc().secsTo(credentials.Expiration);
         QVERIFY2(lifetime > 1700 && lifetime <= 1800, qPrintable(QString::number(lifetime)));
+        // moto writes six fraction digits, or none when they are all zero.
+        QVERIFY2(QRegularExpression(R"(^\d{4}-\d\d-\d\dT\d\d:\d\d:\d\d(\.\d{6})?Z$)")
+                     .match(credentials.ExpirationText)
+                     .hasMatch(),
+                 qPrintable(credentials.ExpirationText));
         client.close();
     }
 
@@ -112,7 +120,9 @@ private slots:
         qputenv("AWS_SECRET_ACCESS_KEY",
                 (key["secretAccessKey"].toString() + (rightSecret ? "" : "x")).toUtf8());
 
-        StsClient client("ap-northeast-2", _ca.caCertificates());
+        QNetworkAccessManager network;
+
+        StsClient client(network, "ap-northeast-2", _ca.caCertificates());
         const QString outcome =
             finish(client.AssumeRoleWithSAML(roleArn, principalArn, samlAssertion(), std::nullopt));
         QVERIFY2(outcome.startsWith(expectedStart), qPrintable(outcome));

@@ -21,7 +21,7 @@ QString loadableIcon(const std::optional<QString> &iconUrl) {
 AppListPageState::AppListPageState(AppContext &context, Authorization authorization)
     : ScreenState(QStringLiteral("AppListPage"), context),
       _authorization(std::move(authorization)) {
-    _orvoClient.emplace(_authorization, context.settings.portalUrl,
+    _orvoClient.emplace(context.network, _authorization, context.settings.portalUrl,
                         context.settings.caCertificates);
     setLoading(true);
     _orvoClient->listMyAwsConsoleApps()

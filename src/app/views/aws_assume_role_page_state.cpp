@@ -1,9 +1,31 @@
 #include "views/aws_assume_role_page_state.h"
 
 #include "app_context.h"
+#include "failure_reason.h"
+#include "views/secret_masking.h"
+#include "when_finished.h"
 
 #include <QClipboard>
 #include <QGuiApplication>
+
+namespace {
+
+const QString noAssertionReason =
+    QStringLiteral("The portal gave no SAML assertion for this application");
+const QString noCredentialsReason = QStringLiteral("AWS answered without credentials");
+
+// The file's own errors say which file and line; they never quote its values.
+QString fileFailureReason(std::exception_ptr failure) {
+    try {
+        std::rethrow_exception(failure);
+    } catch (const Error &error) {
+        return error.message();
+    } catch (...) {
+        return failureReason(std::current_exception());
+    }
+}
+
+} // namespace
 
 QString expirationText(const QDateTime &expiration) {
     if (!expiration.isValid())
@@ -16,60 +38,131 @@ QString expirationText(const QDateTime &expiration) {
 
 AwsAssumeRolePageState::AwsAssumeRolePageState(AppContext &context, Authorization authorization,
                                                App app, AwsRole awsRole,
-                                               std::optional<qint64> durationSeconds)
+                                               std::optional<qint64> durationSeconds,
+                                               std::optional<QString> applyToProfile)
     : ScreenState(QStringLiteral("AwsAssumeRolePage"), context),
       _authorization(std::move(authorization)), _app(std::move(app)), _awsRole(std::move(awsRole)),
       _durationSeconds(durationSeconds) {
+    if (const std::optional<RecentRole> recent =
+            context.recentRoles.find(_app.id(), _awsRole.roleArn())) {
+        _profileField = recent->profile;
+        _keepFresh = recent->keepFresh;
+    }
+    if (applyToProfile) {
+        _profileField = *applyToProfile;
+        _pendingApply =
+            PendingApply{*applyToProfile, QStringLiteral(", as remembered for this role")};
+    }
+    _ticker.setInterval(1000);
+    connect(&_ticker, &QTimer::timeout, this, &AwsAssumeRolePageState::refreshCountdown);
     // The file is read first of all the work, before any network request.
     readCredential();
-    _orvoClient.emplace(_authorization, context.settings.portalUrl,
-                        context.settings.caCertificates);
-    changePending(+1);
-    _orvoClient->getMyAppSamlAssertion(_app)
-        .then(this,
-              [this](const std::optional<SamlAssertion> &assertion) {
-                  if (assertion)
-                      assumeRole(*assertion);
-              })
-        .onFailed(this, [] {})
-        .then(this, [this] { changePending(-1); });
+    fetchCredentials();
 }
 
 AwsAssumeRolePageState::~AwsAssumeRolePageState() = default;
 
 void AwsAssumeRolePageState::readCredential() {
-    _credentialsFile.read()
-        .then(this, [this](const QString &text) { setFileText(text); })
-        .onFailed(this, [this](const Error &error) {
+    whenFinished(this, _credentialsFile.read(), [this](const QFuture<QString> &read) {
+        try {
+            setFileText(read.result());
+        } catch (...) {
             setFileText({});
-            setApplyOutcome(error.message());
-        });
+            setApplyOutcome(fileFailureReason(std::current_exception()));
+        }
+    });
+}
+
+void AwsAssumeRolePageState::fetchCredentials() {
+    _orvoClient.emplace(context().network, _authorization, context().settings.portalUrl,
+                        context().settings.caCertificates);
+    changePending(+1);
+    whenFinished(this, _orvoClient->getMyAppSamlAssertion(_app),
+                 [this](const QFuture<std::optional<SamlAssertion>> &fetched) {
+                     try {
+                         if (const std::optional<SamlAssertion> assertion = fetched.result())
+                             assumeRole(*assertion);
+                         else
+                             setFailure(noAssertionReason, true);
+                     } catch (...) {
+                         setFailure(failureReason(std::current_exception()), true);
+                     }
+                     changePending(-1);
+                 });
 }
 
 void AwsAssumeRolePageState::assumeRole(const SamlAssertion &assertion) {
     changePending(+1);
-    _stsClient = std::make_unique<StsClient>(context().settings.stsRegion,
+    _stsClient = std::make_unique<StsClient>(context().network, context().settings.stsRegion,
                                              context().settings.caCertificates);
-    _stsClient
-        ->AssumeRoleWithSAML(_awsRole.roleArn(), _awsRole.principalArn(), assertion.data(),
-                             _durationSeconds)
-        .then(this,
-              [this](const AssumeRoleWithSamlResponse &response) {
-                  if (response.credentials) {
-                      _credentials = response.credentials;
-                      emit credentialsChanged();
-                  }
-              })
-        .onFailed(this, [] {})
-        .then(this, [this] {
-            _stsClient->close();
-            changePending(-1);
-        });
+    whenFinished(this,
+                 _stsClient->AssumeRoleWithSAML(_awsRole.roleArn(), _awsRole.principalArn(),
+                                                assertion.data(), _durationSeconds),
+                 [this](const QFuture<AssumeRoleWithSamlResponse> &assumed) {
+                     try {
+                         if (const std::optional<Credentials> credentials =
+                                 assumed.result().credentials)
+                             receiveCredentials(*credentials);
+                         else
+                             setFailure(noCredentialsReason, true);
+                     } catch (...) {
+                         setFailure(failureReason(std::current_exception()), true);
+                     }
+                     _stsClient->close();
+                     changePending(-1);
+                 });
+}
+
+void AwsAssumeRolePageState::receiveCredentials(const Credentials &credentials) {
+    _credentials = credentials;
+    emit credentialsChanged();
+    refreshCountdown();
+    _ticker.start();
+    if (const std::optional<PendingApply> pending = std::exchange(_pendingApply, std::nullopt))
+        applyTo(pending->profile, pending->outcomeNote);
+}
+
+void AwsAssumeRolePageState::retry() {
+    if (isFetching())
+        return;
+    setFailure({});
+    fetchCredentials();
+}
+
+void AwsAssumeRolePageState::renew() {
+    if (isFetching())
+        return;
+    if (_appliedProfile)
+        _pendingApply = PendingApply{
+            *_appliedProfile,
+            QStringLiteral(", renewed at %1")
+                .arg(context().clock().toLocalTime().toString(QStringLiteral("HH:mm")))};
+    setFailure({});
+    fetchCredentials();
+}
+
+void AwsAssumeRolePageState::refreshCountdown() {
+    if (!_credentials)
+        return;
+    const QDateTime now = context().clock();
+    const ExpiryCountdown countdown = expiryCountdown(now, _credentials->Expiration);
+    if (countdown.text != _countdown.text || countdown.warning != _countdown.warning) {
+        _countdown = countdown;
+        emit countdownChanged();
+    }
+    if (_keepFresh && !isFetching() && _keptFreshExpiration != _credentials->Expiration &&
+        now.secsTo(_credentials->Expiration) <= expiryWarningSeconds) {
+        _keptFreshExpiration = _credentials->Expiration;
+        renew();
+    }
 }
 
 void AwsAssumeRolePageState::changePending(int delta) {
     _pendingCount += delta;
-    setLoading(_pendingCount > 0);
+    if (_pendingCount == 0 || (delta > 0 && _pendingCount == 1))
+        emit isFetchingChanged();
+    // Renewals run behind the credentials already shown.
+    setLoading(_pendingCount > 0 && !_credentials);
 }
 
 QString AwsAssumeRolePageState::accessKeyId() const {
@@ -85,7 +178,27 @@ QString AwsAssumeRolePageState::sessionToken() const {
 }
 
 QString AwsAssumeRolePageState::expiration() const {
-    return _credentials ? expirationText(_credentials->Expiration) : QString();
+    if (!_credentials)
+        return {};
+    return _credentials->ExpirationText.isEmpty() ? expirationText(_credentials->Expiration)
+                                                  : _credentials->ExpirationText;
+}
+
+QString AwsAssumeRolePageState::localExpiration() const {
+    if (!_credentials)
+        return {};
+    return _credentials->Expiration.toLocalTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss t"));
+}
+
+QString AwsAssumeRolePageState::fileText() const {
+    return _showSecrets ? _fileText : maskSecrets(_fileText);
+}
+
+void AwsAssumeRolePageState::setShowSecrets(bool show) {
+    if (_showSecrets == show)
+        return;
+    _showSecrets = show;
+    emit fileTextChanged();
 }
 
 void AwsAssumeRolePageState::setProfileField(const QString &text) {
@@ -95,7 +208,22 @@ void AwsAssumeRolePageState::setProfileField(const QString &text) {
     emit profileFieldChanged();
 }
 
+void AwsAssumeRolePageState::setKeepFresh(bool keepFresh) {
+    if (_keepFresh == keepFresh)
+        return;
+    _keepFresh = keepFresh;
+    emit keepFreshChanged();
+    try {
+        context().recentRoles.setKeepFresh(_app.id(), _awsRole.roleArn(), keepFresh);
+    } catch (const Error &error) {
+        setApplyOutcome(QStringLiteral("Keep fresh is not remembered: %1").arg(error.message()));
+    }
+    refreshCountdown();
+}
+
 void AwsAssumeRolePageState::copy(Field field) const {
+    if (!_credentials)
+        return;
     QString value;
     switch (field) {
     case Field::AccessKeyId:
@@ -112,19 +240,42 @@ void AwsAssumeRolePageState::copy(Field field) const {
 }
 
 void AwsAssumeRolePageState::apply() {
+    applyTo(_profileField, {});
+}
+
+void AwsAssumeRolePageState::applyTo(const QString &profile, const QString &outcomeNote) {
     if (!_credentials)
         return;
-    const QString profile = _profileField;
-    _credentialsFile.apply(profile, *_credentials)
-        .then(this,
-              [this, profile](const ApplyOutcome &outcome) {
-                  setFileText(outcome.text);
-                  setApplyOutcome(
-                      QStringLiteral("Saved profile [%1] to %2").arg(profile, outcome.path));
-              })
-        .onFailed(this, [this](const Error &error) {
-            setApplyOutcome(QStringLiteral("Not saved: %1").arg(error.message()));
-        });
+    whenFinished(this, _credentialsFile.apply(profile, *_credentials),
+                 [this, profile, outcomeNote](const QFuture<ApplyOutcome> &applied) {
+                     try {
+                         const ApplyOutcome &outcome = applied.result();
+                         setFileText(outcome.text);
+                         _appliedProfile = profile;
+                         setApplyOutcome(
+                             QStringLiteral("Saved profile [%1] to %2").arg(profile, outcome.path) +
+                             outcomeNote);
+                         rememberRole(profile);
+                     } catch (...) {
+                         setApplyOutcome(QStringLiteral("Not saved: %1")
+                                             .arg(fileFailureReason(std::current_exception())));
+                     }
+                 });
+}
+
+void AwsAssumeRolePageState::rememberRole(const QString &profile) {
+    try {
+        context().recentRoles.remember({.appId = _app.id(),
+                                        .appName = _app.name(),
+                                        .roleArn = _awsRole.roleArn(),
+                                        .principalArn = _awsRole.principalArn(),
+                                        .durationSeconds = _durationSeconds,
+                                        .profile = profile,
+                                        .keepFresh = _keepFresh});
+    } catch (const Error &error) {
+        setApplyOutcome(_applyOutcome +
+                        QStringLiteral("; not remembered: %1").arg(error.message()));
+    }
 }
 
 void AwsAssumeRolePageState::setFileText(const QString &text) {

@@ -8,7 +8,9 @@
 #include "infrastructures/orvo/orvo_client.h"
 #include "infrastructures/sts/sts_client.h"
 #include "screen_state.h"
+#include "views/expiry_countdown.h"
 
+#include <QTimer>
 #include <memory>
 #include <optional>
 
@@ -19,26 +21,47 @@ class AwsAssumeRolePageState : public ScreenState {
     Q_PROPERTY(QString accessKeyId READ accessKeyId NOTIFY credentialsChanged)
     Q_PROPERTY(QString secretAccessKey READ secretAccessKey NOTIFY credentialsChanged)
     Q_PROPERTY(QString sessionToken READ sessionToken NOTIFY credentialsChanged)
+    Q_PROPERTY(bool hasCredentials READ hasCredentials NOTIFY credentialsChanged)
+    // The expiration in UTC as STS wrote it, and in local time.
     Q_PROPERTY(QString expiration READ expiration NOTIFY credentialsChanged)
+    Q_PROPERTY(QString localExpiration READ localExpiration NOTIFY credentialsChanged)
+    Q_PROPERTY(QString countdown READ countdown NOTIFY countdownChanged)
+    Q_PROPERTY(bool expiryWarning READ expiryWarning NOTIFY countdownChanged)
+    // The credentials file, its secret values masked unless showSecrets.
     Q_PROPERTY(QString fileText READ fileText NOTIFY fileTextChanged)
+    Q_PROPERTY(bool showSecrets READ showSecrets WRITE setShowSecrets NOTIFY fileTextChanged)
     Q_PROPERTY(
         QString profileField READ profileField WRITE setProfileField NOTIFY profileFieldChanged)
     // One short line under the profile row: where the profile went, or why it did not.
     Q_PROPERTY(QString applyOutcome READ applyOutcome NOTIFY applyOutcomeChanged)
+    // New credentials are being fetched (the first ones or a renewal).
+    Q_PROPERTY(bool isFetching READ isFetching NOTIFY isFetchingChanged)
+    Q_PROPERTY(bool keepFresh READ keepFresh WRITE setKeepFresh NOTIFY keepFreshChanged)
 
 public:
+    // With applyToProfile, the credentials are written to that profile as soon as they come.
     AwsAssumeRolePageState(AppContext &context, Authorization authorization, App app,
-                           AwsRole awsRole, std::optional<qint64> durationSeconds);
+                           AwsRole awsRole, std::optional<qint64> durationSeconds,
+                           std::optional<QString> applyToProfile = std::nullopt);
     ~AwsAssumeRolePageState() override;
 
     QString accessKeyId() const;
     QString secretAccessKey() const;
     QString sessionToken() const;
+    bool hasCredentials() const { return _credentials.has_value(); }
     QString expiration() const;
-    const QString &fileText() const { return _fileText; }
+    QString localExpiration() const;
+    const QString &countdown() const { return _countdown.text; }
+    bool expiryWarning() const { return _countdown.warning; }
+    QString fileText() const;
+    bool showSecrets() const { return _showSecrets; }
+    void setShowSecrets(bool show);
     const QString &profileField() const { return _profileField; }
     void setProfileField(const QString &text);
     const QString &applyOutcome() const { return _applyOutcome; }
+    bool isFetching() const { return _pendingCount > 0; }
+    bool keepFresh() const { return _keepFresh; }
+    void setKeepFresh(bool keepFresh);
     std::optional<qint64> durationSeconds() const { return _durationSeconds; }
 
     enum class Field { AccessKeyId, SecretAccessKey, SessionToken };
@@ -46,16 +69,36 @@ public:
     Q_INVOKABLE void copy(Field field) const;
     // Writes the credentials under the typed profile; nothing without credentials.
     Q_INVOKABLE void apply();
+    // New credentials for the same role, written to the profile last written from here.
+    Q_INVOKABLE void renew();
+    void retry() override;
+
+    // Brings the countdown to the clock's time and renews when Keep fresh says so; the screen's
+    // timer calls it every second.
+    void refreshCountdown();
 
 signals:
     void credentialsChanged();
+    void countdownChanged();
     void fileTextChanged();
     void profileFieldChanged();
     void applyOutcomeChanged();
+    void isFetchingChanged();
+    void keepFreshChanged();
 
 private:
+    // A write that follows the arrival of credentials by itself.
+    struct PendingApply {
+        QString profile;
+        QString outcomeNote;
+    };
+
     void readCredential();
+    void fetchCredentials();
     void assumeRole(const SamlAssertion &assertion);
+    void receiveCredentials(const Credentials &credentials);
+    void applyTo(const QString &profile, const QString &outcomeNote);
+    void rememberRole(const QString &profile);
     void changePending(int delta);
     void setFileText(const QString &text);
     void setApplyOutcome(const QString &text);
@@ -69,9 +112,18 @@ private:
     CredentialsFile _credentialsFile;
     int _pendingCount = 0;
     std::optional<Credentials> _credentials;
+    std::optional<PendingApply> _pendingApply;
+    std::optional<QString> _appliedProfile;
     QString _fileText;
+    bool _showSecrets = false;
     QString _profileField;
     QString _applyOutcome;
+    bool _keepFresh = false;
+    // The expiration of the credentials Keep fresh last renewed, so that a failed renewal is
+    // not repeated every second.
+    QDateTime _keptFreshExpiration;
+    ExpiryCountdown _countdown;
+    QTimer _ticker;
 };
 
 // ISO 8601 with milliseconds, microseconds only when not zero, and Z for UTC.

@@ -19,7 +19,7 @@ AwsRoleListPageState::AwsRoleListPageState(AppContext &context, Authorization au
                                            App app)
     : ScreenState(QStringLiteral("AwsRoleListPage"), context),
       _authorization(std::move(authorization)), _app(std::move(app)) {
-    _orvoClient.emplace(_authorization, context.settings.portalUrl,
+    _orvoClient.emplace(context.network, _authorization, context.settings.portalUrl,
                         context.settings.caCertificates);
     setLoading(true);
     _orvoClient->listMyAppAttributes(_app)

@@ -9,4 +9,6 @@ struct Credentials {
     QDateTime Expiration; // UTC
     QString SecretAccessKey;
     QString SessionToken;
+    // Expiration as STS wrote it, with all its fraction digits (QDateTime keeps milliseconds).
+    QString ExpirationText;
 };

@@ -13,8 +13,11 @@
 // abandonment error given at construction, so the caller's handler still runs once.
 template <typename T> class Completion {
 public:
-    explicit Completion(Error abandoned = Error(QStringLiteral("the operation was abandoned")))
-        : _abandoned(std::move(abandoned)) {
+    Completion() : Completion(Error(QStringLiteral("the operation was abandoned"))) {}
+    // The error keeps its own kind: it is stored as thrown, not as an Error.
+    template <typename AbandonedError>
+    explicit Completion(const AbandonedError &abandoned)
+        : _abandoned(std::make_exception_ptr(abandoned)) {
         _promise.start();
     }
     ~Completion() {
@@ -24,8 +27,9 @@ public:
     Completion(const Completion &) = delete;
     Completion &operator=(const Completion &) = delete;
 
-    static std::shared_ptr<Completion> make(Error abandoned) {
-        return std::make_shared<Completion>(std::move(abandoned));
+    template <typename AbandonedError>
+    static std::shared_ptr<Completion> make(const AbandonedError &abandoned) {
+        return std::make_shared<Completion>(abandoned);
     }
 
     QFuture<T> future() { return _promise.future(); }
@@ -56,7 +60,7 @@ public:
 
 private:
     QPromise<T> _promise;
-    Error _abandoned;
+    std::exception_ptr _abandoned;
     bool _done = false;
 };
 

@@ -1,38 +1,17 @@
 #include "infrastructures/http_exchange.h"
 
 #include "domains/errors.h"
+#include "infrastructures/completion.h"
 
 #include <QNetworkAccessManager>
 #include <QNetworkProxyFactory>
 #include <QNetworkReply>
-#include <QPromise>
 #include <QSslConfiguration>
 #include <QTimer>
 
 namespace {
 
-// Fails the pending result if the reply goes away without finishing (its manager was
-// destroyed), so a caller's completion step still runs exactly once.
-struct PendingReply {
-    QPromise<HttpResponse> promise;
-    bool done = false;
-    bool tooLarge = false;
-
-    ~PendingReply() {
-        if (!done)
-            fail(QStringLiteral("request ended before its response arrived"));
-    }
-    void fail(const QString &message) {
-        done = true;
-        promise.setException(NetworkError(message));
-        promise.finish();
-    }
-    void succeed(HttpResponse response) {
-        done = true;
-        promise.addResult(std::move(response));
-        promise.finish();
-    }
-};
+using PendingReply = Completion<HttpResponse>;
 
 // Errors below the HTTP layer; the others only echo the status code, which callers judge.
 bool isTransportFailure(QNetworkReply::NetworkError error) {
@@ -40,44 +19,70 @@ bool isTransportFailure(QNetworkReply::NetworkError error) {
            error == QNetworkReply::ProtocolUnknownError || error == QNetworkReply::ProtocolFailure;
 }
 
+// What the user can act on; Qt's own texts may quote the whole URL.
+QString transportFailure(const QString &host, QNetworkReply::NetworkError error) {
+    switch (error) {
+    case QNetworkReply::HostNotFoundError:
+        return QStringLiteral("%1 was not found").arg(host);
+    case QNetworkReply::ConnectionRefusedError:
+        return QStringLiteral("%1 refused the connection").arg(host);
+    case QNetworkReply::TimeoutError:
+    case QNetworkReply::OperationCanceledError:
+        return QStringLiteral("%1 did not answer in time").arg(host);
+    case QNetworkReply::SslHandshakeFailedError:
+        return QStringLiteral("the certificate of %1 was refused").arg(host);
+    case QNetworkReply::ProxyConnectionRefusedError:
+    case QNetworkReply::ProxyConnectionClosedError:
+    case QNetworkReply::ProxyNotFoundError:
+    case QNetworkReply::ProxyTimeoutError:
+    case QNetworkReply::ProxyAuthenticationRequiredError:
+        return QStringLiteral("the proxy to %1 failed").arg(host);
+    default:
+        return QStringLiteral("the connection to %1 failed").arg(host);
+    }
+}
+
 } // namespace
 
-QFuture<HttpResponse> exchange(QNetworkAccessManager &manager, QNetworkRequest request,
-                               const QByteArray &verb, const QByteArray &body) {
+QFuture<HttpResponse> exchange(QNetworkAccessManager &manager, QObject &replyOwner,
+                               QNetworkRequest request, const QByteArray &verb,
+                               const QByteArray &body) {
     if (request.transferTimeout() == 0)
         request.setTransferTimeout(defaultTransferTimeoutMs);
     request.setAttribute(QNetworkRequest::RedirectPolicyAttribute,
                          QNetworkRequest::ManualRedirectPolicy);
 
-    auto pending = std::make_shared<PendingReply>();
-    pending->promise.start();
-    QFuture<HttpResponse> future = pending->promise.future();
+    const QString host = request.url().host();
+    auto pending = PendingReply::make(
+        NetworkError(QStringLiteral("the request to %1 was cancelled").arg(host)));
+    QFuture<HttpResponse> future = pending->future();
+    auto tooLarge = std::make_shared<bool>(false);
 
     QNetworkReply *reply = manager.sendCustomRequest(request, verb, body);
+    reply->setParent(&replyOwner);
     // Qt's own timeout restarts with every byte; this one does not.
     auto *deadline = new QTimer(reply);
     deadline->setSingleShot(true);
     QObject::connect(deadline, &QTimer::timeout, reply, &QNetworkReply::abort);
     deadline->start(request.transferTimeout());
     QObject::connect(reply, &QNetworkReply::downloadProgress, reply,
-                     [reply, pending](qint64 received) {
+                     [reply, tooLarge](qint64 received) {
                          if (received <= maximumResponseBytes)
                              return;
-                         pending->tooLarge = true;
+                         *tooLarge = true;
                          reply->abort();
                      });
-    QObject::connect(reply, &QNetworkReply::finished, reply, [reply, pending] {
+    QObject::connect(reply, &QNetworkReply::finished, reply, [reply, pending, tooLarge, host] {
         reply->deleteLater();
-        if (pending->tooLarge)
-            return pending->fail(QStringLiteral("the answer is too large"));
+        if (*tooLarge)
+            return pending->fail(
+                NetworkError(QStringLiteral("the answer from %1 is too large").arg(host)));
         const QVariant status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
-        if (!status.isValid() || isTransportFailure(reply->error())) {
-            pending->fail(reply->errorString());
-            return;
-        }
-        pending->succeed({status.toInt(),
-                          reply->header(QNetworkRequest::ContentTypeHeader).toByteArray(),
-                          reply->readAll()});
+        if (!status.isValid() || isTransportFailure(reply->error()))
+            return pending->fail(NetworkError(transportFailure(host, reply->error())));
+        pending->succeed(HttpResponse{
+            status.toInt(), reply->header(QNetworkRequest::ContentTypeHeader).toByteArray(),
+            reply->readAll()});
     });
     return future;
 }

@@ -7,7 +7,7 @@
 
 void RegisterGeneratedPlugins(PluginRegistry &registry) {
     PluginRegistrar webAuthSession = registry.registrarFor(QStringLiteral("BrowserWebAuthSession"));
-    BrowserWebAuthSession::registerWith(webAuthSession);
+    webAuthSession.publish(channels::webAuthSession, new BrowserWebAuthSession);
     PluginRegistrar directories = registry.registrarFor(QStringLiteral("DirectoryLookup"));
     DirectoryLookup::registerWith(directories);
     PluginRegistrar urlLauncher = registry.registrarFor(QStringLiteral("UrlLauncher"));

@@ -80,7 +80,8 @@ struct PendingSignIn {
         request.setHeader(QNetworkRequest::ContentTypeHeader,
                           QByteArrayLiteral("application/x-www-form-urlencoded; charset=utf-8"));
         trustAlso(request, caCertificates);
-        exchange(*network, request, "POST", formEncodePairs(form, EmptyValue::NameAndEquals))
+        exchange(*network, *network, request, "POST",
+                 formEncodePairs(form, EmptyValue::NameAndEquals))
             .then([self = *this, code](const QFuture<HttpResponse> &answer) {
                 self.answered(answer, code);
             });
@@ -93,10 +94,9 @@ struct PendingSignIn {
         } catch (const SignInError &error) {
             completion->fail(error);
         } catch (const NetworkError &error) {
-            // Qt's words for a transport failure hold neither the request body nor a secret.
+            // Names the host and what went wrong, never the request.
             completion->fail(
-                SignInError(QStringLiteral("Could not reach the sign-in server %1: %2")
-                                .arg(settings.serverUrl.authority(), error.message())));
+                SignInError(QStringLiteral("Sign-in failed: %1").arg(error.message())));
         }
     }
 };

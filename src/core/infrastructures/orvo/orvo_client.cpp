@@ -1,14 +1,13 @@
 #include "infrastructures/orvo/orvo_client.h"
 
 #include "domains/errors.h"
+#include "infrastructures/completion.h"
 #include "infrastructures/http_exchange.h"
 #include "infrastructures/orvo/app_path.h"
 #include "infrastructures/orvo/portal_answer.h"
 
 #include <QJsonArray>
 #include <QNetworkAccessManager>
-#include <QPromise>
-#include <memory>
 
 namespace {
 
@@ -23,19 +22,13 @@ template <typename Record> QList<Record> records(const std::optional<QJsonValue>
     return result;
 }
 
-template <typename T> QFuture<T> failed(const Error &error) {
-    QPromise<T> promise;
-    promise.start();
-    promise.setException(error);
-    promise.finish();
-    return promise.future();
-}
-
 } // namespace
 
-OrvoClient::OrvoClient(Authorization authorization, QUrl portalBaseUrl,
-                       QList<QSslCertificate> extraCaCertificates, int transferTimeoutMs)
-    : _authorization(std::move(authorization)), _portalBaseUrl(std::move(portalBaseUrl)),
+OrvoClient::OrvoClient(QNetworkAccessManager &network, Authorization authorization,
+                       QUrl portalBaseUrl, QList<QSslCertificate> extraCaCertificates,
+                       int transferTimeoutMs)
+    : _network(network), _authorization(std::move(authorization)),
+      _portalBaseUrl(std::move(portalBaseUrl)),
       _extraCaCertificates(std::move(extraCaCertificates)), _transferTimeoutMs(transferTimeoutMs) {}
 
 QFuture<QList<App>> OrvoClient::listMyApps() const {
@@ -71,7 +64,7 @@ QFuture<std::optional<QJsonValue>> OrvoClient::fetchAppData(const App &app,
     try {
         path = appPath(app, leaf);
     } catch (const InvalidArgumentError &error) {
-        return failed<std::optional<QJsonValue>>(error);
+        return failedFuture<std::optional<QJsonValue>>(error);
     }
     return fetchData(path, {});
 }
@@ -87,13 +80,5 @@ QFuture<std::optional<QJsonValue>> OrvoClient::fetchData(const QString &encodedP
     request.setRawHeader("authorization", "Bearer " + _authorization.accessToken().toUtf8());
     request.setTransferTimeout(_transferTimeoutMs);
     trustAlso(request, _extraCaCertificates);
-
-    // One manager per request: nothing is shared between requests, and a request goes on
-    // after the screen and its client have gone. The continuation runs inside the reply's
-    // finished signal, so the manager, the reply's parent, may only be deleted later.
-    const std::shared_ptr<QNetworkAccessManager> manager(
-        new QNetworkAccessManager, [](QNetworkAccessManager *m) { m->deleteLater(); });
-    return exchange(*manager, request, "GET").then([manager](const HttpResponse &response) {
-        return portalData(response);
-    });
+    return exchange(_network, *_requests, request, "GET").then(portalData);
 }

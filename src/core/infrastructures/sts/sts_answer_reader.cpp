@@ -101,10 +101,10 @@ QDateTime readExpiration(const QString &text) {
 }
 
 Credentials readCredentials(const Element &element) {
-    return {element.required(QLatin1StringView("AccessKeyId")).text,
-            readExpiration(element.required(QLatin1StringView("Expiration")).text),
+    const QString &expiration = element.required(QLatin1StringView("Expiration")).text;
+    return {element.required(QLatin1StringView("AccessKeyId")).text, readExpiration(expiration),
             element.required(QLatin1StringView("SecretAccessKey")).text,
-            element.required(QLatin1StringView("SessionToken")).text};
+            element.required(QLatin1StringView("SessionToken")).text, expiration};
 }
 
 } // namespace

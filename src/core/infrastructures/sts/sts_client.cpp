@@ -1,6 +1,7 @@
 #include "infrastructures/sts/sts_client.h"
 
 #include "domains/errors.h"
+#include "infrastructures/completion.h"
 #include "infrastructures/http_exchange.h"
 #include "infrastructures/sts/assume_role_with_saml_request.h"
 #include "infrastructures/sts/signing_key_lookup.h"
@@ -10,33 +11,12 @@
 
 #include <QNetworkAccessManager>
 #include <QPointer>
-#include <QPromise>
 #include <QTextStream>
 
 namespace {
 
 // Completes the caller's future exactly once, failing it if the call is dropped unfinished.
-struct PendingCall {
-    QPromise<AssumeRoleWithSamlResponse> promise;
-    bool done = false;
-
-    PendingCall() { promise.start(); }
-    ~PendingCall() {
-        if (!done)
-            fail(
-                std::make_exception_ptr(NetworkError(QStringLiteral("STS call ended unanswered"))));
-    }
-    void succeed(AssumeRoleWithSamlResponse response) {
-        done = true;
-        promise.addResult(std::move(response));
-        promise.finish();
-    }
-    void fail(std::exception_ptr error) {
-        done = true;
-        promise.setException(error);
-        promise.finish();
-    }
-};
+using PendingCall = Completion<AssumeRoleWithSamlResponse>;
 
 // Answers that blame the signature or the keys, not the assertion: unsigned may still work.
 bool refusesSignature(const QString &code) {
@@ -96,16 +76,17 @@ PreparedRequests prepare(const StsEndpoint &endpoint, const QByteArray &body,
     return {signedRequest, request};
 }
 
-void send(const std::shared_ptr<PendingCall> &call, QPointer<QNetworkAccessManager> http,
-          const QNetworkRequest &request, const QByteArray &body,
+void send(const std::shared_ptr<PendingCall> &call, QNetworkAccessManager &network,
+          QPointer<QObject> requests, const QNetworkRequest &request, const QByteArray &body,
           std::optional<QNetworkRequest> unsignedRetry, std::exception_ptr earlierRefusal) {
-    exchange(*http, request, QByteArrayLiteral("POST"), body)
-        .then([=](QFuture<HttpResponse> answer) {
+    exchange(network, *requests, request, QByteArrayLiteral("POST"), body)
+        .then([=, &network](QFuture<HttpResponse> answer) {
             try {
                 call->succeed(readAssumeRoleWithSamlAnswer(answer.result().body));
             } catch (const StsServiceError &refusal) {
-                if (unsignedRetry && http && refusesSignature(refusal.code()))
-                    send(call, http, *unsignedRetry, body, std::nullopt, std::current_exception());
+                if (unsignedRetry && requests && refusesSignature(refusal.code()))
+                    send(call, network, requests, *unsignedRetry, body, std::nullopt,
+                         std::current_exception());
                 else
                     call->fail(std::current_exception());
             } catch (...) {
@@ -117,20 +98,20 @@ void send(const std::shared_ptr<PendingCall> &call, QPointer<QNetworkAccessManag
 
 } // namespace
 
-StsClient::StsClient(QString region, QList<QSslCertificate> caBundle, Clock clock,
-                     int transferTimeoutMs)
-    : _region(std::move(region)), _caBundle(std::move(caBundle)), _clock(std::move(clock)),
-      _transferTimeoutMs(transferTimeoutMs), _http(std::make_unique<QNetworkAccessManager>()) {}
+StsClient::StsClient(QNetworkAccessManager &network, QString region,
+                     QList<QSslCertificate> caBundle, Clock clock, int transferTimeoutMs)
+    : _network(network), _region(std::move(region)), _caBundle(std::move(caBundle)),
+      _clock(std::move(clock)), _transferTimeoutMs(transferTimeoutMs) {}
 
 StsClient::~StsClient() = default;
 
 QFuture<AssumeRoleWithSamlResponse>
 StsClient::AssumeRoleWithSAML(const QString &roleArn, const QString &principalArn,
                               const QString &samlAssertion, std::optional<qint64> durationSeconds) {
-    const auto call = std::make_shared<PendingCall>();
-    QFuture<AssumeRoleWithSamlResponse> future = call->promise.future();
+    const auto call = PendingCall::make(NetworkError(QStringLiteral("STS call ended unanswered")));
+    QFuture<AssumeRoleWithSamlResponse> future = call->future();
     try {
-        if (!_http)
+        if (!_requests)
             throw NetworkError(QStringLiteral("the STS client is closed"));
         const AssumeRoleWithSamlArguments arguments{roleArn, principalArn, samlAssertion,
                                                     durationSeconds};
@@ -143,7 +124,8 @@ StsClient::AssumeRoleWithSAML(const QString &roleArn, const QString &principalAr
             prepare(endpoint, body, keys, _clock(),
                     _caBundle + loadCaBundle(environment.value(QStringLiteral("AWS_CA_BUNDLE"))),
                     _transferTimeoutMs);
-        send(call, _http.get(), requests.first, body, requests.unsignedRetry, nullptr);
+        send(call, _network, _requests.get(), requests.first, body, requests.unsignedRetry,
+             nullptr);
     } catch (...) {
         call->fail(std::current_exception());
     }
@@ -151,5 +133,5 @@ StsClient::AssumeRoleWithSAML(const QString &roleArn, const QString &principalAr
 }
 
 void StsClient::close() {
-    _http.reset();
+    _requests.reset();
 }

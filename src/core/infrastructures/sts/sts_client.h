@@ -6,6 +6,7 @@
 #include <QDateTime>
 #include <QFuture>
 #include <QList>
+#include <QObject>
 #include <QSslCertificate>
 #include <QString>
 #include <functional>
@@ -14,16 +15,17 @@
 
 class QNetworkAccessManager;
 
-// AWS STS over the Query protocol; one client per role assumption, closed when its call ends.
+// AWS STS over the Query protocol. The client owns its requests: closing or destroying it
+// aborts them, and their calls fail.
 class StsClient {
 public:
     using Clock = std::function<QDateTime()>;
 
-    // Reads and sends nothing; caBundle adds trusted roots to the system's; transferTimeoutMs
-    // bounds each request from start to end.
-    explicit StsClient(QString region, QList<QSslCertificate> caBundle = {},
-                       Clock clock = &QDateTime::currentDateTimeUtc,
-                       int transferTimeoutMs = defaultTransferTimeoutMs);
+    // Reads and sends nothing; network must outlive the client; caBundle adds trusted roots
+    // to the system's; transferTimeoutMs bounds each request from start to end.
+    StsClient(QNetworkAccessManager &network, QString region, QList<QSslCertificate> caBundle = {},
+              Clock clock = &QDateTime::currentDateTimeUtc,
+              int transferTimeoutMs = defaultTransferTimeoutMs);
     ~StsClient();
     StsClient(const StsClient &) = delete;
     StsClient &operator=(const StsClient &) = delete;
@@ -36,13 +38,16 @@ public:
                                                            const QString &samlAssertion,
                                                            std::optional<qint64> durationSeconds);
 
-    // Ends the connections at once, failing a call still in flight; a second close does nothing.
+    // Aborts the calls in flight, which fail; later calls fail at once. A second close does
+    // nothing.
     void close();
 
 private:
+    QNetworkAccessManager &_network;
     QString _region;
     QList<QSslCertificate> _caBundle;
     Clock _clock;
     int _transferTimeoutMs;
-    std::unique_ptr<QNetworkAccessManager> _http;
+    // The parent of the client's replies; gone once closed.
+    std::unique_ptr<QObject> _requests = std::make_unique<QObject>();
 };

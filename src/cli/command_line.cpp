@@ -1,0 +1,182 @@
+#include "command_line.h"
+
+#include "exit_status.h"
+
+#include <QCommandLineParser>
+
+namespace {
+
+constexpr qint64 shortestDuration = 900;
+constexpr qint64 longestDuration = 43'200;
+
+const QString exitStatuses =
+    QStringLiteral("Exit status:\n"
+                   "  0  success\n"
+                   "  1  another failure (settings, the sign-in hand-over)\n"
+                   "  2  usage error\n"
+                   "  3  sign-in failed, was cancelled or timed out\n"
+                   "  4  no such application or role\n"
+                   "  5  AWS STS refused or could not be reached\n"
+                   "  6  the credentials file was not written\n"
+                   "  7  the portal refused or could not be reached\n");
+
+const QString appsUsage = QStringLiteral(
+    "Usage: quillmere apps [--json]\n"
+    "Lists the AWS applications the portal assigns to you: id and name, one per line.\n"
+    "Signs in through your browser.\n\n"
+    "  --json    one JSON array of {\"id\", \"name\"}\n"
+    "  --help    show this help\n");
+
+const QString rolesUsage = QStringLiteral(
+    "Usage: quillmere roles --app APP [--json]\n"
+    "Lists the roles an application offers: role name, account id, account name and role ARN,\n"
+    "one per line, separated by tabs. Signs in through your browser.\n\n"
+    "  --app APP   the application's id or exact name\n"
+    "  --json      one JSON array of {\"roleName\", \"accountId\", \"accountName\", \"roleArn\",\n"
+    "              \"principalArn\"}\n"
+    "  --help      show this help\n");
+
+const QString credentialsUsage = QStringLiteral(
+    "Usage: quillmere credentials --app APP --role ROLE [--duration SECONDS]\n"
+    "                             [--format json|env|ini] [--profile NAME] [--no-cache]\n"
+    "Prints temporary AWS credentials for a role. The default output is the object an AWS\n"
+    "credential_process prints. Credentials are kept in a private cache and given again,\n"
+    "with no sign-in, while more than 5 minutes of their validity remain.\n\n"
+    "  --app APP          the application's id or exact name\n"
+    "  --role ROLE        the role's ARN, or its name when no other role has it\n"
+    "  --duration S       validity asked of AWS STS, 900 to 43200 seconds\n"
+    "  --format F         json (default), env (exports for $SHELL) or ini (a profile section)\n"
+    "  --profile NAME     write them into the AWS credentials file as this profile; nothing\n"
+    "                     is printed unless --format is given\n"
+    "  --no-cache         neither read nor keep the cache\n"
+    "  --help             show this help\n");
+
+[[noreturn]] void usageError(const QString &reason, const QString &usage) {
+    throw CommandFailure(UsageError, reason + QStringLiteral("\n\n") + usage);
+}
+
+QCommandLineOption helpOption() {
+    return QCommandLineOption(QStringLiteral("help"), QStringLiteral("Show this help."));
+}
+
+// Parses with the options given; no positional arguments are accepted.
+void parseStrictly(QCommandLineParser &parser, const QStringList &arguments, const QString &usage) {
+    // QCommandLineParser wants the program's name first.
+    if (!parser.parse(QStringList{QStringLiteral("quillmere")} + arguments.mid(1)))
+        usageError(parser.errorText(), usage);
+    if (!parser.positionalArguments().isEmpty())
+        usageError(QStringLiteral("unexpected argument: %1").arg(parser.positionalArguments()[0]),
+                   usage);
+}
+
+QString requiredValue(const QCommandLineParser &parser, const QString &name, const QString &usage) {
+    const QString value = parser.value(name);
+    if (value.isEmpty())
+        usageError(QStringLiteral("--%1 is required").arg(name), usage);
+    return value;
+}
+
+qint64 durationSeconds(const QString &text) {
+    bool ok = false;
+    const qint64 value = text.toLongLong(&ok);
+    const bool digitsOnly = !text.isEmpty() && std::all_of(text.begin(), text.end(),
+                                                           [](QChar c) { return c.isDigit(); });
+    if (!ok || !digitsOnly || value < shortestDuration || value > longestDuration)
+        usageError(QStringLiteral("--duration must be a whole number of seconds from %1 to %2")
+                       .arg(shortestDuration)
+                       .arg(longestDuration),
+                   credentialsUsage);
+    return value;
+}
+
+CredentialsFormat credentialsFormat(const QString &text) {
+    if (text == u"json")
+        return CredentialsFormat::Json;
+    if (text == u"env")
+        return CredentialsFormat::Env;
+    if (text == u"ini")
+        return CredentialsFormat::Ini;
+    usageError(QStringLiteral("--format must be json, env or ini"), credentialsUsage);
+}
+
+Command parseApps(const QStringList &arguments) {
+    QCommandLineParser parser;
+    const QCommandLineOption json(QStringLiteral("json"));
+    parser.addOptions({json, helpOption()});
+    parseStrictly(parser, arguments, appsUsage);
+    if (parser.isSet(QStringLiteral("help")))
+        return HelpRequest{appsUsage + u'\n' + exitStatuses};
+    return ListAppsCommand{parser.isSet(json)};
+}
+
+Command parseRoles(const QStringList &arguments) {
+    QCommandLineParser parser;
+    const QCommandLineOption app(QStringLiteral("app"), {}, QStringLiteral("APP"));
+    const QCommandLineOption json(QStringLiteral("json"));
+    parser.addOptions({app, json, helpOption()});
+    parseStrictly(parser, arguments, rolesUsage);
+    if (parser.isSet(QStringLiteral("help")))
+        return HelpRequest{rolesUsage + u'\n' + exitStatuses};
+    return ListRolesCommand{requiredValue(parser, QStringLiteral("app"), rolesUsage),
+                            parser.isSet(json)};
+}
+
+Command parseCredentials(const QStringList &arguments) {
+    QCommandLineParser parser;
+    const QCommandLineOption app(QStringLiteral("app"), {}, QStringLiteral("APP"));
+    const QCommandLineOption role(QStringLiteral("role"), {}, QStringLiteral("ROLE"));
+    const QCommandLineOption duration(QStringLiteral("duration"), {}, QStringLiteral("S"));
+    const QCommandLineOption format(QStringLiteral("format"), {}, QStringLiteral("F"));
+    const QCommandLineOption profile(QStringLiteral("profile"), {}, QStringLiteral("NAME"));
+    const QCommandLineOption noCache(QStringLiteral("no-cache"));
+    parser.addOptions({app, role, duration, format, profile, noCache, helpOption()});
+    parseStrictly(parser, arguments, credentialsUsage);
+    if (parser.isSet(QStringLiteral("help")))
+        return HelpRequest{credentialsUsage + u'\n' + exitStatuses};
+
+    CredentialsCommand command;
+    command.app = requiredValue(parser, QStringLiteral("app"), credentialsUsage);
+    command.role = requiredValue(parser, QStringLiteral("role"), credentialsUsage);
+    if (parser.isSet(duration))
+        command.durationSeconds = durationSeconds(parser.value(duration));
+    command.formatGiven = parser.isSet(format);
+    if (command.formatGiven)
+        command.format = credentialsFormat(parser.value(format));
+    if (parser.isSet(profile))
+        command.profile = requiredValue(parser, QStringLiteral("profile"), credentialsUsage);
+    command.useCache = !parser.isSet(noCache);
+    return command;
+}
+
+} // namespace
+
+bool isSubcommand(const QString &word) {
+    return word == u"apps" || word == u"roles" || word == u"credentials";
+}
+
+Command parseCommand(const QStringList &arguments) {
+    const QString subcommand = arguments.value(0);
+    if (subcommand == u"apps")
+        return parseApps(arguments);
+    if (subcommand == u"roles")
+        return parseRoles(arguments);
+    if (subcommand == u"credentials")
+        return parseCredentials(arguments);
+    usageError(QStringLiteral("unknown command: %1").arg(subcommand), programHelp());
+}
+
+QString programHelp() {
+    return QStringLiteral(
+               "Usage: quillmere [URL]\n"
+               "       quillmere apps|roles|credentials [options]\n"
+               "Temporary AWS credentials through your organisation's sign-in portal.\n\n"
+               "Without arguments, opens the window (or brings the open one to the front).\n"
+               "With a URL, hands a sign-in redirect to the process waiting for it.\n\n"
+               "Commands (each has --help):\n"
+               "  apps          list the AWS applications the portal assigns to you\n"
+               "  roles         list the roles of an application\n"
+               "  credentials   print credentials for a role; suits credential_process\n\n"
+               "  --help        show this help\n"
+               "  --version     show the version\n\n") +
+           exitStatuses;
+}

@@ -1,0 +1,45 @@
+#pragma once
+
+#include <QStringList>
+#include <optional>
+#include <variant>
+
+// What a subcommand was asked to do, parsed from its arguments.
+
+struct ListAppsCommand {
+    bool json = false;
+};
+
+struct ListRolesCommand {
+    QString app; // id or exact name
+    bool json = false;
+};
+
+enum class CredentialsFormat { Json, Env, Ini };
+
+struct CredentialsCommand {
+    QString app;  // id or exact name
+    QString role; // ARN, or a name unique within the application
+    std::optional<qint64> durationSeconds;
+    CredentialsFormat format = CredentialsFormat::Json;
+    bool formatGiven = false;
+    QString profile; // written to the credentials file when not empty
+    bool useCache = true;
+};
+
+// --help of a subcommand: the text for standard output.
+struct HelpRequest {
+    QString text;
+};
+
+using Command = std::variant<ListAppsCommand, ListRolesCommand, CredentialsCommand, HelpRequest>;
+
+// True for the first argument of a subcommand: apps, roles, credentials.
+bool isSubcommand(const QString &word);
+
+// Parses "<subcommand> [options]" (the program's name left off). Throws CommandFailure with
+// UsageError, whose reason ends with the subcommand's usage.
+Command parseCommand(const QStringList &arguments);
+
+// The program's own help: the window, the hand-over, the subcommands and the exit statuses.
+QString programHelp();

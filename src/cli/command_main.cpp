@@ -1,0 +1,53 @@
+#include "command_main.h"
+
+#include "commands.h"
+#include "credentials_cache.h"
+#include "exit_status.h"
+#include "infrastructures/http_exchange.h"
+#include "result_output.h"
+
+#include <QCoreApplication>
+#include <cstdio>
+
+namespace {
+
+struct Runner {
+    const CommandContext &context;
+    void operator()(const HelpRequest &help) const { writeResult(help.text.toUtf8()); }
+    void operator()(const ListAppsCommand &command) const { listApps(command, context); }
+    void operator()(const ListRolesCommand &command) const { listRoles(command, context); }
+    void operator()(const CredentialsCommand &command) const { printCredentials(command, context); }
+};
+
+CommandContext contextFromEnvironment() {
+    const QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    try {
+        return CommandContext{loadSettings(standardConfigFiles(), environment),
+                              CredentialsCache::defaultFolder(environment),
+                              environment.value(QStringLiteral("SHELL"))};
+    } catch (const SettingsError &error) {
+        throw CommandFailure(OtherFailure, error.message());
+    }
+}
+
+} // namespace
+
+int commandMain(int argc, char *argv[]) {
+    reserveStandardOutputForResult();
+    QCoreApplication application(argc, argv);
+    QStringList arguments = QCoreApplication::arguments();
+    arguments.removeFirst();
+    try {
+        const Command command = parseCommand(arguments);
+        if (std::holds_alternative<HelpRequest>(command)) {
+            std::visit(Runner{CommandContext{}}, command);
+            return Success;
+        }
+        useSystemProxySettings();
+        std::visit(Runner{contextFromEnvironment()}, command);
+        return Success;
+    } catch (const CommandFailure &failure) {
+        std::fprintf(stderr, "quillmere: %s\n", qPrintable(failure.reason()));
+        return failure.status();
+    }
+}

@@ -1,0 +1,21 @@
+#pragma once
+
+#include "command_line.h"
+#include "settings/settings.h"
+
+#include <QDateTime>
+#include <functional>
+
+// What the subcommands need from the world around them.
+struct CommandContext {
+    Settings settings;
+    QString cacheFolder;
+    QString shellPath; // $SHELL, for --format env
+    std::function<QDateTime()> now = &QDateTime::currentDateTimeUtc;
+};
+
+// The subcommands. Results go to standard output and nothing else does; each throws
+// CommandFailure with its status and reason.
+void listApps(const ListAppsCommand &command, const CommandContext &context);
+void listRoles(const ListRolesCommand &command, const CommandContext &context);
+void printCredentials(const CredentialsCommand &command, const CommandContext &context);

@@ -1,0 +1,51 @@
+#include "portal_choice.h"
+
+#include "exit_status.h"
+
+App chooseApp(const QList<App> &apps, const QString &idOrName) {
+    for (const App &app : apps)
+        if (app.id() == idOrName)
+            return app;
+    QList<App> named;
+    for (const App &app : apps)
+        if (app.name() == idOrName)
+            named.append(app);
+    if (named.size() == 1)
+        return named.constFirst();
+    if (named.isEmpty())
+        throw CommandFailure(NotFound,
+                             QStringLiteral("no AWS application has the id or name \"%1\"; "
+                                            "`quillmere apps` lists them")
+                                 .arg(idOrName));
+    throw CommandFailure(NotFound, QStringLiteral("%1 applications are named \"%2\"; give its id")
+                                       .arg(named.size())
+                                       .arg(idOrName));
+}
+
+AwsRole chooseRole(const QList<AwsRole> &roles, const QString &arnOrName) {
+    for (const AwsRole &role : roles)
+        if (role.roleArn() == arnOrName)
+            return role;
+    QList<AwsRole> named;
+    for (const AwsRole &role : roles)
+        if (roleNameOf(role) == arnOrName)
+            named.append(role);
+    if (named.size() == 1)
+        return named.constFirst();
+    if (named.isEmpty())
+        throw CommandFailure(NotFound, QStringLiteral("the application offers no role \"%1\"; "
+                                                      "`quillmere roles` lists them")
+                                           .arg(arnOrName));
+    throw CommandFailure(
+        NotFound,
+        QStringLiteral("%1 roles are named \"%2\"; give its ARN").arg(named.size()).arg(arnOrName));
+}
+
+QString roleNameOf(const AwsRole &role) {
+    const QString arn = role.roleArn();
+    return arn.mid(arn.lastIndexOf(u'/') + 1);
+}
+
+QString accountIdOf(const AwsRole &role) {
+    return role.roleArn().section(u':', 4, 4);
+}

@@ -1,0 +1,20 @@
+#pragma once
+
+#include "domains/app.h"
+#include "domains/aws_role.h"
+
+#include <QList>
+
+// Picks what a command names out of what the portal offers. Both throw CommandFailure with
+// NotFound, naming what was asked for and, when it is ambiguous, how to be exact.
+
+// APP is an application id, or its exact name.
+App chooseApp(const QList<App> &apps, const QString &idOrName);
+
+// ROLE is a role ARN, or a role name that only one of the roles has.
+AwsRole chooseRole(const QList<AwsRole> &roles, const QString &arnOrName);
+
+// The last path segment of a role ARN ("arn:aws:iam::1234:role/team/Dev" gives "Dev").
+QString roleNameOf(const AwsRole &role);
+// The account field of a role ARN.
+QString accountIdOf(const AwsRole &role);
