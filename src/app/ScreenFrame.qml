@@ -119,9 +119,6 @@ Page {
         FocusRing { radius: width / 2 }
     }
 
-    // Each screen starts with the focus on itself: Tab then goes to its first control.
-    StackView.onActivated: frame.forceActiveFocus()
-
     // The keyboard's way to the back control, only while there is one on the shown screen.
     Shortcut {
         sequences: [StandardKey.Back, "Escape"]
