@@ -5,19 +5,16 @@
 #include "support/test_ca.h"
 #include "views/app_list_page_state.h"
 #include "views/welcome_page_state.h"
+#include "window_test_runs.h"
 
 #include <QDir>
 #include <QGuiApplication>
 #include <QImage>
-#include <QProcess>
 #include <QQmlApplicationEngine>
 #include <QQuickItem>
 #include <QQuickWindow>
 #include <QTemporaryDir>
 #include <QTest>
-#include <csignal>
-#include <sys/wait.h>
-#include <unistd.h>
 
 using namespace Qt::StringLiterals;
 
@@ -366,94 +363,21 @@ private slots:
     }
 };
 
-namespace {
-
-// Starts Xvfb on a display number it picks itself; the number, or -1.
-int startXvfb(pid_t &pid) {
-    int fds[2];
-    if (pipe(fds) != 0)
-        return -1;
-    pid = fork();
-    if (pid == 0) {
-        close(fds[0]);
-        const std::string fd = std::to_string(fds[1]);
-        execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", "1280x1024x24",
-               "-nolisten", "tcp", static_cast<char *>(nullptr));
-        _exit(127);
-    }
-    close(fds[1]);
-    std::string number;
-    char c;
-    while (read(fds[0], &c, 1) == 1 && c != '\n')
-        number += c;
-    close(fds[0]);
-    return number.empty() ? -1 : std::stoi(number);
-}
-
-} // namespace
-
-// Under a private Xvfb, runs the checks twice in child processes: once as is, once with the
-// system asking Material for its dark theme, which must change nothing.
+// Runs the checks twice: once as is, once with the system asking Material for its dark
+// theme, which must change nothing; and where the window opens on a display scaled by two.
 int main(int argc, char *argv[]) {
-    if (qEnvironmentVariableIsSet("QUILLMERE_WINDOW_TEST_CHILD")) {
+    if (isWindowTestChild()) {
         QGuiApplication application(argc, argv);
         QmlWindowTest test;
         return QTest::qExec(&test, argc, argv);
     }
-    pid_t xvfb = 0;
-    const int display = startXvfb(xvfb);
-    if (display < 0) {
-        std::fprintf(stderr, "Xvfb did not start\n");
-        return 1;
-    }
-    QCoreApplication parent(argc, argv);
-    PrivateHome home;
-    int failures = 0;
-    struct Variant {
-        const char *theme;
-        const char *scale;
-        QStringList functions;
-    };
+    const QString theme = QStringLiteral("QT_QUICK_CONTROLS_MATERIAL_THEME");
+    const QString scale = QStringLiteral("QT_SCALE_FACTOR");
     // The scaled run checks only where the window opens: its grid has less room.
-    const QList<Variant> variants{
-        {"", "", {}},
-        {"Dark", "", {}},
-        {"", "2", {QStringLiteral("windowInsideTheScreen")}},
-    };
-    for (const Variant &variant : variants) {
-        const char *theme = variant.theme;
-        QProcess child;
-        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-        environment.insert("DISPLAY", QStringLiteral(":%1").arg(display));
-        environment.insert("QT_QPA_PLATFORM", "xcb");
-        environment.insert("QUILLMERE_WINDOW_TEST_CHILD", "1");
-        environment.remove("WAYLAND_DISPLAY");
-        environment.insert("XDG_RUNTIME_DIR", home.runtimeDir());
-        environment.insert("XDG_CONFIG_HOME", home.configDir());
-        if (*theme)
-            environment.insert("QT_QUICK_CONTROLS_MATERIAL_THEME", theme);
-        else
-            environment.remove("QT_QUICK_CONTROLS_MATERIAL_THEME");
-        if (*variant.scale)
-            environment.insert("QT_SCALE_FACTOR", variant.scale);
-        else
-            environment.remove("QT_SCALE_FACTOR");
-        child.setProcessEnvironment(environment);
-        child.setProcessChannelMode(QProcess::ForwardedChannels);
-        QStringList arguments;
-        for (int i = 1; i < argc; ++i)
-            arguments.append(QString::fromLocal8Bit(argv[i]));
-        if (arguments.isEmpty())
-            arguments = variant.functions;
-        else if (!variant.functions.isEmpty())
-            continue;
-        child.start(QString::fromLocal8Bit(argv[0]), arguments);
-        if (!child.waitForFinished(240'000) || child.exitStatus() != QProcess::NormalExit ||
-            child.exitCode() != 0)
-            ++failures;
-    }
-    kill(xvfb, SIGTERM);
-    waitpid(xvfb, nullptr, 0);
-    return failures;
+    return runWindowTests(
+        argc, argv,
+        {{{{theme, {}}, {scale, {}}}, {}},
+         {{{theme, QStringLiteral("Dark")}, {scale, {}}}, {}},
+         {{{theme, {}}, {scale, QStringLiteral("2")}}, {QStringLiteral("windowInsideTheScreen")}}});
 }
 #include "qml_window_test.moc"
