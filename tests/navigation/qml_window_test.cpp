@@ -5,6 +5,7 @@
 #include "support/test_ca.h"
 #include "views/app_list_page_state.h"
 #include "views/welcome_page_state.h"
+#include "window_items.h"
 #include "window_test_runs.h"
 
 #include <QDir>
@@ -63,36 +64,15 @@ class QmlWindowTest : public QObject {
     // The page the stack shows once its transition has ended.
     QQuickItem *settledPage() {
         QQuickItem *page = nullptr;
-        const auto settled = [&] {
-            page = nullptr;
-            for (QQuickItem *item : visualTree(_window->contentItem())) {
-                const auto screen = item->property("screen").value<ScreenState *>();
-                if (screen && screen == navigator().screens().constLast() && item->isVisible() &&
-                    item->opacity() == 1.0 && item->x() == 0)
-                    page = item;
-            }
-            return page != nullptr;
-        };
-        [&] { QTRY_VERIFY_WITH_TIMEOUT(settled(), 20'000); }();
+        [&] {
+            QTRY_VERIFY_WITH_TIMEOUT(
+                (page = settledPageOf(_window, navigator().screens().constLast())), 20'000);
+        }();
         QTest::qWait(100);
         return page;
     }
 
-    static QList<QQuickItem *> visualTree(QQuickItem *root) {
-        QList<QQuickItem *> items{root};
-        for (QQuickItem *child : root->childItems())
-            items.append(visualTree(child));
-        return items;
-    }
-
-    QQuickItem *child(QQuickItem *page, const char *name) {
-        if (!page)
-            return nullptr;
-        for (QQuickItem *item : visualTree(page))
-            if (item->objectName() == QLatin1String(name))
-                return item;
-        return nullptr;
-    }
+    QQuickItem *child(QQuickItem *page, const char *name) { return childNamed(page, name); }
 
     QPointF centreOf(const QQuickItem *item) {
         return item->mapToScene(QPointF(item->width() / 2, item->height() / 2));
