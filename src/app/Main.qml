@@ -13,11 +13,16 @@ ApplicationWindow {
         return Qt.resolvedUrl("views/" + screen.page + ".qml")
     }
 
-    // Enter activates the focused control, as Space does: buttons, rows and tiles alike.
+    // Enter activates the focused control, as Space does: buttons, rows and tiles alike, and
+    // a switch changes over first, as a click would.
     function activateFocused(event) {
         const item = window.activeFocusItem
         if (!item || !item.enabled || typeof item.clicked !== "function")
             return
+        if (item.checkable === true) {
+            item.toggle()
+            item.toggled()
+        }
         item.clicked()
         event.accepted = true
     }
