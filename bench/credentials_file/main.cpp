@@ -1,28 +1,49 @@
-// Updates one profile in a credentials file over and over with Quillmere's code: read, update,
-// durable write, as an apply does. Driven by bench/credentials_file.py, which compares it with
-// the aws CLI's own writer in the same run.
+// Updates one profile in a credentials file over and over, each time as an apply does it
+// (lock, read, update, durable write) and, on a copy of the same bytes, as the floor of any
+// durable rewrite does it: read the file, write it to a temporary file, fdatasync, rename.
+// The two alternate, in turns, so that drift in machine load hits both alike. Driven by
+// bench/credentials_file.py.
 //
 //   credentials_file_bench FILE PROFILE RUNS
-//       Prints one line per run: "update <seconds> read <seconds> edit <seconds> write
-//       <seconds>", the whole update and, within it, the read, the text update and the durable
-//       write.
+//       Prints one line per run: "apply <seconds> floor <seconds>".
 
 #include "domains/credentials.h"
-#include "infrastructures/credentials_file/credentials_file_reader.h"
-#include "infrastructures/credentials_file/credentials_file_writer.h"
-#include "infrastructures/credentials_file/profile_update.h"
+#include "infrastructures/credentials_file/credentials_file.h"
 
 #include <QCoreApplication>
+#include <QFile>
 #include <chrono>
 #include <cstdio>
-#include <utility>
+#include <fcntl.h>
+#include <unistd.h>
+#include <vector>
 
 namespace {
 
 using Clock = std::chrono::steady_clock;
 
-double secondsBetween(Clock::time_point from, Clock::time_point to) {
-    return std::chrono::duration<double>(to - from).count();
+double secondsSince(Clock::time_point start) {
+    return std::chrono::duration<double>(Clock::now() - start).count();
+}
+
+// The floor: the same bytes read and written durably through a temporary file.
+bool rewrite(const QByteArray &path) {
+    const int in = ::open(path.constData(), O_RDONLY | O_CLOEXEC);
+    if (in < 0)
+        return false;
+    std::vector<char> bytes;
+    char buffer[64 * 1024];
+    for (ssize_t got; (got = ::read(in, buffer, sizeof buffer)) > 0;)
+        bytes.insert(bytes.end(), buffer, buffer + got);
+    ::close(in);
+    const QByteArray temporary = path + ".tmp";
+    const int out = ::open(temporary.constData(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+    if (out < 0)
+        return false;
+    const bool written =
+        ::write(out, bytes.data(), bytes.size()) == ssize_t(bytes.size()) && ::fdatasync(out) == 0;
+    ::close(out);
+    return written && ::rename(temporary.constData(), path.constData()) == 0;
 }
 
 } // namespace
@@ -37,24 +58,34 @@ int main(int argc, char **argv) {
     const QString &path = arguments[1];
     const QString &profile = arguments[2];
     const int runs = arguments[3].toInt();
+    const QByteArray floorPath = QFile::encodeName(path) + ".floor";
+    if (!QFile::copy(path, QFile::decodeName(floorPath)))
+        return 1;
+    qputenv("AWS_SHARED_CREDENTIALS_FILE", QFile::encodeName(path));
     const Credentials credentials{QStringLiteral("ASIADUMMYACCESSKEY01"),
                                   {},
                                   QStringLiteral("dummy/secret/access/key/0000000000000000"),
                                   QStringLiteral("dummy-session-token-").repeated(20)};
-    // As in the program, where the Credentials screen reads the file and shows it before any
-    // apply: the code is loaded, and the shown text stays alive beside the updates.
-    const QString shown = readCredentialsFile(path);
+
+    CredentialsFile file;
     for (int run = 0; run < runs; ++run) {
-        const auto start = Clock::now();
-        QString read = readCredentialsFile(path);
-        const auto readEnd = Clock::now();
-        const QString text = updateProfile(std::move(read), profile, credentials);
-        const auto updateEnd = Clock::now();
-        writeCredentialsFile(path, text);
-        const auto end = Clock::now();
-        std::printf("update %.9f read %.9f edit %.9f write %.9f\n", secondsBetween(start, end),
-                    secondsBetween(start, readEnd), secondsBetween(readEnd, updateEnd),
-                    secondsBetween(updateEnd, end));
+        // Each goes first in every other run: the first may pay for the disk's work of the
+        // one before it.
+        double apply = 0;
+        double floor = 0;
+        for (int turn = 0; turn < 2; ++turn) {
+            const auto start = Clock::now();
+            if ((turn + run) % 2 == 0) {
+                file.apply(profile, credentials).waitForFinished();
+                apply = secondsSince(start);
+            } else {
+                if (!rewrite(floorPath))
+                    return 1;
+                floor = secondsSince(start);
+            }
+        }
+        std::printf("apply %.9f floor %.9f\n", apply, floor);
     }
-    return shown.isEmpty() ? 1 : 0;
+    QFile::remove(QFile::decodeName(floorPath));
+    return 0;
 }

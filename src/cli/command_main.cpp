@@ -22,7 +22,7 @@ struct Runner {
 CommandContext contextFromEnvironment() {
     const QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     try {
-        return CommandContext{loadSettings(standardConfigFiles(), environment),
+        return CommandContext{loadSettings(standardConfigFiles(), environment), nullptr,
                               CredentialsCache::defaultFolder(environment),
                               environment.value(QStringLiteral("SHELL"))};
     } catch (const SettingsError &error) {
@@ -44,7 +44,10 @@ int commandMain(int argc, char *argv[]) {
             return Success;
         }
         useSystemProxySettings();
-        std::visit(Runner{contextFromEnvironment()}, command);
+        QNetworkAccessManager network;
+        CommandContext context = contextFromEnvironment();
+        context.network = &network;
+        std::visit(Runner{context}, command);
         return Success;
     } catch (const CommandFailure &failure) {
         std::fprintf(stderr, "quillmere: %s\n", qPrintable(failure.reason()));

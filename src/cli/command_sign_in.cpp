@@ -14,10 +14,9 @@ Authorization signInFromCommand(const Settings &settings) {
     // A command has no window to come back to: nothing ever ends the sign-in early.
     ResumeWatcher resumeWatcher(session);
     OAuth oauth(settings.signIn, settings.caCertificates, session, resumeWatcher);
-    const std::optional<Authorization> authorization = await(oauth.login());
-    if (!authorization)
-        throw CommandFailure(
-            SignInFailed, QStringLiteral("the sign-in did not complete: it was refused, "
-                                         "cancelled or timed out, or the browser did not start"));
-    return *authorization;
+    try {
+        return await(oauth.login());
+    } catch (const SignInError &error) {
+        throw CommandFailure(SignInFailed, error.message());
+    }
 }

@@ -48,13 +48,13 @@ QList<AwsRole> rolesOf(const OrvoClient &portal, const App &app) {
 }
 
 OrvoClient signedInPortal(const CommandContext &context) {
-    return OrvoClient(signInFromCommand(context.settings), context.settings.portalUrl,
-                      context.settings.caCertificates);
+    return OrvoClient(*context.network, signInFromCommand(context.settings),
+                      context.settings.portalUrl, context.settings.caCertificates);
 }
 
 Credentials assumeRole(const CommandContext &context, const AwsRole &role,
                        const SamlAssertion &assertion, std::optional<qint64> durationSeconds) {
-    StsClient sts(context.settings.stsRegion, context.settings.caCertificates);
+    StsClient sts(*context.network, context.settings.stsRegion, context.settings.caCertificates);
     std::optional<Credentials> credentials;
     try {
         credentials = await(sts.AssumeRoleWithSAML(role.roleArn(), role.principalArn(),

@@ -4,11 +4,14 @@
 #include "settings/settings.h"
 
 #include <QDateTime>
+#include <QNetworkAccessManager>
 #include <functional>
 
 // What the subcommands need from the world around them.
 struct CommandContext {
     Settings settings;
+    // The command's one manager; set before any command that talks to the network runs.
+    QNetworkAccessManager *network = nullptr;
     QString cacheFolder;
     QString shellPath; // $SHELL, for --format env
     std::function<QDateTime()> now = &QDateTime::currentDateTimeUtc;

@@ -19,6 +19,28 @@ for path in sys.argv[1:]:
 print(json.dumps(result))
 )";
 
+// raw_config_parse as botocore calls it, and the same parser again for what it does not tell:
+// the [DEFAULT] keys and the line a refusal names.
+constexpr auto readingsScript = R"(
+import configparser, json, sys
+import botocore.configloader as loader
+result = {}
+for path in sys.argv[1:]:
+    try:
+        sections = loader.raw_config_parse(path, parse_subsections=False)
+        parser = configparser.RawConfigParser()
+        parser.read([path])
+        result[path] = {"sections": sections, "defaults": dict(parser.defaults())}
+    except Exception:
+        try:
+            configparser.RawConfigParser().read([path])
+            result[path] = {"error": "botocore only"}
+        except Exception as error:
+            line = getattr(error, "lineno", None) or error.errors[0][0]
+            result[path] = {"error": type(error).__name__, "line": line}
+print(json.dumps(result))
+)";
+
 QProcessEnvironment toolEnvironment(const QString &home) {
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     for (const char *name : {"AWS_ACCESS_KEY_ID", "AWS_SECRET_ACCESS_KEY", "AWS_SESSION_TOKEN",
@@ -45,20 +67,28 @@ QByteArray run(const QString &program, const QStringList &arguments,
     return process.readAllStandardOutput();
 }
 
-} // namespace
-
-QJsonObject botocoreSections(const QStringList &paths) {
+QJsonObject runPython(const char *script, const QStringList &paths) {
     QTemporaryDir home;
     int exitCode = 0;
     const QByteArray output =
         run(QStringLiteral("python3"),
-            QStringList{QStringLiteral("-c"), QString::fromUtf8(botocoreScript)} + paths,
+            QStringList{QStringLiteral("-c"), QString::fromUtf8(script)} + paths,
             toolEnvironment(home.path()), &exitCode);
     if (exitCode != 0) {
         QTest::qFail("botocore did not run", __FILE__, __LINE__);
         return {};
     }
     return QJsonDocument::fromJson(output).object();
+}
+
+} // namespace
+
+QJsonObject botocoreSections(const QStringList &paths) {
+    return runPython(botocoreScript, paths);
+}
+
+QJsonObject botocoreReadings(const QStringList &paths) {
+    return runPython(readingsScript, paths);
 }
 
 QString awsConfigureGet(const QString &path, const QString &key, const QString &profile) {

@@ -12,6 +12,12 @@
 // when Python cannot run.
 QJsonObject botocoreSections(const QStringList &paths);
 
+// For each path, how botocore reads it without splitting values into subsections:
+// {"sections": section name to key to value, "defaults": the keys of [DEFAULT] sections, which
+// every section also holds}, or {"error": exception name, "line": the line it names} when it
+// refuses the file. Fails the test (empty result) when Python cannot run.
+QJsonObject botocoreReadings(const QStringList &paths);
+
 // `aws configure get key --profile profile` with AWS_SHARED_CREDENTIALS_FILE set to path: the
 // value, or a null QString when the CLI finds none.
 QString awsConfigureGet(const QString &path, const QString &key, const QString &profile);

@@ -3,11 +3,16 @@
 #include "infrastructures/credentials_file/credentials_file.h"
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QJsonObject>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QThread>
+#include <atomic>
+#include <fcntl.h>
 #include <functional>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -72,12 +77,26 @@ private slots:
     void symbolicLinkStays();
     void nothingWritten_data();
     void nothingWritten();
+    void ownerAndGroupKept();
+    void waitsForTheLock();
+    void lockNeverHad();
     void applyMergesIntoTheFileOnDisk();
     void quickAppliesLandInOrder();
     void awsToolsReadTheResult_data();
     void awsToolsReadTheResult();
 
 private:
+    // The lock that another process's apply would hold, taken on a descriptor of its own.
+    int holdLock() const {
+        const int descriptor =
+            ::open(QFile::encodeName(credentials() + QStringLiteral(".lock")).constData(),
+                   O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+        if (descriptor >= 0 && ::flock(descriptor, LOCK_EX | LOCK_NB) != 0) {
+            ::close(descriptor);
+            return -1;
+        }
+        return descriptor;
+    }
     QString home() const { return _folder->filePath(QStringLiteral("home")); }
     QString aws() const { return home() + QStringLiteral("/.aws"); }
     QString credentials() const { return aws() + QStringLiteral("/credentials"); }
@@ -119,13 +138,13 @@ void CredentialsFileTest::read_data() {
                       "f]\r\nx = \xe2\x82\xac\r\n")
         << 0600 << QStringLiteral("\ufeff[prüf]\r\nx = €\r\n") << QString();
     QTest::newRow("invalid byte") << "file" << QByteArray("[dev]\n\xff\n") << 0600 << QString()
-                                  << "FormatError";
+                                  << "FileError";
     QTest::newRow("overlong form")
-        << "file" << QByteArray("[dev\xc0\xaf]") << 0600 << QString() << "FormatError";
+        << "file" << QByteArray("[dev\xc0\xaf]") << 0600 << QString() << "FileError";
     QTest::newRow("surrogate") << "file" << QByteArray("[\xed\xa0\x80]") << 0600 << QString()
-                               << "FormatError";
+                               << "FileError";
     QTest::newRow("cut at the end")
-        << "file" << QByteArray("[dev]\n\xe2\x82") << 0600 << QString() << "FormatError";
+        << "file" << QByteArray("[dev]\n\xe2\x82") << 0600 << QString() << "FileError";
     QTest::newRow("directory") << "directory" << QByteArray() << 0 << QString() << "FileError";
     QTest::newRow("no permission")
         << "file" << QByteArray("[dev]\n") << 0 << QString() << "FileError";
@@ -187,8 +206,9 @@ void CredentialsFileTest::newFile() {
     QCOMPARE(bytesOf(path), outcome.text.toUtf8());
     QCOMPARE(modeOf(path), 0600);
     QCOMPARE(modeOf(QFileInfo(path).path()), variable ? 0755 : 0700);
+    const QString name = QFileInfo(path).fileName();
     QCOMPARE(QDir(QFileInfo(path).path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot),
-             QStringList{QFileInfo(path).fileName()});
+             QStringList{name});
 }
 
 void CredentialsFileTest::existingFileKeepsItsMode_data() {
@@ -268,7 +288,14 @@ void CredentialsFileTest::nothingWritten_data() {
     Credentials spilling = fresh;
     spilling.SessionToken += QStringLiteral("\n[prod]");
     QTest::newRow("invalid UTF-8")
-        << "home" << QByteArray(other + "# \xff\n") << 0600 << "dev" << fresh << "FormatError";
+        << "home" << QByteArray(other + "# \xff\n") << 0600 << "dev" << fresh << "FileError";
+    QTest::newRow("a file the AWS tools cannot read")
+        << "home" << QByteArray(other + "[dev]\n[prod] # again\n") << 0600 << "dev" << fresh
+        << "FileError";
+    QTest::newRow("BOM") << "home" << QByteArray("\xef\xbb\xbf" + other) << 0600 << "dev" << fresh
+                         << "FileError";
+    QTest::newRow("DEFAULT") << "home" << other << 0600 << "DEFAULT" << fresh
+                             << "InvalidArgumentError";
     QTest::newRow("no permission to read")
         << "home" << other << 0200 << "dev" << fresh << "FileError";
     QTest::newRow("no HOME and no variable")
@@ -317,6 +344,75 @@ void CredentialsFileTest::nothingWritten() {
         QCOMPARE(QDir(aws()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot),
                  QStringList{QStringLiteral("credentials")});
     }
+}
+
+// As after `sudo quillmere`: root writes the user's file, which stays the user's.
+void CredentialsFileTest::ownerAndGroupKept() {
+    if (!isRoot())
+        QSKIP("only root may give a file to another owner");
+    QVERIFY(QDir().mkdir(aws()));
+    put(credentials(), "[default]\nx = 1\n", 0640);
+    const QByteArray path = QFile::encodeName(credentials());
+    QCOMPARE(::chown(path.constData(), 4321, 5432), 0);
+
+    CredentialsFile file;
+    file.apply(QStringLiteral("dev"), fresh).waitForFinished();
+
+    struct stat status;
+    QCOMPARE(::stat(path.constData(), &status), 0);
+    QCOMPARE(status.st_uid, uid_t(4321));
+    QCOMPARE(status.st_gid, gid_t(5432));
+    QCOMPARE(status.st_mode & 07777, mode_t(0640));
+    QVERIFY(bytesOf(credentials()).contains("AKNEW"));
+}
+
+// Another process holds the lock for a moment: the apply says it waits, once, from its worker
+// thread, then goes on.
+void CredentialsFileTest::waitsForTheLock() {
+    QVERIFY(QDir().mkdir(aws()));
+    put(credentials(), "[default]\nx = 1\n");
+    const int held = holdLock();
+    QVERIFY(held >= 0);
+
+    std::atomic<int> calls = 0;
+    std::atomic<bool> onWorker = false;
+    QThread *const testThread = QThread::currentThread();
+    CredentialsFile file;
+    QFuture<ApplyOutcome> outcome = file.apply(QStringLiteral("dev"), fresh, [&] {
+        ++calls;
+        onWorker = QThread::currentThread() != testThread;
+    });
+    QTRY_COMPARE(calls.load(), 1);
+    QVERIFY(!outcome.isFinished());
+    QCOMPARE(bytesOf(credentials()), QByteArray("[default]\nx = 1\n"));
+    ::close(held);
+
+    QVERIFY(outcome.result().text.contains(u"AKNEW"));
+    QCOMPARE(calls.load(), 1);
+    QVERIFY(onWorker);
+}
+
+void CredentialsFileTest::lockNeverHad() {
+    QVERIFY(QDir().mkdir(aws()));
+    put(credentials(), "[default]\nx = 1\n");
+    const int held = holdLock();
+    QVERIFY(held >= 0);
+
+    CredentialsFile file;
+    QElapsedTimer waited;
+    waited.start();
+    QFuture<ApplyOutcome> outcome = file.apply(QStringLiteral("dev"), fresh);
+    try {
+        outcome.waitForFinished();
+        QFAIL("applied without the lock");
+    } catch (const FileError &error) {
+        QCOMPARE(
+            error.message(),
+            QStringLiteral("another program kept %1 locked for 10 seconds").arg(credentials()));
+    }
+    QVERIFY(waited.elapsed() >= 10'000);
+    QCOMPARE(bytesOf(credentials()), QByteArray("[default]\nx = 1\n"));
+    ::close(held);
 }
 
 // Profiles that another program wrote after the first Apply survive the second.

@@ -69,7 +69,7 @@ private:
     struct Held {
         QHttpServerResponder responder;
         Answer answer;
-        // Gone when the client gave the request up; nothing is written to it then.
+        // A client that gave up closes the connection, and the socket goes with it.
         QPointer<QTcpSocket> socket;
     };
     std::list<Held> _held;

@@ -7,18 +7,15 @@
 #include <QFuture>
 #include <QJsonObject>
 #include <QList>
-#include <optional>
 #include <type_traits>
 
-// How a finished call ended, as one comparable word: "value", "empty" (the portal's absence
-// of data) or the kind of failure.
+// How a finished call ended, as one comparable word: "value", "empty" (an empty list) or the kind
+// of failure.
 template <typename T> QString outcomeOf(const QFuture<T> &future) {
     try {
         const T result = future.result();
         if constexpr (std::is_same_v<T, QList<App>>)
             return result.isEmpty() ? QStringLiteral("empty") : QStringLiteral("value");
-        else if constexpr (std::is_same_v<T, std::optional<SamlAssertion>>)
-            return result ? QStringLiteral("value") : QStringLiteral("empty");
         else
             return QStringLiteral("value");
     } catch (const NetworkError &) {
@@ -27,6 +24,8 @@ template <typename T> QString outcomeOf(const QFuture<T> &future) {
         return QStringLiteral("FormatError");
     } catch (const TypeError &) {
         return QStringLiteral("TypeError");
+    } catch (const HttpStatusError &) {
+        return QStringLiteral("HttpStatusError");
     } catch (const StsServiceError &) {
         return QStringLiteral("StsServiceError");
     } catch (...) {

@@ -159,9 +159,10 @@ private slots:
         }
     }
 
-    // The App selection screen stops loading and shows no tiles. The screens keep the 60 s
+    // The App selection screen stops loading, shows no tiles, and says why with a Retry: a
+    // broken peer must not look like a user with nothing assigned. The screens keep the 60 s
     // limit, so only faults that end sooner are here; the others are covered above.
-    void appSelectionEndsEmpty_data() {
+    void appSelectionShowsTheCause_data() {
         QTest::addColumn<Certificate>("certificate");
         QTest::addColumn<Behaviour>("behaviour");
         QTest::newRow("closes mid-body") << Certificate::Trusted << Behaviour::CloseMidBody;
@@ -173,12 +174,12 @@ private slots:
         QTest::newRow("certificate for another host")
             << Certificate::OtherHost << Behaviour::NeverAnswer;
     }
-    void appSelectionEndsEmpty() {
+    void appSelectionShowsTheCause() {
         QFETCH(Certificate, certificate);
         QFETCH(Behaviour, behaviour);
         MisbehavingServer server;
         QVERIFY(start(server, certificate, behaviour));
-        ScreenFixture f;
+        ScreenFixture f(_ca);
         QVERIFY(f.start());
         f.context().settings.portalUrl = server.baseUrl();
         f.context().settings.caCertificates = _ca.caCertificates();
@@ -189,6 +190,10 @@ private slots:
 
         QTRY_VERIFY_WITH_TIMEOUT(!state->isLoading(), generousWaitMs);
         QCOMPARE(state->apps(), QVariantList());
+        QVERIFY(!state->failure().isEmpty());
+        QVERIFY(state->failure() != QStringLiteral("No AWS applications are assigned to you."));
+        QVERIFY(!state->failure().contains(QStringLiteral("token")));
+        QVERIFY(state->canRetry());
         QCOMPARE(f.pages(), QStringList{"AppListPage"});
         QCOMPARE(server.requestHeads() > 0, certificate == Certificate::Trusted);
     }
@@ -204,7 +209,7 @@ private slots:
         QFETCH(Behaviour, behaviour);
         MisbehavingServer server;
         QVERIFY(start(server, Certificate::Trusted, behaviour));
-        ScreenFixture f;
+        ScreenFixture f(_ca);
         QVERIFY(f.start());
         f.context().settings.portalUrl = server.baseUrl();
         f.context().settings.caCertificates = _ca.caCertificates();

@@ -240,7 +240,7 @@ private slots:
         BrowserWebAuthSession session;
         ResumeWatcher watcher(session);
         OAuth window(settings.signIn, {}, session, watcher);
-        const QFuture<std::optional<Authorization>> windowLogin = window.login();
+        const QFuture<Authorization> windowLogin = window.login();
 
         QProcess commands[2];
         for (QProcess &command : commands) {
@@ -248,7 +248,7 @@ private slots:
             command.start(QUILLMERE_BINARY, {"apps", "--json"});
         }
         QTRY_VERIFY_WITH_TIMEOUT(windowLogin.isFinished(), 30'000);
-        QVERIFY(windowLogin.result());
+        QVERIFY(!windowLogin.result().accessToken().isEmpty());
         for (QProcess &command : commands) {
             QTRY_VERIFY_WITH_TIMEOUT(command.state() == QProcess::NotRunning, 30'000);
             const QByteArray err = command.readAllStandardError();
@@ -279,14 +279,13 @@ private slots:
                                      << QStringList() << 1 << "setting client_secret"_ba;
         QTest::newRow("sign-in refused")
             << QStringList{"apps"} << QByteArray() << QStringList{"SCRIPTED_BROWSER_ACTION=deny"}
-            << 3 << "the sign-in did not complete"_ba;
+            << 3 << "refused or cancelled in the browser: access_denied"_ba;
         QTest::newRow("sign-in timed out")
             << QStringList{"apps"} << "sign_in_timeout_seconds = 2\n"_ba
-            << QStringList{"SCRIPTED_BROWSER_ACTION=cancel"} << 3
-            << "the sign-in did not complete"_ba;
+            << QStringList{"SCRIPTED_BROWSER_ACTION=cancel"} << 3 << "The sign-in timed out"_ba;
         QTest::newRow("no browser")
             << QStringList{"apps"} << QByteArray() << QStringList{"BROWSER=/nonexistent/browser"}
-            << 3 << "the sign-in did not complete"_ba;
+            << 3 << "No browser could be opened for the sign-in"_ba;
         QTest::newRow("unknown application")
             << QStringList{"roles", "--app", "AWS Nowhere"} << QByteArray() << QStringList() << 4
             << "no AWS application has the id or name \"AWS Nowhere\""_ba;

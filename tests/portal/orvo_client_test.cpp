@@ -29,8 +29,8 @@ QString describe(const QList<Attribute> &attributes) {
     return QLatin1Char('[') + entries.join(QLatin1Char(',')) + QLatin1Char(']');
 }
 
-QString describe(const std::optional<SamlAssertion> &assertion) {
-    return assertion ? QStringLiteral("saml:") + assertion->data() : QStringLiteral("nothing");
+QString describe(const SamlAssertion &assertion) {
+    return QStringLiteral("saml:") + assertion.data();
 }
 
 // The value of a future once it has finished, or the kind of error it ended with.
@@ -42,6 +42,8 @@ template <typename T> QString outcome(QFuture<T> future) {
         return QStringLiteral("unfinished");
     try {
         return describe(future.result());
+    } catch (const HttpStatusError &error) {
+        return QStringLiteral("HttpStatusError %1: %2").arg(error.status()).arg(error.message());
     } catch (const TypeError &) {
         return QStringLiteral("TypeError");
     } catch (const FormatError &) {
@@ -186,7 +188,9 @@ private slots:
         QCOMPARE(_portal->requests().size(), 0);
     }
 
-    // Any status but 200 is an absence of data, whatever the body holds.
+    // Any status but 200 is a failure that names the status, whatever the body holds: an
+    // absence of data would look like a user with nothing assigned. Neither the token nor the
+    // body (which may echo the request) reaches the message.
     void statusOtherThan200_data() {
         QTest::addColumn<QString>("operation");
         QTest::addColumn<int>("status");
@@ -199,14 +203,19 @@ private slots:
         QFETCH(QString, operation);
         QFETCH(int, status);
         const QByteArray body = operation == u"getMyAppSamlAssertion"
-                                    ? QByteArray(R"({"data":"PHNhbWw+"})")
+                                    ? QByteArray(R"({"data":"PHNhbWw+","echo":"tok-123.abc"})")
                                     : R"({"data":[)" + appEntry("a1", "aws-console") + "]}";
         // A redirect that was followed would reach the same fake a second time.
         const QByteArray location = _portal->baseUrl().toEncoded() + "/app/v1/my-apps/x/attributes";
         _portal->setAnswer(status, body, "application/json", location);
 
-        const QString expected = operation == u"getMyAppSamlAssertion" ? "nothing" : "[]";
-        QCOMPARE(run(client(), operation, "a1"), expected);
+        const QString outcome = run(client(), operation, "a1");
+        QVERIFY2(outcome.startsWith(QStringLiteral("HttpStatusError %1: ").arg(status)),
+                 qPrintable(outcome));
+        QVERIFY2(outcome.section(u':', 1).contains(QString::number(status)), qPrintable(outcome));
+        QVERIFY(!outcome.contains(token));
+        QVERIFY(!outcome.contains(u"PHNhbWw+"));
+        QVERIFY(!outcome.contains(u'\n'));
         QCOMPARE(_portal->requests().size(), 1);
     }
 

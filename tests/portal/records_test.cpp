@@ -157,6 +157,46 @@ private slots:
         const Attribute attribute(name, values);
         QCOMPARE(outcome([&] { return attribute.listAwsRoles(); }), expected);
     }
+
+    // The name drops the role's path; an ARN that is not a role's still shows as something.
+    void roleNameAndAccount_data() {
+        QTest::addColumn<QString>("roleArn");
+        QTest::addColumn<QString>("roleName");
+        QTest::addColumn<QString>("accountId");
+        QTest::newRow("plain") << "arn:aws:iam::123456789012:role/Developer"
+                               << "Developer"
+                               << "123456789012";
+        QTest::newRow("with a path") << "arn:aws:iam::123456789012:role/ops/eu/Admin"
+                                     << "Admin"
+                                     << "123456789012";
+        QTest::newRow("other partition") << "arn:aws-cn:iam::210987654321:role/Reader"
+                                         << "Reader"
+                                         << "210987654321";
+        QTest::newRow("not a role") << "arn:aws:iam::123456789012:user/alice"
+                                    << "arn:aws:iam::123456789012:user/alice"
+                                    << "123456789012";
+        QTest::newRow("role without a name") << "arn:aws:iam::123456789012:role/"
+                                             << "arn:aws:iam::123456789012:role/"
+                                             << "123456789012";
+        QTest::newRow("too few fields") << "arn:aws:iam::role/Dev"
+                                        << "arn:aws:iam::role/Dev"
+                                        << "";
+        QTest::newRow("not an ARN") << "urn:aws:iam::123456789012:role/Dev"
+                                    << "urn:aws:iam::123456789012:role/Dev"
+                                    << "";
+        QTest::newRow("empty") << ""
+                               << ""
+                               << "";
+    }
+
+    void roleNameAndAccount() {
+        QFETCH(QString, roleArn);
+        QFETCH(QString, roleName);
+        QFETCH(QString, accountId);
+        const AwsRole role(roleArn, QStringLiteral("arn:aws:iam::1:saml-provider/P"));
+        QCOMPARE(role.roleName(), roleName);
+        QCOMPARE(role.accountId(), accountId);
+    }
 };
 
 QTEST_GUILESS_MAIN(RecordsTest)

@@ -38,6 +38,7 @@ QStringList names(const QVariantList &tiles) {
 class AppListScreenTest : public QObject {
     Q_OBJECT
 
+    TestCa _ca;
     std::unique_ptr<ScreenFixture> _f;
 
     AppListPageState *openAppList() {
@@ -49,7 +50,7 @@ class AppListScreenTest : public QObject {
 
 private slots:
     void init() {
-        _f = std::make_unique<ScreenFixture>();
+        _f = std::make_unique<ScreenFixture>(_ca);
         QVERIFY(_f->start());
     }
     void cleanup() {
@@ -77,31 +78,145 @@ private slots:
         QCOMPARE(namesWhenDone, (QStringList{"App a1", "App c3"}));
     }
 
+    // A failure says what happened and offers Retry; "nothing assigned" is said only when the
+    // portal listed nothing.
     void tiles_data() {
         QTest::addColumn<int>("status");
         QTest::addColumn<QByteArray>("body");
         QTest::addColumn<QStringList>("expected");
+        QTest::addColumn<QString>("failure"); // the reason, or a part of it
+        QTest::addColumn<bool>("canRetry");
         QTest::newRow("first and third are consoles, in order")
-            << 200 << threeApps << QStringList{"App a1", "App c3"};
-        for (int status : {401, 403, 404, 500, 204})
+            << 200 << threeApps << QStringList{"App a1", "App c3"} << "" << false;
+        for (int status : {403, 404, 500, 204})
             QTest::addRow("status %d with a valid body", status)
-                << status << threeApps << QStringList{};
+                << status << threeApps << QStringList{}
+                << QStringLiteral("The portal answered with HTTP status %1").arg(status) << true;
+        QTest::newRow("status 401 asks for a new sign-in")
+            << 401 << threeApps << QStringList{}
+            << "The portal did not accept the sign-in (HTTP status 401); log out and sign in "
+               "again"
+            << true;
         QJsonObject noUrl = appEntry("b2", "aws-console");
         noUrl["app"] = QJsonObject{{"id", "aws-console"}, {"name", "n"}};
-        QTest::newRow("one entry without its nested url empties the grid")
-            << 200 << answer({appEntry("a1", "aws-console"), noUrl}) << QStringList{};
-        QTest::newRow("not JSON") << 200 << QByteArray("<html>") << QStringList{};
-        QTest::newRow("data null") << 200 << QByteArray(R"({"data":null})") << QStringList{};
+        QTest::newRow("one entry without its nested url")
+            << 200 << answer({appEntry("a1", "aws-console"), noUrl}) << QStringList{}
+            << "could not be read" << true;
+        QTest::newRow("not JSON") << 200 << QByteArray("<html>") << QStringList{}
+                                  << "could not be read" << true;
+        QTest::newRow("data null") << 200 << QByteArray(R"({"data":null})") << QStringList{}
+                                   << "could not be read" << true;
+        QTest::newRow("nothing assigned") << 200 << answer({}) << QStringList{}
+                                          << "No AWS applications are assigned to you." << false;
+        QTest::newRow("nothing but other kinds")
+            << 200 << answer({appEntry("b2", "bookmark")}) << QStringList{}
+            << "No AWS applications are assigned to you." << false;
     }
     void tiles() {
         QFETCH(int, status);
         QFETCH(QByteArray, body);
         QFETCH(QStringList, expected);
+        QFETCH(QString, failure);
+        QFETCH(bool, canRetry);
         _f->portal.setAnswerFor("/app/v1/my-apps", status, body);
         AppListPageState *state = openAppList();
         QTRY_VERIFY_WITH_TIMEOUT(!state->isLoading(), 20'000);
         QCOMPARE(names(state->apps()), expected);
+        QVERIFY2(failure.isEmpty() ? state->failure().isEmpty()
+                                   : state->failure().contains(failure),
+                 qPrintable(state->failure()));
+        QVERIFY(!state->failure().contains(u"token"));
+        QCOMPARE(state->canRetry(), canRetry);
+        QCOMPARE(state->noMatch(), QString());
         QCOMPARE(_f->paths(), QStringList{"/app/v1/my-apps"});
+    }
+
+    // Retry fetches again and, once the portal answers, shows the tiles and no reason; a
+    // second Retry while the first is out sends nothing more.
+    void retryAfterAFailure() {
+        _f->portal.setAnswerFor("/app/v1/my-apps", 503, "{}");
+        AppListPageState *state = openAppList();
+        QTRY_VERIFY_WITH_TIMEOUT(!state->isLoading(), 20'000);
+        QVERIFY(state->canRetry());
+
+        _f->portal.setAnswerFor("/app/v1/my-apps", 200, threeApps);
+        _f->portal.setHolding(true);
+        state->retry();
+        QVERIFY(state->isLoading());
+        QCOMPARE(state->failure(), QString());
+        state->retry();
+        QTRY_COMPARE_WITH_TIMEOUT(_f->portal.heldCount(), 1, 20'000);
+        _f->portal.releaseHeld();
+        QTRY_VERIFY_WITH_TIMEOUT(!state->isLoading(), 20'000);
+        QCOMPARE(names(state->apps()), (QStringList{"App a1", "App c3"}));
+        QCOMPARE(state->failure(), QString());
+        QVERIFY(!state->canRetry());
+        QCOMPARE(_f->portal.requests().size(), 2);
+    }
+
+    // Logout works from a shown failure.
+    void logoutFromAFailure() {
+        _f->portal.setAnswerFor("/app/v1/my-apps", 500, "{}");
+        QPointer<AppListPageState> state = openAppList();
+        QTRY_VERIFY_WITH_TIMEOUT(!state->isLoading(), 20'000);
+        QVERIFY(!state->failure().isEmpty());
+        state->logout();
+        settle();
+        QVERIFY(state.isNull());
+        QCOMPARE(_f->pages(), QStringList{"WelcomePage"});
+        QCOMPARE(_f->top()->failure(), QString());
+    }
+
+    // Application names, any part, in any case; the tiles shown are the ones that open.
+    void filter_data() {
+        QTest::addColumn<QString>("filter");
+        QTest::addColumn<QStringList>("expected");
+        QTest::addColumn<QString>("noMatch");
+        const QStringList all{"AWS Development", "AWS Production", "Sandbox"};
+        QTest::newRow("empty") << "" << all << "";
+        QTest::newRow("spaces only") << "   " << all << "";
+        QTest::newRow("part of a word") << "prod" << QStringList{"AWS Production"} << "";
+        QTest::newRow("other case") << "SANDBOX" << QStringList{"Sandbox"} << "";
+        QTest::newRow("shared part")
+            << "aws " << QStringList{"AWS Development", "AWS Production"} << "";
+        QTest::newRow("spaces around") << "  box " << QStringList{"Sandbox"} << "";
+        QTest::newRow("no match") << "billing" << QStringList{}
+                                  << "No application matches the filter.";
+        QTest::newRow("id is not the name")
+            << "a1" << QStringList{} << "No application matches the filter.";
+    }
+    void filter() {
+        QFETCH(QString, filter);
+        QFETCH(QStringList, expected);
+        QFETCH(QString, noMatch);
+        QJsonArray entries;
+        for (const auto &[id, name] :
+             {std::pair("a1", "AWS Development"), std::pair("a2", "AWS Production"),
+              std::pair("a3", "Sandbox")}) {
+            QJsonObject entry = appEntry(id, "aws-console");
+            entry["name"] = name;
+            entries.append(entry);
+        }
+        _f->portal.setAnswerFor("/app/v1/my-apps", 200, answer(entries));
+        AppListPageState *state = openAppList();
+        QTRY_VERIFY_WITH_TIMEOUT(!state->isLoading(), 20'000);
+        QSignalSpy changed(state, &AppListPageState::appsChanged);
+        state->setFilter(filter);
+        QCOMPARE(changed.size(), filter.isEmpty() ? 0 : 1);
+        QCOMPARE(names(state->apps()), expected);
+        QCOMPARE(state->noMatch(), noMatch);
+        QCOMPARE(state->failure(), QString());
+
+        state->open(0);
+        if (expected.isEmpty()) {
+            QCOMPARE(_f->pages(), QStringList{"AppListPage"});
+            return;
+        }
+        QCOMPARE(_f->pages(), (QStringList{"AppListPage", "AwsRoleListPage"}));
+        const QString id = QStringList{"a1", "a2", "a3"}.at(
+            QStringList{"AWS Development", "AWS Production", "Sandbox"}.indexOf(expected.first()));
+        QTRY_COMPARE_WITH_TIMEOUT(_f->paths().size(), 2, 20'000);
+        QCOMPARE(_f->paths().last(), QStringLiteral("/app/v1/my-apps/%1/attributes").arg(id));
     }
 
     // Portal data must never make the program load a local file or run a script.

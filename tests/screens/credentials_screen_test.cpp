@@ -140,7 +140,7 @@ class CredentialsScreenTest : public QObject {
         navigator().reset(roles);
         settle();
         if (!QTest::qWaitFor([roles] { return !roles->isLoading(); }, 20'000) ||
-            roles->roleArns().isEmpty())
+            roles->roles().isEmpty())
             return nullptr;
         roles->setDurationField(duration);
         roles->open(0);
@@ -266,8 +266,7 @@ private slots:
         QTRY_COMPARE_WITH_TIMEOUT(state->fileText(), QString::fromUtf8(fileExists ? before : ""),
                                   20'000);
 
-        QCOMPARE(state->failure(),
-                 QStringLiteral("The portal gave no SAML assertion for this application"));
+        QCOMPARE(state->failure(), QStringLiteral("The portal answered with HTTP status 404"));
         QVERIFY(state->canRetry());
         // Copy has nothing to give and leaves the clipboard alone.
         QVERIFY(!state->hasCredentials());

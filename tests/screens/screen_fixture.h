@@ -11,8 +11,11 @@
 
 // One application context over a stand-in portal, its stack started on the Welcome screen,
 // so that screen states can be put on it and their actions navigate for real.
+// The certificate authority is the test's own, made once: making one takes a while.
 struct ScreenFixture {
-    TestCa ca;
+    explicit ScreenFixture(const TestCa &ca) : ca(ca) {}
+
+    const TestCa &ca;
     FakeHttpsServer portal;
     FakeSignIns signIns;
     std::unique_ptr<QuillmereApp> app;

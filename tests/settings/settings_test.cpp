@@ -38,6 +38,19 @@ QString valueOf(const Settings &settings, const QString &key) {
     return QStringLiteral("?");
 }
 
+// The system's and the user's quillmere.conf, in that order; empty when they cannot be written.
+QStringList writeConfigFiles(const QTemporaryDir &dir, const QByteArray &system,
+                             const QByteArray &user) {
+    QStringList files;
+    for (const auto &[name, text] : {std::pair{"system.conf", system}, {"user.conf", user}}) {
+        QFile file(dir.filePath(name));
+        if (!dir.isValid() || !file.open(QIODevice::WriteOnly) || file.write(text) != text.size())
+            return {};
+        files.append(file.fileName());
+    }
+    return files;
+}
+
 } // namespace
 
 // Build defaults, then the system's quillmere.conf, then the user's, then the environment's
@@ -181,14 +194,8 @@ private slots:
         QFETCH(bool, refused);
 
         QTemporaryDir dir;
-        QVERIFY(dir.isValid());
-        QStringList files;
-        for (const auto &[name, text] : {std::pair{"system.conf", system}, {"user.conf", user}}) {
-            QFile file(dir.filePath(name));
-            QVERIFY(file.open(QIODevice::WriteOnly));
-            file.write(text);
-            files.append(file.fileName());
-        }
+        const QStringList files = writeConfigFiles(dir, system, user);
+        QVERIFY(!files.isEmpty());
         QProcessEnvironment environment;
         if (!environmentSecret.isNull())
             environment.insert(QStringLiteral("QUILLMERE_CLIENT_SECRET"), environmentSecret);
@@ -202,6 +209,65 @@ private slots:
             QVERIFY2(error.message().contains(expected), qPrintable(error.message()));
             QVERIFY2(!error.message().contains(QString::fromLatin1(secret)),
                      "the message shows the secret");
+        }
+    }
+
+    // Readable account names from [accounts], the user's over the system's; the other
+    // settings stay outside it.
+    void accountNames_data() {
+        QTest::addColumn<QByteArray>("system");
+        QTest::addColumn<QByteArray>("user");
+        QTest::addColumn<QString>("expected"); // id=name;… in id order, or part of the refusal
+        QTest::addColumn<bool>("refused");
+        const QByteArray accounts = "[accounts]\n";
+        QTest::newRow("none") << QByteArray() << minimal << "" << false;
+        QTest::newRow("two, spaces and comments around")
+            << QByteArray()
+            << minimal + accounts +
+                   "  123456789012 =  Payments production \n# 000000000000 = no\n"
+                   "210987654321=Sandbox\n"
+            << "123456789012=Payments production;210987654321=Sandbox" << false;
+        QTest::newRow("user over system") << accounts + "123456789012 = Old\n111111111111 = Kept\n"
+                                          << minimal + accounts + "123456789012 = New\n"
+                                          << "111111111111=Kept;123456789012=New" << false;
+        QTest::newRow("header with a comment behind it")
+            << QByteArray() << minimal + "[ accounts ] # names\n123456789012 = P\n"
+            << "123456789012=P" << false;
+        QTest::newRow("settings after another section are settings again")
+            << QByteArray() << accounts + "123456789012 = P\n[general]\n" + minimal
+            << "123456789012=P" << false;
+        QTest::newRow("an account id is not a setting")
+            << QByteArray() << minimal + "123456789012 = P\n"
+            << "" << false;
+        QTest::newRow("settings do not leak into accounts")
+            << QByteArray() << accounts + minimal << "client_id" << true;
+        QTest::newRow("short id") << QByteArray() << minimal + accounts + "12345 = P\n"
+                                  << "\"12345\" in [accounts] is not a 12-digit account id" << true;
+        QTest::newRow("no name") << QByteArray() << minimal + accounts + "123456789012 =\n"
+                                 << "account 123456789012 in [accounts] has no name" << true;
+    }
+
+    void accountNames() {
+        QFETCH(QByteArray, system);
+        QFETCH(QByteArray, user);
+        QFETCH(QString, expected);
+        QFETCH(bool, refused);
+        QTemporaryDir dir;
+        const QStringList files = writeConfigFiles(dir, system, user);
+        QVERIFY(!files.isEmpty());
+        try {
+            const Settings settings = loadSettings(files, {});
+            QVERIFY2(!refused, "accepted what should have been refused");
+            QStringList ids = settings.accountNames.keys();
+            ids.sort();
+            QStringList shown;
+            for (const QString &id : ids)
+                shown.append(id + u'=' + settings.accountNames.value(id));
+            QCOMPARE(shown.join(u';'), expected);
+            QCOMPARE(settings.signIn.clientId, QStringLiteral("QuillmereTestClient00000000001"));
+        } catch (const SettingsError &error) {
+            QVERIFY2(refused, qPrintable(error.message()));
+            QVERIFY2(error.message().contains(expected), qPrintable(error.message()));
         }
     }
 };

@@ -1,8 +1,10 @@
+#include "credentials_file/aws_readers.h"
 #include "domains/errors.h"
-#include "infrastructures/sts/shared_config_parser.h"
+#include "infrastructures/credentials_file/file_structure.h"
 #include "infrastructures/sts/signing_key_lookup.h"
 
 #include <QFile>
+#include <QJsonObject>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -12,53 +14,56 @@ class SigningKeysTest : public QObject {
     Q_OBJECT
 
 private slots:
-    void parsesSharedConfig_data() {
-        QTest::addColumn<QString>("text");
-        QTest::addColumn<QString>("expected"); // section.key=value lines, sorted, or the error
-        QTest::newRow("spaces around =, value holding =")
-            << "[default]\naws_access_key_id = AKID\nkey =a=b \n"
-            << "default.aws_access_key_id=AKID\ndefault.key=a=b";
-        QTest::newRow("CR LF, CR and blank lines") << "[a]\r\nk=1\r\r\n   \n[b]\rk=2"
-                                                   << "a.k=1\nb.k=2";
-        QTest::newRow("comments, also indented, do not break a continuation")
-            << "  # c\n[a]\n ; c\nk=v\n  # c\n  w\n"
-            << "a.k=vw";
-        QTest::newRow("header name trimmed, brackets inside kept") << "  [ dev [x] ]  \nk=v"
-                                                                   << "dev [x].k=v";
-        QTest::newRow("later key replaces, case kept") << "[a]\nk=1\nK=2\nk=3"
-                                                       << "a.K=2\na.k=3";
-        QTest::newRow("first line indented stands alone") << "  [a]\nk=v"
-                                                          << "a.k=v";
-        QTest::newRow("indented entry joins its header") << "[a]\nx=1\n[b]\n  k=v"
-                                                         << "a.[b]k=v\na.x=1";
-        QTest::newRow("indented entry under first header") << "[a]\n  k=v"
-                                                           << "NoSectionError";
-        QTest::newRow("repeated section") << "[a]\nk=v\n[b]\n[a]"
-                                          << "DuplicateSectionError";
-        QTest::newRow("entry above every header") << "k=v\n[a]"
-                                                  << "NoSectionError";
-        QTest::newRow("line without =, named by number, never quoted")
-            << "[a]\n\nwJalrXUtnFEMI/K7MDENG"
-            << "Unrecognized line: line 3";
-        QTest::newRow("line starting with =") << "[a]\n=v"
-                                              << "Unrecognized line: line 2";
-        QTest::newRow("empty header is no header") << "[ ]"
-                                                   << "Unrecognized line: line 1";
-    }
-    void parsesSharedConfig() {
-        QFETCH(QString, text);
-        QFETCH(QString, expected);
-        QStringList entries;
-        try {
-            const SharedConfig config = parseSharedConfig(text);
-            for (auto section = config.cbegin(); section != config.cend(); ++section)
-                for (auto entry = section->cbegin(); entry != section->cend(); ++entry)
-                    entries.append(section.key() + '.' + entry.key() + '=' + entry.value());
-            entries.sort();
-        } catch (const FormatError &error) {
-            entries = {error.message()};
+    // The lookup reads the file with the credentials file's structure reader; here it meets
+    // botocore on the forms that decide which keys sign.
+    void readsAsBotocore() {
+        const QStringList texts = {
+            "[default]\naws_access_key_id = AKID\nkey =a=b \n",
+            "[a]\r\nk=1\r\r\n   \n[b]\rk=2",
+            "  # c\n[a]\n ; c\nk=v\n  # c\n  w\n",
+            "  [ dev [x] ]  \nk=v",
+            "[a]\nk=1\nK=2",
+            "  [a]\nk=v",
+            "[a]\nx=1\n[b]\n  k=v",
+            "[a]\n  k=v\nj: 1\n   more\n\n",
+            "[a]\nk=v\n[b]\n[a]",
+            "k=v\n[a]",
+            "[a]\n\nwJalrXUtnFEMI/K7MDENG",
+            "[a]\n=v",
+            "[ ]",
+            "[]",
+            "[DEFAULT]\naws_secret_access_key = DS\n[default]\naws_access_key_id = AK\n"
+            "[DEFAULT]\nregion = r\n",
+        };
+        QTemporaryDir folder;
+        QStringList paths;
+        for (const QString &text : texts) {
+            paths.append(folder.filePath(QString::number(paths.size())));
+            QFile file(paths.last());
+            QVERIFY(file.open(QIODevice::WriteOnly));
+            file.write(text.toUtf8());
         }
-        QCOMPARE(entries.join('\n'), expected);
+        const QJsonObject readings = botocoreReadings(paths);
+        for (qsizetype i = 0; i < texts.size(); ++i) {
+            const QJsonObject botocore = readings.value(paths.at(i)).toObject();
+            QJsonObject ours;
+            try {
+                const SharedConfig config = sectionsOf(texts.at(i), readFileStructure(texts.at(i)));
+                for (auto section = config.cbegin(); section != config.cend(); ++section) {
+                    QJsonObject entries;
+                    for (auto entry = section->cbegin(); entry != section->cend(); ++entry)
+                        entries.insert(entry.key(), entry.value());
+                    ours.insert(section.key(), entries);
+                }
+            } catch (const FileError &error) {
+                QVERIFY2(botocore.contains("error"), qPrintable(texts.at(i)));
+                QVERIFY2(error.message().startsWith(
+                             QStringLiteral("line %1 ").arg(botocore.value("line").toInt())),
+                         qPrintable(error.message()));
+                continue;
+            }
+            QCOMPARE(ours, botocore.value("sections").toObject());
+        }
     }
 
     void looksUpKeys_data() {
@@ -96,15 +101,26 @@ private slots:
             << QStringList{"$FILE does not contain [prod] profile"};
         QTest::newRow("repeated section, wanted profile well formed")
             << Environment{} << written + "[x]\n[x]\n"
-            << QStringList() << QStringList{"Parsing $FILE failed: DuplicateSectionError"};
+            << QStringList()
+            << QStringList{
+                   "$FILE: line 6 repeats the section [x]; the AWS tools cannot read this file"};
+        QTest::newRow("a line that could be a secret is never quoted")
+            << Environment{} << written + "wJalrXUtnFEMI/K7MDENG\n"
+            << QStringList()
+            << QStringList{"$FILE: line 5 is neither a section header, a key with a value nor a "
+                           "comment; the AWS tools cannot read this file"};
+        QTest::newRow("a DEFAULT section gives its keys to the profile")
+            << Environment{}
+            << "[DEFAULT]\naws_secret_access_key = DS\n[default]\naws_access_key_id = AK\n"
+            << QStringList{"AK", "DS", ""} << QStringList();
         QTest::newRow("comment lines with leading spaces")
             << Environment{}
             << "  # note\n[default]\n   ; aws_access_key_id=OLD\n"
                "aws_access_key_id=AK\naws_secret_access_key=SK\n"
             << QStringList{"AK", "SK", ""} << QStringList();
-        QTest::newRow("indented entry under the header hides the section")
+        QTest::newRow("indented entry right under the header is an entry")
             << Environment{} << "[default]\n  aws_access_key_id=AK\naws_secret_access_key=SK\n"
-            << QStringList() << QStringList{"Parsing $FILE failed: NoSectionError"};
+            << QStringList{"AK", "SK", ""} << QStringList();
         QTest::newRow("no secret")
             << Environment{} << "[default]\naws_access_key_id=AK\n"
             << QStringList()
@@ -145,17 +161,18 @@ private slots:
         QCOMPARE(got, expectedKeys);
     }
 
-    // The file setting beats HOME; USERPROFILE stands in for a missing HOME.
+    // Where Apply writes: the file setting, with a tilde, beats HOME.
     void findsTheFile_data() {
-        QTest::addColumn<QString>("variable");
+        QTest::addColumn<QString>("setting"); // AWS_SHARED_CREDENTIALS_FILE, if set
         QTest::addColumn<QString>("relativePath");
-        QTest::newRow("AWS_SHARED_CREDENTIALS_FILE") << "AWS_SHARED_CREDENTIALS_FILE"
-                                                     << "elsewhere";
-        QTest::newRow("USERPROFILE") << "USERPROFILE"
-                                     << ".aws/credentials";
+        QTest::newRow("file setting") << "<folder>/elsewhere"
+                                      << "elsewhere";
+        QTest::newRow("file setting with a tilde") << "~/elsewhere"
+                                                   << "elsewhere";
+        QTest::newRow("HOME") << QString() << ".aws/credentials";
     }
     void findsTheFile() {
-        QFETCH(QString, variable);
+        QFETCH(QString, setting);
         QFETCH(QString, relativePath);
         QTemporaryDir folder;
         QVERIFY(QDir(folder.path()).mkpath(".aws"));
@@ -165,8 +182,10 @@ private slots:
         credentials.close();
 
         QProcessEnvironment environment;
-        environment.insert(variable,
-                           variable == "USERPROFILE" ? folder.path() : credentials.fileName());
+        environment.insert("HOME", folder.path());
+        if (!setting.isNull())
+            environment.insert("AWS_SHARED_CREDENTIALS_FILE",
+                               setting.replace("<folder>", folder.path()));
         const auto keys = lookUpSigningKeys(environment, [](const QString &) {});
         QVERIFY(keys);
         QCOMPARE(keys->accessKeyId, QString("AK"));

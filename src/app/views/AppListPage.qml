@@ -7,9 +7,21 @@ ScreenFrame {
 
     readonly property AppListPageState state_: screen as AppListPageState
 
+    function focusFilter() {
+        if (!loading)
+            filterField.forceActiveFocus()
+    }
+
     title: "Select App"
     actionLabel: "Logout"
     onAction: screen?.logout()
+    onLoadingChanged: focusFilter()
+    StackView.onActivated: focusFilter()
+
+    // The wheel turns the grid wherever the pointer is, not only over its column.
+    WheelHandler {
+        onWheel: (event) => grid.scrollBy(event)
+    }
 
     Item {
         id: box
@@ -20,15 +32,63 @@ ScreenFrame {
         width: Math.min(1080, parent.width)
         height: parent.height
 
+        OutlinedField {
+            id: filterField
+
+            objectName: "appFilter"
+            x: 20
+            y: 10
+            width: 300
+            height: 50
+            label: "filter"
+            hint: "application name"
+            text: page.state_?.filter ?? ""
+            onTextEdited: if (page.state_) page.state_.filter = text
+            Keys.onDownPressed: grid.enter()
+        }
+
         GridView {
+            id: grid
+
+            readonly property int columns: 5
+
+            // Keyboard focus comes into the grid on its current tile, the first one at first.
+            function enter() {
+                if (count === 0)
+                    return
+                if (currentIndex < 0)
+                    currentIndex = 0
+                forceActiveFocus()
+            }
+            function scrollBy(event) {
+                const delta = event.pixelDelta.y !== 0 ? event.pixelDelta.y
+                                                       : event.angleDelta.y / 120 * cellHeight / 2
+                const bottom = Math.max(originY, originY + contentHeight - height)
+                contentY = Math.min(bottom, Math.max(originY, contentY - delta))
+            }
+
             objectName: "appGrid"
-            anchors.fill: parent
+            anchors.left: parent.left
+            anchors.right: parent.right
+            anchors.top: filterField.bottom
+            anchors.bottom: parent.bottom
             anchors.margins: 20
             anchors.rightMargin: 0
             cellWidth: box.cellWidth + 20
             cellHeight: box.cellWidth / 1.5 + 20
             clip: true
+            keyNavigationEnabled: true
             model: page.state_?.apps ?? []
+            ScrollBar.vertical: ScrollBar {}
+
+            Keys.onReturnPressed: page.state_?.open(currentIndex)
+            Keys.onEnterPressed: page.state_?.open(currentIndex)
+            Keys.onUpPressed: {
+                if (currentIndex >= columns)
+                    moveCurrentIndexUp()
+                else
+                    filterField.forceActiveFocus()
+            }
 
             delegate: AppTile {
                 required property int index
@@ -39,8 +99,16 @@ ScreenFrame {
                 name: modelData.name
                 iconSource: modelData.icon
                 hasIconUrl: modelData.hasIconUrl
+                focused: GridView.isCurrentItem && grid.activeFocus
                 onClicked: page.state_?.open(index)
             }
+        }
+
+        Label {
+            objectName: "noMatch"
+            anchors.centerIn: grid
+            text: page.state_?.noMatch ?? ""
+            visible: text !== ""
         }
     }
 }

@@ -1,5 +1,6 @@
 import QtQuick
 import QtQuick.Controls
+import Quillmere
 
 // One application: a flat white button with the icon on a card and the name below it.
 AbstractButton {
@@ -9,11 +10,19 @@ AbstractButton {
     property string name
     property string iconSource
     property bool hasIconUrl
+    // The keyboard is on this tile.
+    property bool focused
 
     padding: 0
+    focusPolicy: Qt.NoFocus
+    ToolTip.visible: (hovered || focused) && nameLabel.truncated
+    ToolTip.text: name
+    ToolTip.delay: focused ? 0 : 500
 
     background: Rectangle {
         color: tile.down ? "#f2f2f2" : "white"
+        border.width: tile.focused ? 2 : 0
+        border.color: Theme.primary
     }
 
     contentItem: Column {
@@ -55,6 +64,8 @@ AbstractButton {
             }
         }
         Label {
+            id: nameLabel
+
             width: tile.width
             height: tile.height * 0.2
             text: tile.name

@@ -7,9 +7,16 @@ ScreenFrame {
 
     readonly property AwsRoleListPageState state_: screen as AwsRoleListPageState
 
+    function focusFilter() {
+        if (!loading)
+            filterField.forceActiveFocus()
+    }
+
     title: "Select Role"
     actionLabel: "Logout"
     onAction: screen?.logout()
+    onLoadingChanged: focusFilter()
+    StackView.onActivated: focusFilter()
 
     Column {
         anchors.horizontalCenter: parent.horizontalCenter
@@ -28,6 +35,8 @@ ScreenFrame {
                 text: "duration seconds"
             }
             OutlinedField {
+                id: durationField
+
                 objectName: "durationField"
                 width: 200
                 height: 50
@@ -35,31 +44,119 @@ ScreenFrame {
                 hint: "default is 3600"
                 text: page.state_?.durationField ?? ""
                 onTextEdited: if (page.state_) page.state_.durationField = text
+                Keys.onDownPressed: filterField.forceActiveFocus()
+            }
+            Label {
+                objectName: "durationProblem"
+                anchors.verticalCenter: parent.verticalCenter
+                text: page.state_?.durationProblem ?? ""
+                color: Theme.error
+            }
+        }
+
+        Item {
+            id: filterRow
+
+            width: parent.width
+            height: 60
+
+            OutlinedField {
+                id: filterField
+
+                objectName: "roleFilter"
+                x: 20
+                y: 10
+                width: 300
+                height: 50
+                label: "filter"
+                hint: "role, account id or name"
+                text: page.state_?.filter ?? ""
+                onTextEdited: if (page.state_) page.state_.filter = text
+                Keys.onDownPressed: list.enter()
+                Keys.onUpPressed: durationField.forceActiveFocus()
             }
         }
 
         ListView {
+            id: list
+
+            // Keyboard focus comes into the list on its current row, the first one at first.
+            function enter() {
+                if (count === 0)
+                    return
+                if (currentIndex < 0)
+                    currentIndex = 0
+                forceActiveFocus()
+            }
+
             objectName: "roleList"
             width: parent.width
-            height: parent.height - durationRow.height
+            height: parent.height - durationRow.height - filterRow.height
             clip: true
-            model: page.state_?.roleArns ?? []
+            keyNavigationEnabled: true
+            model: page.state_?.roles ?? []
+            ScrollBar.vertical: ScrollBar {}
 
-            delegate: ItemDelegate {
+            Keys.onReturnPressed: page.state_?.open(currentIndex)
+            Keys.onEnterPressed: page.state_?.open(currentIndex)
+            Keys.onUpPressed: {
+                if (currentIndex > 0)
+                    decrementCurrentIndex()
+                else
+                    filterField.forceActiveFocus()
+            }
+
+            Label {
+                objectName: "noMatch"
+                anchors.centerIn: parent
+                text: page.state_?.noMatch ?? ""
+                visible: text !== ""
+            }
+
+            delegate: Column {
+                id: row
+
                 required property int index
-                required property string modelData
+                required property var modelData
 
                 width: ListView.view.width
-                onClicked: page.state_?.open(index)
 
-                contentItem: Column {
-                    Label {
-                        text: modelData
-                        font.pixelSize: 16
+                Label {
+                    objectName: "accountHeading"
+                    visible: row.modelData.account !== ""
+                    width: parent.width
+                    leftPadding: 16
+                    topPadding: 12
+                    bottomPadding: 4
+                    text: row.modelData.account
+                    color: Theme.primary
+                    font.bold: true
+                    elide: Text.ElideRight
+                }
+                ItemDelegate {
+                    objectName: "roleRow"
+                    width: parent.width
+                    focusPolicy: Qt.NoFocus
+                    enabled: (page.state_?.durationProblem ?? "") === ""
+                    highlighted: row.ListView.isCurrentItem && list.activeFocus
+                    onClicked: {
+                        list.currentIndex = row.index
+                        page.state_?.open(row.index)
                     }
-                    Label {
-                        text: modelData
-                        opacity: 0.7
+
+                    contentItem: Column {
+                        Label {
+                            width: parent.width
+                            text: row.modelData.title
+                            font.pixelSize: 16
+                            elide: Text.ElideRight
+                        }
+                        Label {
+                            width: parent.width
+                            text: row.modelData.arn
+                            opacity: 0.7
+                            elide: Text.ElideRight
+                        }
                     }
                 }
             }

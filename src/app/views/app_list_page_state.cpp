@@ -1,7 +1,10 @@
 #include "views/app_list_page_state.h"
 
 #include "app_context.h"
+#include "failure_reason.h"
 #include "views/aws_role_list_page_state.h"
+#include "views/list_filter.h"
+#include "when_finished.h"
 
 #include <QVariantMap>
 
@@ -23,27 +26,69 @@ AppListPageState::AppListPageState(AppContext &context, Authorization authorizat
       _authorization(std::move(authorization)) {
     _orvoClient.emplace(context.network, _authorization, context.settings.portalUrl,
                         context.settings.caCertificates);
+    load();
+}
+
+void AppListPageState::load() {
+    setFailure({});
     setLoading(true);
-    _orvoClient->listMyAwsConsoleApps()
-        .then(this, [this](const QList<App> &apps) { _apps = apps; })
-        .onFailed(this, [this] { _apps.clear(); })
-        .then(this, [this] {
-            setLoading(false);
-            emit appsChanged();
-        });
+    whenFinished(this, _orvoClient->listMyAwsConsoleApps(),
+                 [this](const QFuture<QList<App>> &finished) {
+                     QString reason;
+                     try {
+                         _apps = finished.result();
+                     } catch (...) {
+                         _apps.clear();
+                         reason = failureReason(std::current_exception());
+                     }
+                     setLoading(false);
+                     if (!reason.isEmpty())
+                         setFailure(reason, true);
+                     else if (_apps.isEmpty())
+                         setFailure(QStringLiteral("No AWS applications are assigned to you."));
+                     emit appsChanged();
+                 });
+}
+
+void AppListPageState::retry() {
+    if (!isLoading())
+        load();
+}
+
+QList<App> AppListPageState::shownApps() const {
+    QList<App> shown;
+    for (const App &app : _apps)
+        if (matchesFilter({app.name()}, _filter))
+            shown.append(app);
+    return shown;
 }
 
 QVariantList AppListPageState::apps() const {
     QVariantList tiles;
-    for (const App &app : _apps)
+    for (const App &app : shownApps())
         tiles.append(QVariantMap{{QStringLiteral("name"), app.name()},
                                  {QStringLiteral("hasIconUrl"), app.iconUrl().has_value()},
                                  {QStringLiteral("icon"), loadableIcon(app.iconUrl())}});
     return tiles;
 }
 
-void AppListPageState::open(int index) {
-    if (index < 0 || index >= _apps.size() || !context().navigator.contains(this))
+QString AppListPageState::noMatch() const {
+    return !_apps.isEmpty() && shownApps().isEmpty()
+               ? QStringLiteral("No application matches the filter.")
+               : QString();
+}
+
+void AppListPageState::setFilter(const QString &text) {
+    if (_filter == text)
         return;
-    context().navigator.push(new AwsRoleListPageState(context(), _authorization, _apps[index]));
+    _filter = text;
+    emit filterChanged();
+    emit appsChanged();
+}
+
+void AppListPageState::open(int tile) {
+    const QList<App> shown = shownApps();
+    if (tile < 0 || tile >= shown.size() || !context().navigator.contains(this))
+        return;
+    context().navigator.push(new AwsRoleListPageState(context(), _authorization, shown[tile]));
 }

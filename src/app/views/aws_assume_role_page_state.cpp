@@ -10,8 +10,6 @@
 
 namespace {
 
-const QString noAssertionReason =
-    QStringLiteral("The portal gave no SAML assertion for this application");
 const QString noCredentialsReason = QStringLiteral("AWS answered without credentials");
 
 // The file's own errors say which file and line; they never quote its values.
@@ -78,12 +76,9 @@ void AwsAssumeRolePageState::fetchCredentials() {
                         context().settings.caCertificates);
     changePending(+1);
     whenFinished(this, _orvoClient->getMyAppSamlAssertion(_app),
-                 [this](const QFuture<std::optional<SamlAssertion>> &fetched) {
+                 [this](const QFuture<SamlAssertion> &fetched) {
                      try {
-                         if (const std::optional<SamlAssertion> assertion = fetched.result())
-                             assumeRole(*assertion);
-                         else
-                             setFailure(noAssertionReason, true);
+                         assumeRole(fetched.result());
                      } catch (...) {
                          setFailure(failureReason(std::current_exception()), true);
                      }

@@ -62,6 +62,7 @@ public:
     bool isFetching() const { return _pendingCount > 0; }
     bool keepFresh() const { return _keepFresh; }
     void setKeepFresh(bool keepFresh);
+    const AwsRole &awsRole() const { return _awsRole; }
     std::optional<qint64> durationSeconds() const { return _durationSeconds; }
 
     enum class Field { AccessKeyId, SecretAccessKey, SessionToken };

@@ -1,19 +1,14 @@
 #include "views/aws_role_list_page_state.h"
 
 #include "app_context.h"
+#include "failure_reason.h"
 #include "views/aws_assume_role_page_state.h"
+#include "views/duration_field.h"
+#include "views/list_filter.h"
+#include "views/role_labels.h"
+#include "when_finished.h"
 
-#include <QRegularExpression>
-
-std::optional<qint64> parseDurationSeconds(const QString &text) {
-    static const QRegularExpression integer(
-        QRegularExpression::anchoredPattern(QStringLiteral("-?[0-9]+")));
-    if (!integer.match(text).hasMatch())
-        return std::nullopt;
-    bool ok = false;
-    const qint64 value = text.toLongLong(&ok);
-    return ok ? std::optional(value) : std::nullopt;
-}
+#include <QVariantMap>
 
 AwsRoleListPageState::AwsRoleListPageState(AppContext &context, Authorization authorization,
                                            App app)
@@ -21,27 +16,79 @@ AwsRoleListPageState::AwsRoleListPageState(AppContext &context, Authorization au
       _authorization(std::move(authorization)), _app(std::move(app)) {
     _orvoClient.emplace(context.network, _authorization, context.settings.portalUrl,
                         context.settings.caCertificates);
+    load();
+}
+
+void AwsRoleListPageState::load() {
+    setFailure({});
     setLoading(true);
-    _orvoClient->listMyAppAttributes(_app)
-        .then(this,
-              [this](const QList<Attribute> &attributes) {
-                  QList<AwsRole> roles;
-                  for (const Attribute &attribute : attributes)
-                      roles.append(attribute.listAwsRoles());
-                  _roles = roles;
-              })
-        .onFailed(this, [this] { _roles.clear(); })
-        .then(this, [this] {
+    whenFinished(
+        this, _orvoClient->listMyAppAttributes(_app),
+        [this](const QFuture<QList<Attribute>> &finished) {
+            QString reason;
+            QList<AwsRole> roles;
+            try {
+                for (const Attribute &attribute : finished.result())
+                    roles.append(attribute.listAwsRoles());
+            } catch (const RangeError &error) {
+                reason = QStringLiteral("The role list could not be read: %1").arg(error.message());
+            } catch (...) {
+                reason = failureReason(std::current_exception());
+            }
+            _roles = reason.isEmpty() ? groupedByAccount(roles, context().settings.accountNames)
+                                      : QList<AwsRole>();
             setLoading(false);
+            if (!reason.isEmpty())
+                setFailure(reason, true);
+            else if (_roles.isEmpty())
+                setFailure(QStringLiteral("This application offers no AWS roles."));
             emit rolesChanged();
         });
 }
 
-QStringList AwsRoleListPageState::roleArns() const {
-    QStringList arns;
+void AwsRoleListPageState::retry() {
+    if (!isLoading())
+        load();
+}
+
+QList<AwsRole> AwsRoleListPageState::shownRoles() const {
+    const AccountNames &names = context().settings.accountNames;
+    QList<AwsRole> shown;
     for (const AwsRole &role : _roles)
-        arns.append(role.roleArn());
-    return arns;
+        if (matchesFilter({role.roleName(), role.accountId(), names.value(role.accountId())},
+                          _filter))
+            shown.append(role);
+    return shown;
+}
+
+QVariantList AwsRoleListPageState::roles() const {
+    const AccountNames &names = context().settings.accountNames;
+    QVariantList rows;
+    std::optional<QString> lastAccount;
+    for (const AwsRole &role : shownRoles()) {
+        const QString accountId = role.accountId();
+        const bool startsGroup = lastAccount != accountId;
+        lastAccount = accountId;
+        rows.append(QVariantMap{
+            {QStringLiteral("title"), roleTitle(role)},
+            {QStringLiteral("arn"), role.roleArn()},
+            {QStringLiteral("account"), startsGroup ? accountTitle(accountId, names) : QString()}});
+    }
+    return rows;
+}
+
+QString AwsRoleListPageState::noMatch() const {
+    return !_roles.isEmpty() && shownRoles().isEmpty()
+               ? QStringLiteral("No role matches the filter.")
+               : QString();
+}
+
+void AwsRoleListPageState::setFilter(const QString &text) {
+    if (_filter == text)
+        return;
+    _filter = text;
+    emit filterChanged();
+    emit rolesChanged();
 }
 
 void AwsRoleListPageState::setDurationField(const QString &text) {
@@ -51,9 +98,16 @@ void AwsRoleListPageState::setDurationField(const QString &text) {
     emit durationFieldChanged();
 }
 
-void AwsRoleListPageState::open(int index) {
-    if (index < 0 || index >= _roles.size() || !context().navigator.contains(this))
+QString AwsRoleListPageState::durationProblem() const {
+    return readDurationField(_durationField).problem;
+}
+
+void AwsRoleListPageState::open(int row) {
+    const QList<AwsRole> shown = shownRoles();
+    const DurationField duration = readDurationField(_durationField);
+    if (row < 0 || row >= shown.size() || !duration.problem.isEmpty() ||
+        !context().navigator.contains(this))
         return;
-    context().navigator.push(new AwsAssumeRolePageState(
-        context(), _authorization, _app, _roles[index], parseDurationSeconds(_durationField)));
+    context().navigator.push(
+        new AwsAssumeRolePageState(context(), _authorization, _app, shown[row], duration.seconds));
 }

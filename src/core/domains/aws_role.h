@@ -11,6 +11,12 @@ public:
     const QString &roleArn() const { return _roleArn; }
     const QString &principalArn() const { return _principalArn; }
 
+    // The name at the end of an IAM role ARN (its path left out), or the whole roleArn when it
+    // is not one, so that a row always has something to show.
+    QString roleName() const;
+    // The account field of the ARN; empty when roleArn is not an ARN.
+    QString accountId() const;
+
 private:
     QString _roleArn;
     QString _principalArn;

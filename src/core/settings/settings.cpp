@@ -13,23 +13,45 @@ namespace {
 
 using Values = QHash<QString, QString>;
 
-// "key = value" lines; "#" and ";" start comments, "[section]" lines are ignored.
-void readConfigFile(const QString &path, Values &values) {
+const QString accountsSection = QStringLiteral("accounts");
+
+// "key = value" lines; "#" and ";" start comments. Lines under "[accounts]" name accounts;
+// other "[section]" lines are ignored.
+void readConfigFile(const QString &path, Values &values, Values &accountNames) {
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly | QIODevice::Text))
         return;
     QTextStream stream(&file);
     QString line;
+    QString section;
     while (stream.readLineInto(&line)) {
         const QString trimmed = line.trimmed();
-        if (trimmed.isEmpty() || trimmed.startsWith(u'#') || trimmed.startsWith(u';') ||
-            trimmed.startsWith(u'['))
+        if (trimmed.isEmpty() || trimmed.startsWith(u'#') || trimmed.startsWith(u';'))
             continue;
+        if (trimmed.startsWith(u'[')) {
+            const qsizetype close = trimmed.indexOf(u']');
+            section = close > 0 ? trimmed.mid(1, close - 1).trimmed() : QString();
+            continue;
+        }
         const qsizetype equals = trimmed.indexOf(u'=');
         if (equals <= 0)
             throw SettingsError(
                 QStringLiteral("%1: unreadable line (expected key = value)").arg(path));
-        values.insert(trimmed.left(equals).trimmed(), trimmed.mid(equals + 1).trimmed());
+        const QString key = trimmed.left(equals).trimmed();
+        const QString value = trimmed.mid(equals + 1).trimmed();
+        if (section != accountsSection) {
+            values.insert(key, value);
+            continue;
+        }
+        static const QRegularExpression accountId(QStringLiteral("^[0-9]{12}$"));
+        if (!accountId.match(key).hasMatch())
+            throw SettingsError(
+                QStringLiteral("%1: \"%2\" in [accounts] is not a 12-digit account id")
+                    .arg(path, key));
+        if (value.isEmpty())
+            throw SettingsError(
+                QStringLiteral("%1: account %2 in [accounts] has no name").arg(path, key));
+        accountNames.insert(key, value);
     }
 }
 
@@ -81,8 +103,9 @@ Settings loadSettings(const QStringList &configFilesLowestFirst,
         {QStringLiteral("portal_host"), QString::fromUtf8(build_settings::portalHost)},
         {QStringLiteral("sts_region"), QString::fromUtf8(build_settings::stsRegion)},
     };
+    Values accountNames;
     for (const QString &path : configFilesLowestFirst)
-        readConfigFile(path, values);
+        readConfigFile(path, values, accountNames);
     if (environment.contains(QStringLiteral("QUILLMERE_CLIENT_SECRET")))
         values.insert(QStringLiteral("client_secret"),
                       environment.value(QStringLiteral("QUILLMERE_CLIENT_SECRET")));
@@ -124,6 +147,7 @@ Settings loadSettings(const QStringList &configFilesLowestFirst,
             throw SettingsError(
                 QStringLiteral("setting ca_bundle names no readable PEM certificates"));
     }
+    settings.accountNames = accountNames;
     return settings;
 }
 

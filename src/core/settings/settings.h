@@ -2,6 +2,7 @@
 
 #include "domains/errors.h"
 
+#include <QHash>
 #include <QProcessEnvironment>
 #include <QSslCertificate>
 #include <QStringList>
@@ -26,6 +27,8 @@ struct Settings {
     QString stsRegion;
     // Trusted in addition to the system's roots, for the portal and STS.
     QList<QSslCertificate> caCertificates;
+    // Readable names of AWS accounts, by their 12-digit id, from the [accounts] section.
+    QHash<QString, QString> accountNames;
 };
 
 // A setting that is missing or malformed; the message names it, never its value.

@@ -1,14 +1,12 @@
 #include "credentials_file.h"
 
 #include "credentials_file_location.h"
+#include "credentials_file_lock.h"
 #include "credentials_file_reader.h"
 #include "credentials_file_writer.h"
 #include "entry_checks.h"
+#include "infrastructures/completion.h"
 #include "profile_update.h"
-
-#include <QException>
-#include <QPromise>
-#include <memory>
 
 namespace {
 
@@ -16,21 +14,19 @@ QString currentPath() {
     return credentialsFilePath(QProcessEnvironment::systemEnvironment());
 }
 
-// Runs work on the pool with its own promise. A QtConcurrent future would let a caller that
-// waits on it run the work on its own thread, out of turn.
-template <typename T, typename Work> QFuture<T> runInTurn(QThreadPool &pool, Work work) {
-    auto promise = std::make_shared<QPromise<T>>();
-    promise->start();
-    QFuture<T> future = promise->future();
-    pool.start([promise, work = std::move(work)] {
+// Runs work on the pool. A QtConcurrent future would let a caller that waits on it run the
+// work on its own thread, out of turn.
+template <typename T, typename Work> QFuture<T> runOnPool(QThreadPool &pool, Work work) {
+    auto completion = std::make_shared<Completion<T>>();
+    QFuture<T> future = completion->future();
+    pool.start([completion, work = std::move(work)] {
         try {
-            promise->addResult(work());
+            completion->succeed(work());
         } catch (const QException &error) {
-            promise->setException(error);
+            completion->fail(error);
         } catch (...) {
-            promise->setException(std::current_exception());
+            completion->fail(std::current_exception());
         }
-        promise->finish();
     });
     return future;
 }
@@ -42,14 +38,19 @@ CredentialsFile::CredentialsFile() {
 }
 
 QFuture<QString> CredentialsFile::read() {
-    return runInTurn<QString>(_pool, [path = currentPath()] { return readCredentialsFile(path); });
+    return runOnPool<QString>(_pool, [path = currentPath()] { return readCredentialsFile(path); });
 }
 
-QFuture<ApplyOutcome> CredentialsFile::apply(const QString &profile,
-                                             const Credentials &credentials) {
-    return runInTurn<ApplyOutcome>(_pool, [path = currentPath(), profile, credentials] {
+QFuture<ApplyOutcome> CredentialsFile::apply(const QString &profile, const Credentials &credentials,
+                                             std::function<void()> onWaitingForLock) {
+    return runOnPool<ApplyOutcome>(_pool, [path = currentPath(), profile, credentials,
+                                           onWaitingForLock = std::move(onWaitingForLock)] {
         checkProfileName(profile);
         checkCredentialValues(credentials);
+        if (path.isEmpty())
+            throw FileError(QStringLiteral(
+                "there is no credentials file: set HOME or AWS_SHARED_CREDENTIALS_FILE"));
+        const CredentialsFileLock lock(path, onWaitingForLock);
         const QString text = updateProfile(readCredentialsFile(path), profile, credentials);
         writeCredentialsFile(path, text);
         return ApplyOutcome{path, text};

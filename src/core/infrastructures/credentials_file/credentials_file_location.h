@@ -3,7 +3,8 @@
 #include <QProcessEnvironment>
 #include <QString>
 
-// The shared credentials file that the AWS tools read: AWS_SHARED_CREDENTIALS_FILE (a leading
-// "~" meaning HOME, as they expand it), else $HOME/.aws/credentials. Empty when there is none:
-// the variable set to the empty text (they then read no file), or no variable and no HOME.
+// The shared credentials file that the AWS tools read and write: AWS_SHARED_CREDENTIALS_FILE
+// with "$NAME", "${NAME}" and then a leading "~" or "~user" expanded as botocore expands them,
+// else $HOME/.aws/credentials. Empty when there is none: the variable set to the empty text
+// (they then read no file), or no variable and no HOME.
 QString credentialsFilePath(const QProcessEnvironment &environment);

@@ -24,17 +24,22 @@ bool holdsControlCharacter(const QString &text) {
 void checkProfileName(const QString &profile) {
     if (profile.isEmpty())
         throw InvalidArgumentError(QStringLiteral("profile"),
-                                   QStringLiteral("Profile name is empty"));
+                                   QStringLiteral("the profile name is empty"));
     if (holdsControlCharacter(profile))
         throw InvalidArgumentError(
             QStringLiteral("profile"),
-            QStringLiteral("Profile name holds a line break or control character"));
+            QStringLiteral("the profile name holds a line break or control character"));
+    // The AWS tools read that section as defaults for every other profile.
+    if (profile == u"DEFAULT")
+        throw InvalidArgumentError(QStringLiteral("profile"),
+                                   QStringLiteral("the AWS tools read a profile named DEFAULT as "
+                                                  "keys for every profile"));
 }
 
 void checkCredentialValues(const Credentials &credentials) {
     for (const QString *value :
          {&credentials.AccessKeyId, &credentials.SecretAccessKey, &credentials.SessionToken}) {
         if (holdsControlCharacter(*value))
-            throw FormatError(QStringLiteral("A credential value holds a control character"));
+            throw FormatError(QStringLiteral("a credential value holds a control character"));
     }
 }

@@ -1,120 +1,62 @@
 #include "profile_update.h"
 
+#include "file_structure.h"
+
+#include <algorithm>
+
 namespace {
 
-// The line as the AWS tools see it: they read CR LF as one line break.
-QStringView withoutCr(QStringView line) {
-    return line.endsWith(u'\r') ? line.chopped(1) : line;
+QStringView lineBreakOf(QStringView text, const QList<FileLine> &lines) {
+    for (const FileLine &line : lines) {
+        if (line.next > line.end)
+            return text.sliced(line.end, line.next - line.end);
+    }
+    return u"\n";
 }
 
-bool isSectionHeader(QStringView line) {
-    return line.startsWith(u'[') && line.endsWith(u']');
-}
-
-bool isHeaderOf(QStringView line, QStringView profile) {
-    return line.size() == profile.size() + 2 && line.front() == u'[' && line.back() == u']' &&
-           line.sliced(1, profile.size()) == profile;
-}
-
-// The file's line ending is that of its first line break. A text without one counts as LF,
-// unless it ends in a CR: the line feed added behind it makes that first break a CR LF.
-bool usesCrLf(QStringView text) {
-    const qsizetype firstLf = text.indexOf(u'\n');
-    if (firstLf < 0)
-        return text.endsWith(u'\r');
-    return firstLf > 0 && text.at(firstLf - 1) == u'\r';
-}
-
-// Where the line starting at start ends: at its line feed, or at the end of the text.
-qsizetype lineEnd(QStringView text, qsizetype start) {
-    const qsizetype lf = text.indexOf(u'\n', start);
-    return lf < 0 ? text.size() : lf;
+// The three key lines, each behind indent and each but the last followed by lineBreak.
+QString keyLines(const Credentials &credentials, QStringView indent, QStringView lineBreak) {
+    const std::pair<QStringView, const QString *> keys[] = {
+        {u"aws_access_key_id = ", &credentials.AccessKeyId},
+        {u"aws_secret_access_key = ", &credentials.SecretAccessKey},
+        {u"aws_session_token = ", &credentials.SessionToken}};
+    QString lines;
+    for (const auto &[name, value] : keys) {
+        if (!lines.isEmpty())
+            lines += lineBreak;
+        lines += indent;
+        lines += name;
+        lines += *value;
+    }
+    return lines;
 }
 
 } // namespace
 
 QString updateProfile(QString fileText, const QString &profile, const Credentials &credentials) {
-    const QStringView text(fileText);
-    const QStringView cr = usesCrLf(text) ? QStringView(u"\r") : QStringView();
-    const QStringView keyNames[] = {u"aws_access_key_id = ", u"aws_secret_access_key = ",
-                                    u"aws_session_token = "};
-    const QString *keyValues[] = {&credentials.AccessKeyId, &credentials.SecretAccessKey,
-                                  &credentials.SessionToken};
+    const QList<FileLine> lines = readFileStructure(fileText);
+    const QString lineBreak = lineBreakOf(fileText, lines).toString();
+    const auto isHeader = [](const FileLine &line) { return line.kind == FileLine::Kind::Header; };
+    const auto header = std::find_if(lines.cbegin(), lines.cend(), [&](const FileLine &line) {
+        return isHeader(line) && line.name == profile;
+    });
 
-    // Lines are cut at "\n" and keep their CR, so in a CR LF file every line that a line break
-    // follows carries its CR. The section's body runs from its header to the next other
-    // header; repeats of its own header within it are neither body nor its end.
-    qsizetype headerEnd = -1; // end of the profile's first header line
-    qsizetype bodyEnd = -1;   // end of the last body line
-    qsizetype start = 0;
-    qsizetype end = lineEnd(text, 0);
-    for (;;) {
-        const QStringView line = withoutCr(text.sliced(start, end - start));
-        if (isHeaderOf(line, profile)) {
-            if (headerEnd < 0)
-                headerEnd = end;
-        } else if (headerEnd >= 0 && isSectionHeader(line)) {
-            break;
-        } else if (headerEnd >= 0) {
-            bodyEnd = end;
-        }
-        if (end == text.size())
-            break;
-        start = end + 1;
-        end = lineEnd(text, start);
+    if (header == lines.cend()) {
+        fileText += lineBreak + lineBreak + u'[' + profile + u']' + lineBreak +
+                    keyLines(credentials, {}, lineBreak);
+        return fileText;
     }
-
-    // The replaced range [from, to) and what goes in its place.
-    qsizetype from = 0;
-    qsizetype to = 0;
-    bool closeLast = false; // the key lines end with a line break and an empty line follows
-    QString middle;
-    const auto addKeys = [&] {
-        for (int k = 0; k < 3; ++k) {
-            middle += keyNames[k];
-            middle += *keyValues[k];
-            if (k < 2 || closeLast) {
-                middle += cr;
-                middle += u'\n';
-            }
-        }
-        if (closeLast) {
-            middle += cr;
-            middle += u'\n';
-        }
-    };
-    qsizetype length = 3 * 32 + profile.size();
-    for (const QString *value : keyValues)
-        length += value->size();
-    middle.reserve(length);
-
-    if (headerEnd < 0) {
-        from = to = text.size();
-        if (!text.endsWith(u'\r'))
-            middle += cr;
-        middle += u'\n';
-        middle += cr;
-        middle += u'\n';
-        middle += u'[';
-        middle += profile;
-        middle += u']';
-        middle += cr;
-        middle += u'\n';
-        addKeys();
-    } else {
-        from = headerEnd;
-        to = bodyEnd >= 0 ? bodyEnd : headerEnd;
-        closeLast = to < text.size();
-        if (closeLast) {
-            ++from;
-            ++to;
-        } else {
-            if (!text.sliced(0, headerEnd).endsWith(u'\r'))
-                middle += cr;
-            middle += u'\n';
-        }
-        addKeys();
+    const qsizetype from = header->next;
+    const auto following = std::find_if(header + 1, lines.cend(), isHeader);
+    if (following == lines.cend()) {
+        const QString lead = header->next == header->end ? lineBreak : QString();
+        fileText.replace(from, fileText.size() - from, lead + keyLines(credentials, {}, lineBreak));
+        return fileText;
     }
-    fileText.replace(from, to - from, middle);
+    // The following header must stay one: a line indented deeper than the key above it would
+    // continue that key's value instead. Key lines indented as deep as it leave it a header.
+    const QString indent = fileText.sliced(following->start, following->indent);
+    fileText.replace(from, following->start - from,
+                     keyLines(credentials, indent, lineBreak) + lineBreak + lineBreak);
     return fileText;
 }

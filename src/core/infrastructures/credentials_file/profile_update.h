@@ -5,9 +5,7 @@
 #include <QString>
 
 // The credentials file's text with the profile's section set to the credentials' three keys:
-// the profile's first section loses its old body, or a new section is appended. Lines keep
-// their bytes; a line ending in CR LF is matched as if the CR were not there, and new lines
-// take the file's own line ending, so a CR LF file never gets a second section of one name.
-// The text is taken by value and edited in place: a caller that moves it in spares a copy of
-// the whole file.
+// the section's old body goes, or a new section is appended. Every byte outside that section
+// stays, and new lines take the file's own line ending (that of its first line break). Throws
+// FileError when the AWS tools could not read the text as it is.
 QString updateProfile(QString fileText, const QString &profile, const Credentials &credentials);

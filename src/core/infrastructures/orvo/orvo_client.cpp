@@ -11,13 +11,11 @@
 
 namespace {
 
-template <typename Record> QList<Record> records(const std::optional<QJsonValue> &data) {
-    if (!data)
-        return {};
-    if (!data->isArray())
+template <typename Record> QList<Record> records(const QJsonValue &data) {
+    if (!data.isArray())
         throw TypeError(QStringLiteral("member \"data\" is not an array"));
     QList<Record> result;
-    for (const QJsonValue &element : data->toArray())
+    for (const QJsonValue &element : data.toArray())
         result.append(Record::fromJson(element));
     return result;
 }
@@ -47,30 +45,25 @@ QFuture<QList<Attribute>> OrvoClient::listMyAppAttributes(const App &app) const 
     return fetchAppData(app, u"attributes").then(records<Attribute>);
 }
 
-QFuture<std::optional<SamlAssertion>> OrvoClient::getMyAppSamlAssertion(const App &app) const {
-    return fetchAppData(app, u"saml-assertion")
-        .then([](const std::optional<QJsonValue> &data) -> std::optional<SamlAssertion> {
-            if (!data)
-                return std::nullopt;
-            if (!data->isString())
-                throw TypeError(QStringLiteral("member \"data\" is not a text"));
-            return SamlAssertion(data->toString());
-        });
+QFuture<SamlAssertion> OrvoClient::getMyAppSamlAssertion(const App &app) const {
+    return fetchAppData(app, u"saml-assertion").then([](const QJsonValue &data) {
+        if (!data.isString())
+            throw TypeError(QStringLiteral("member \"data\" is not a text"));
+        return SamlAssertion(data.toString());
+    });
 }
 
-QFuture<std::optional<QJsonValue>> OrvoClient::fetchAppData(const App &app,
-                                                            QStringView leaf) const {
+QFuture<QJsonValue> OrvoClient::fetchAppData(const App &app, QStringView leaf) const {
     QString path;
     try {
         path = appPath(app, leaf);
     } catch (const InvalidArgumentError &error) {
-        return failedFuture<std::optional<QJsonValue>>(error);
+        return failedFuture<QJsonValue>(error);
     }
     return fetchData(path, {});
 }
 
-QFuture<std::optional<QJsonValue>> OrvoClient::fetchData(const QString &encodedPath,
-                                                         const QString &query) const {
+QFuture<QJsonValue> OrvoClient::fetchData(const QString &encodedPath, const QString &query) const {
     QUrl url = _portalBaseUrl;
     url.setPath(encodedPath, QUrl::TolerantMode);
     if (!query.isEmpty())

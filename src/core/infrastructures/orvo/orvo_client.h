@@ -13,12 +13,11 @@
 #include <QSslCertificate>
 #include <QUrl>
 #include <memory>
-#include <optional>
 
-// The portal's REST API on behalf of the signed-in user. Any status but 200 is an absence
-// of data; every other failure (NetworkError, FormatError, TypeError, InvalidArgumentError)
-// completes the future as an exception. The client owns its requests: destroying it aborts
-// them, and their futures fail.
+// The portal's REST API on behalf of the signed-in user. Every failure (HttpStatusError for
+// any status but 200, NetworkError, FormatError, TypeError, InvalidArgumentError) completes
+// the future as an exception. The client owns its requests: destroying it aborts them, and
+// their futures fail.
 class OrvoClient {
 public:
     // network must outlive the client. portalBaseUrl: scheme, host and port of the API,
@@ -30,12 +29,11 @@ public:
     QFuture<QList<App>> listMyApps() const;
     QFuture<QList<App>> listMyAwsConsoleApps() const;
     QFuture<QList<Attribute>> listMyAppAttributes(const App &app) const;
-    QFuture<std::optional<SamlAssertion>> getMyAppSamlAssertion(const App &app) const;
+    QFuture<SamlAssertion> getMyAppSamlAssertion(const App &app) const;
 
 private:
-    QFuture<std::optional<QJsonValue>> fetchData(const QString &encodedPath,
-                                                 const QString &query) const;
-    QFuture<std::optional<QJsonValue>> fetchAppData(const App &app, QStringView leaf) const;
+    QFuture<QJsonValue> fetchData(const QString &encodedPath, const QString &query) const;
+    QFuture<QJsonValue> fetchAppData(const App &app, QStringView leaf) const;
 
     QNetworkAccessManager &_network;
     // The parent of the client's replies.

@@ -6,9 +6,24 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 
-std::optional<QJsonValue> portalData(const HttpResponse &response) {
+namespace {
+
+// The body of a refusal may echo the request, so only the status is told.
+HttpStatusError statusError(int status) {
+    if (status == 401)
+        return HttpStatusError(
+            status,
+            QStringLiteral("The portal did not accept the sign-in (HTTP status 401); log out and "
+                           "sign in again"));
+    return HttpStatusError(status,
+                           QStringLiteral("The portal answered with HTTP status %1").arg(status));
+}
+
+} // namespace
+
+QJsonValue portalData(const HttpResponse &response) {
     if (response.status != 200)
-        return std::nullopt;
+        throw statusError(response.status);
     const std::optional<QString> text = decodeStrictUtf8(response.body);
     if (!text)
         throw FormatError(QStringLiteral("portal answer is not valid UTF-8"));

@@ -1,43 +1,22 @@
 #include "infrastructures/sts/signing_key_lookup.h"
 
 #include "domains/errors.h"
+#include "infrastructures/credentials_file/credentials_file_location.h"
+#include "infrastructures/credentials_file/file_structure.h"
 #include "infrastructures/strict_utf8.h"
-#include "infrastructures/sts/shared_config_parser.h"
 
 #include <QFile>
 
 namespace {
 
-QString credentialsFilePath(const QProcessEnvironment &environment) {
-    if (const QString path = environment.value(QStringLiteral("AWS_SHARED_CREDENTIALS_FILE"));
-        !path.isEmpty())
-        return path;
-    QString home = environment.value(QStringLiteral("HOME"));
-    if (home.isEmpty())
-        home = environment.value(QStringLiteral("USERPROFILE"));
-    return home.isEmpty() ? QString() : home + QStringLiteral("/.aws/credentials");
-}
-
-QString readUtf8File(const QString &path) {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        throw FileError(path + QStringLiteral(" could not be read: ") + file.errorString());
-    const QByteArray bytes = file.readAll();
-    if (file.error() != QFileDevice::NoError)
-        throw FileError(path + QStringLiteral(" could not be read: ") + file.errorString());
-    std::optional<QString> text = decodeStrictUtf8(bytes);
-    if (!text)
-        throw FileError(path + QStringLiteral(" is not UTF-8 text"));
-    return *text;
-}
-
 std::optional<SigningKeys> keysOfProfile(const QString &path, const QString &profile,
                                          const ConsoleLine &say) {
+    const QString text = readStrictUtf8File(path);
     SharedConfig config;
     try {
-        config = parseSharedConfig(readUtf8File(path));
-    } catch (const FormatError &error) {
-        say(QStringLiteral("Parsing %1 failed: %2").arg(path, error.message()));
+        config = sectionsOf(text, readFileStructure(text));
+    } catch (const FileError &error) {
+        say(QStringLiteral("%1: %2").arg(path, error.message()));
         return std::nullopt;
     }
     const auto section = config.constFind(profile);

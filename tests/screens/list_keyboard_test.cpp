@@ -1,0 +1,243 @@
+#include "screen_fixture.h"
+#include "views/app_list_page_state.h"
+#include "views/aws_assume_role_page_state.h"
+#include "views/aws_role_list_page_state.h"
+
+#include <QGuiApplication>
+#include <QQmlApplicationEngine>
+#include <QQuickItem>
+#include <QQuickWindow>
+#include <QWheelEvent>
+
+namespace {
+
+const QString roleAttribute = QStringLiteral("https://aws.amazon.com/SAML/Attributes/Role");
+const QString longRole = QStringLiteral("Role") + QString(200, u'x');
+
+QByteArray appsAnswer(int count) {
+    QByteArrayList apps;
+    for (int i = 1; i <= count; ++i)
+        apps.append(R"({"id":"0oa)" + QByteArray::number(i) + R"(","name":"Console )" +
+                    QByteArray::number(i) +
+                    R"(","iconUrl":null,"app":{"id":"aws-console","url":"u","name":"m"}})");
+    return R"({"data":[)" + apps.join(',') + "]}";
+}
+
+// Fourteen roles, more than the list shows at once; the last has a long name.
+QByteArray rolesAnswer() {
+    QStringList values;
+    for (int i = 1; i <= 13; ++i)
+        values.append(QStringLiteral("arn:aws:iam::123456789012:role/R%1,"
+                                     "arn:aws:iam::123456789012:saml-provider/P")
+                          .arg(i));
+    values.append(QStringLiteral("arn:aws:iam::123456789012:role/%1,"
+                                 "arn:aws:iam::123456789012:saml-provider/P")
+                      .arg(longRole));
+    return R"({"data":[{"name":")" + roleAttribute.toUtf8() + R"(","value":[")" +
+           values.join(QStringLiteral("\",\"")).toUtf8() + "\"]}]}";
+}
+
+QList<QQuickItem *> visualTree(QQuickItem *root) {
+    QList<QQuickItem *> items{root};
+    for (QQuickItem *child : root->childItems())
+        items.append(visualTree(child));
+    return items;
+}
+
+} // namespace
+
+// The lists in the real window (offscreen): the keyboard reaches every tile and row, Enter
+// opens, and the wheel turns the grid from outside its column.
+class ListKeyboardTest : public QObject {
+    Q_OBJECT
+
+    TestCa _ca;
+    std::unique_ptr<ScreenFixture> _f;
+    std::unique_ptr<QQmlApplicationEngine> _engine;
+    QQuickWindow *_window = nullptr;
+
+    // The page of the top screen once its transition has ended.
+    QQuickItem *settledPage() {
+        QQuickItem *page = nullptr;
+        const auto settled = [&] {
+            page = nullptr;
+            for (QQuickItem *item : visualTree(_window->contentItem())) {
+                const auto screen = item->property("screen").value<ScreenState *>();
+                if (screen && screen == _f->top() && item->isVisible() && item->opacity() == 1.0 &&
+                    item->x() == 0 && !screen->isLoading())
+                    page = item;
+            }
+            return page != nullptr;
+        };
+        [&] { QTRY_VERIFY_WITH_TIMEOUT(settled(), 20'000); }();
+        return page;
+    }
+
+    static QQuickItem *child(QQuickItem *page, const char *name) {
+        for (QQuickItem *item : visualTree(page))
+            if (item->objectName() == QLatin1String(name) && item->isVisible())
+                return item;
+        return nullptr;
+    }
+
+    QString focused() const {
+        const QQuickItem *item = _window->activeFocusItem();
+        return item ? item->objectName() : QString();
+    }
+    bool focusIsIn(const QQuickItem *view) const {
+        QQuickItem *item = _window->activeFocusItem();
+        return item && (item == view || view->isAncestorOf(item));
+    }
+    // The current delegate shows that it has the keyboard.
+    static bool showsFocus(const QQuickItem *view, const char *marker) {
+        const auto *current = qvariant_cast<QQuickItem *>(view->property("currentItem"));
+        if (!current)
+            return false;
+        for (QQuickItem *item : visualTree(const_cast<QQuickItem *>(current)))
+            if (item->property(marker).toBool())
+                return true;
+        return false;
+    }
+
+    void key(Qt::Key key) { QTest::keyClick(_window, key); }
+    void type(const char *text) {
+        for (; *text; ++text)
+            QTest::keyClick(_window, *text);
+    }
+
+    QQuickItem *openAppList() {
+        _f->navigator().reset(new AppListPageState(_f->context(), Authorization("t")));
+        settle();
+        return settledPage();
+    }
+
+private slots:
+    void init() {
+        _f = std::make_unique<ScreenFixture>(_ca);
+        QVERIFY(_f->start());
+        _engine = std::make_unique<QQmlApplicationEngine>();
+        _window = _f->app->load(*_engine);
+        QVERIFY(_window);
+        _window->requestActivate();
+        QVERIFY(QTest::qWaitForWindowActive(_window));
+    }
+    void cleanup() {
+        _engine.reset();
+        _f.reset();
+        settle();
+    }
+
+    // The filter has the keyboard first; Down goes into the grid, arrows move over the tiles,
+    // Up from the first row goes back to the filter, and Enter opens the tile it is on.
+    void appSelection() {
+        _f->portal.setAnswerFor("/app/v1/my-apps", 200, appsAnswer(7));
+        QQuickItem *page = openAppList();
+        QVERIFY(page);
+        QTRY_COMPARE(focused(), QStringLiteral("appFilter"));
+        auto *state = qobject_cast<AppListPageState *>(_f->top());
+        type("console");
+        QCOMPARE(state->filter(), QStringLiteral("console"));
+
+        QQuickItem *grid = child(page, "appGrid");
+        QVERIFY(!showsFocus(grid, "focused"));
+        key(Qt::Key_Down);
+        QVERIFY(focusIsIn(grid));
+        QCOMPARE(grid->property("currentIndex").toInt(), 0);
+        QVERIFY(showsFocus(grid, "focused"));
+        key(Qt::Key_Right);
+        key(Qt::Key_Down);
+        QCOMPARE(grid->property("currentIndex").toInt(), 6);
+        key(Qt::Key_Up);
+        QCOMPARE(grid->property("currentIndex").toInt(), 1);
+        key(Qt::Key_Up);
+        QCOMPARE(focused(), QStringLiteral("appFilter"));
+        key(Qt::Key_Down);
+        QCOMPARE(grid->property("currentIndex").toInt(), 1);
+
+        key(Qt::Key_Return);
+        QCOMPARE(_f->pages(), (QStringList{"AppListPage", "AwsRoleListPage"}));
+        QTRY_COMPARE_WITH_TIMEOUT(_f->paths().last(),
+                                  QStringLiteral("/app/v1/my-apps/0oa2/attributes"), 20'000);
+    }
+
+    // Down reaches the last row, which the list scrolls into view; a long ARN ends in an
+    // ellipsis inside the row; a bad duration holds Enter until it is cleared.
+    void roleSelection() {
+        _f->portal.setAnswerFor("/app/v1/my-apps", 200, appsAnswer(1));
+        _f->portal.setAnswerFor("/app/v1/my-apps/0oa1/attributes", 200, rolesAnswer());
+        QVERIFY(openAppList());
+        qobject_cast<AppListPageState *>(_f->top())->open(0);
+        QQuickItem *page = settledPage();
+        QVERIFY(page);
+        QTRY_COMPARE(focused(), QStringLiteral("roleFilter"));
+
+        QQuickItem *list = child(page, "roleList");
+        key(Qt::Key_Down);
+        QVERIFY(focusIsIn(list));
+        QVERIFY(showsFocus(list, "highlighted"));
+        for (int i = 0; i < 13; ++i)
+            key(Qt::Key_Down);
+        QCOMPARE(list->property("currentIndex").toInt(), 13);
+        QQuickItem *last = qvariant_cast<QQuickItem *>(list->property("currentItem"));
+        QVERIFY(last);
+        QTRY_VERIFY(last->y() + last->height() <=
+                    list->property("contentY").toReal() + list->height() + 0.5);
+        for (QQuickItem *item : visualTree(last))
+            if (item->property("text").toString().contains(longRole)) {
+                QVERIFY(item->property("truncated").toBool());
+                QVERIFY(item->mapToItem(list, QPointF(item->width(), 0)).x() <= list->width());
+            }
+
+        // Up from the top row climbs to the filter, then to the duration field.
+        for (int i = 0; i < 14; ++i)
+            key(Qt::Key_Up);
+        QCOMPARE(focused(), QStringLiteral("roleFilter"));
+        key(Qt::Key_Up);
+        QCOMPARE(focused(), QStringLiteral("durationField"));
+        type("100");
+        auto *roles = qobject_cast<AwsRoleListPageState *>(_f->top());
+        QCOMPARE(roles->durationField(), QStringLiteral("100"));
+        QCOMPARE(child(page, "durationProblem")->property("text").toString(),
+                 QStringLiteral("Out of range: 900 to 43200 seconds"));
+        key(Qt::Key_Down);
+        key(Qt::Key_Down);
+        QVERIFY(focusIsIn(list));
+        key(Qt::Key_Return);
+        QCOMPARE(_f->pages(), (QStringList{"AppListPage", "AwsRoleListPage"}));
+
+        key(Qt::Key_Up);
+        key(Qt::Key_Up);
+        QTest::keyClick(_window, Qt::Key_A, Qt::ControlModifier);
+        key(Qt::Key_Backspace);
+        QCOMPARE(roles->durationProblem(), QString());
+        key(Qt::Key_Down);
+        key(Qt::Key_Down);
+        key(Qt::Key_Enter);
+        QCOMPARE(_f->pages(), (QStringList{"AppListPage", "AwsRoleListPage", "AwsAssumeRolePage"}));
+        QCOMPARE(qobject_cast<AwsAssumeRolePageState *>(_f->top())->awsRole().roleName(),
+                 QStringLiteral("R1"));
+    }
+
+    // Beside the 1,080-pixel column, the wheel still turns the grid.
+    void wheelBesideTheGrid() {
+        _f->portal.setAnswerFor("/app/v1/my-apps", 200, appsAnswer(40));
+        _window->resize(1400, 700);
+        QQuickItem *page = openAppList();
+        QVERIFY(page);
+        QQuickItem *grid = child(page, "appGrid");
+        const QPointF beside(20, grid->mapToScene(QPointF(0, grid->height() / 2)).y());
+        QVERIFY(grid->mapToScene(QPointF(0, 0)).x() > beside.x() + 50);
+        const qreal before = grid->property("contentY").toReal();
+        QWheelEvent wheel(beside, _window->mapToGlobal(beside.toPoint()), QPoint(), QPoint(0, -120),
+                          Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
+        QCoreApplication::sendEvent(_window, &wheel);
+        QTRY_VERIFY(grid->property("contentY").toReal() > before + 10);
+    }
+};
+
+int main(int argc, char *argv[]) {
+    QGuiApplication application(argc, argv);
+    ListKeyboardTest test;
+    return QTest::qExec(&test, argc, argv);
+}
+#include "list_keyboard_test.moc"
