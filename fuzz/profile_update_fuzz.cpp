@@ -17,9 +17,10 @@
 
 namespace {
 
-const Credentials first{QStringLiteral("AK1"), {}, QStringLiteral("SK1"), QStringLiteral("ST1")};
+const Credentials first{
+    QStringLiteral("AK1"), {}, QStringLiteral("SK1"), QStringLiteral("ST1"), {}};
 const Credentials second{
-    QStringLiteral("AK22"), {}, QStringLiteral("SK22"), QStringLiteral("ST22")};
+    QStringLiteral("AK22"), {}, QStringLiteral("SK22"), QStringLiteral("ST22"), {}};
 
 void check(bool holds, const char *what) {
     if (!holds) {

@@ -65,7 +65,8 @@ int main(int argc, char **argv) {
     const Credentials credentials{QStringLiteral("ASIADUMMYACCESSKEY01"),
                                   {},
                                   QStringLiteral("dummy/secret/access/key/0000000000000000"),
-                                  QStringLiteral("dummy-session-token-").repeated(20)};
+                                  QStringLiteral("dummy-session-token-").repeated(20),
+                                  {}};
 
     CredentialsFile file;
     for (int run = 0; run < runs; ++run) {

@@ -76,12 +76,8 @@ Credentials freshCredentials(const CredentialsCommand &command, const CommandCon
     const OrvoClient portal = signedInPortal(context);
     const App app = chosenApp(portal, command.app);
     const AwsRole role = chooseRole(rolesOf(portal, app), command.role);
-    const std::optional<SamlAssertion> assertion = fromPortal(portal.getMyAppSamlAssertion(app));
-    if (!assertion)
-        throw CommandFailure(
-            PortalFailed,
-            QStringLiteral("the portal gave no SAML assertion for %1").arg(app.name()));
-    return assumeRole(context, role, *assertion, command.durationSeconds);
+    const SamlAssertion assertion = fromPortal(portal.getMyAppSamlAssertion(app));
+    return assumeRole(context, role, assertion, command.durationSeconds);
 }
 
 QByteArray formatted(const CredentialsCommand &command, const CommandContext &context,

@@ -26,7 +26,8 @@ int main(int argc, char **argv) {
         const Credentials credentials{QStringLiteral("AK-") + profile,
                                       {},
                                       QStringLiteral("SK-") + profile,
-                                      QStringLiteral("ST-") + profile};
+                                      QStringLiteral("ST-") + profile,
+                                      {}};
         try {
             file.apply(profile, credentials, [&waited] { waited = true; }).waitForFinished();
         } catch (const QException &error) {

@@ -92,7 +92,8 @@ void CredentialsFileInputsTest::credentialValues_data() {
     const Credentials good{QStringLiteral("ASIA123"),
                            {},
                            QStringLiteral("se/cr+et="),
-                           QStringLiteral("FwoGZXIvYXdz+/=")};
+                           QStringLiteral("FwoGZXIvYXdz+/="),
+                           {}};
     QTest::newRow("STS-like values") << good << true;
     Credentials bad = good;
     bad.SessionToken += QStringLiteral("\n[prod]");

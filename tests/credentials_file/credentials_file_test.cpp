@@ -1,6 +1,7 @@
 #include "aws_readers.h"
 #include "domains/errors.h"
 #include "infrastructures/credentials_file/credentials_file.h"
+#include "support/error_kind.h"
 
 #include <QDir>
 #include <QElapsedTimer>
@@ -19,7 +20,7 @@
 namespace {
 
 const Credentials fresh{
-    QStringLiteral("AKNEW"), {}, QStringLiteral("SKNEW"), QStringLiteral("STNEW")};
+    QStringLiteral("AKNEW"), {}, QStringLiteral("SKNEW"), QStringLiteral("STNEW"), {}};
 
 int modeOf(const QString &path) {
     struct stat status;
@@ -37,20 +38,6 @@ void put(const QString &path, const QByteArray &bytes, int mode = 0600) {
 QByteArray bytesOf(const QString &path) {
     QFile file(path);
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<missing>");
-}
-
-// The kind of error that run throws, or the empty text when it throws none.
-QString errorKind(const std::function<void()> &run) {
-    try {
-        run();
-    } catch (const FileError &) {
-        return QStringLiteral("FileError");
-    } catch (const FormatError &) {
-        return QStringLiteral("FormatError");
-    } catch (const InvalidArgumentError &) {
-        return QStringLiteral("InvalidArgumentError");
-    }
-    return {};
 }
 
 bool isRoot() {
@@ -422,7 +409,7 @@ void CredentialsFileTest::applyMergesIntoTheFileOnDisk() {
     put(credentials(), bytesOf(credentials()) + "\n\n[ci]\naws_access_key_id = CI\n", 0600);
 
     const Credentials second{
-        QStringLiteral("AK2"), {}, QStringLiteral("SK2"), QStringLiteral("ST2")};
+        QStringLiteral("AK2"), {}, QStringLiteral("SK2"), QStringLiteral("ST2"), {}};
     const ApplyOutcome outcome = file.apply(QStringLiteral("dev"), second).result();
 
     QCOMPARE(outcome.text, QStringLiteral("\n\n[dev]\naws_access_key_id = AK2\n"
@@ -436,7 +423,7 @@ void CredentialsFileTest::quickAppliesLandInOrder() {
     QList<QFuture<ApplyOutcome>> outcomes;
     for (int i = 0; i < 30; ++i) {
         const Credentials credentials{
-            QStringLiteral("AK%1").arg(i), {}, QStringLiteral("SK"), QStringLiteral("ST")};
+            QStringLiteral("AK%1").arg(i), {}, QStringLiteral("SK"), QStringLiteral("ST"), {}};
         outcomes.append(
             file.apply(i % 2 ? QStringLiteral("dev") : QStringLiteral("ci"), credentials));
     }

@@ -14,8 +14,9 @@
 namespace {
 
 const Credentials fresh{
-    QStringLiteral("AKNEW"), {}, QStringLiteral("SKNEW"), QStringLiteral("STNEW")};
-const Credentials newer{QStringLiteral("AK2"), {}, QStringLiteral("SK2"), QStringLiteral("ST2")};
+    QStringLiteral("AKNEW"), {}, QStringLiteral("SKNEW"), QStringLiteral("STNEW"), {}};
+const Credentials newer{
+    QStringLiteral("AK2"), {}, QStringLiteral("SK2"), QStringLiteral("ST2"), {}};
 
 // The three key lines for fresh, joined with "\n" and without a line break behind them.
 const QString keys = QStringLiteral(

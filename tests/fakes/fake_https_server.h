@@ -44,7 +44,8 @@ public:
         _routes.insert(path, {status, std::move(body), std::move(contentType), {}});
     }
     void setHolding(bool holding) { _holding = holding; }
-    // Answers every held request as it would have been answered when it came.
+    // Answers every held request that is still open as it would have been answered when it
+    // came.
     void releaseHeld();
     qsizetype heldCount() const { return static_cast<qsizetype>(_held.size()); }
     const QList<Request> &requests() const { return _requests; }

@@ -1,8 +1,8 @@
 #pragma once
 
 #include "domains/app.h"
-#include "domains/errors.h"
 #include "domains/saml_assertion.h"
+#include "support/error_kind.h"
 
 #include <QFuture>
 #include <QJsonObject>
@@ -18,18 +18,8 @@ template <typename T> QString outcomeOf(const QFuture<T> &future) {
             return result.isEmpty() ? QStringLiteral("empty") : QStringLiteral("value");
         else
             return QStringLiteral("value");
-    } catch (const NetworkError &) {
-        return QStringLiteral("NetworkError");
-    } catch (const FormatError &) {
-        return QStringLiteral("FormatError");
-    } catch (const TypeError &) {
-        return QStringLiteral("TypeError");
-    } catch (const HttpStatusError &) {
-        return QStringLiteral("HttpStatusError");
-    } catch (const StsServiceError &) {
-        return QStringLiteral("StsServiceError");
     } catch (...) {
-        return QStringLiteral("other failure");
+        return errorKindOf(std::current_exception());
     }
 }
 

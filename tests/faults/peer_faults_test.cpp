@@ -165,18 +165,23 @@ private slots:
     void appSelectionShowsTheCause_data() {
         QTest::addColumn<Certificate>("certificate");
         QTest::addColumn<Behaviour>("behaviour");
-        QTest::newRow("closes mid-body") << Certificate::Trusted << Behaviour::CloseMidBody;
-        QTest::newRow("10 MB of garbage") << Certificate::Trusted << Behaviour::Garbage;
+        QTest::addColumn<QString>("reason"); // a part of it
+        const QString host = QStringLiteral("127.0.0.1");
+        QTest::newRow("closes mid-body") << Certificate::Trusted << Behaviour::CloseMidBody << host;
+        QTest::newRow("10 MB of garbage") << Certificate::Trusted << Behaviour::Garbage << host;
         QTest::newRow("10 MB of garbage under a 200 head")
-            << Certificate::Trusted << Behaviour::GarbageUnder200;
+            << Certificate::Trusted << Behaviour::GarbageUnder200 << "could not be read";
         QTest::newRow("certificate of an unknown issuer")
-            << Certificate::UnknownIssuer << Behaviour::NeverAnswer;
+            << Certificate::UnknownIssuer << Behaviour::NeverAnswer
+            << "the certificate of 127.0.0.1 was refused";
         QTest::newRow("certificate for another host")
-            << Certificate::OtherHost << Behaviour::NeverAnswer;
+            << Certificate::OtherHost << Behaviour::NeverAnswer
+            << "the certificate of 127.0.0.1 was refused";
     }
     void appSelectionShowsTheCause() {
         QFETCH(Certificate, certificate);
         QFETCH(Behaviour, behaviour);
+        QFETCH(QString, reason);
         MisbehavingServer server;
         QVERIFY(start(server, certificate, behaviour));
         ScreenFixture f(_ca);
@@ -190,8 +195,7 @@ private slots:
 
         QTRY_VERIFY_WITH_TIMEOUT(!state->isLoading(), generousWaitMs);
         QCOMPARE(state->apps(), QVariantList());
-        QVERIFY(!state->failure().isEmpty());
-        QVERIFY(state->failure() != QStringLiteral("No AWS applications are assigned to you."));
+        QVERIFY2(state->failure().contains(reason), qPrintable(state->failure()));
         QVERIFY(!state->failure().contains(QStringLiteral("token")));
         QVERIFY(state->canRetry());
         QCOMPARE(f.pages(), QStringList{"AppListPage"});

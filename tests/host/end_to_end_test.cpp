@@ -147,7 +147,9 @@ private slots:
                               _ca.keyPath()};
         QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
         environment.insert("DEVPORTAL_CLIENT_SECRET", QString::fromLatin1(clientSecret));
-        QVERIFY2(_devportal.start("python3", arguments, _port, environment),
+        QVERIFY2(_devportal.start("python3", arguments,
+                                  QUrl(QStringLiteral("https://127.0.0.1:%1/").arg(_port)),
+                                  environment),
                  qPrintable(_devportal.errorText()));
         qputenv("BROWSER", QUILLMERE_SOURCE_DIR "/tools/devportal/scripted_browser.py");
         qputenv("SCRIPTED_BROWSER_HANDLER", QUILLMERE_BINARY);

@@ -145,10 +145,7 @@ private slots:
             "&code_challenge_method=S256$");
         QVERIFY2(form.match(start.url).hasMatch(), qPrintable(start.url));
         QCOMPARE(start.callbackScheme, QStringLiteral("com.example.quillmere"));
-        QCOMPARE(start.options.ephemeral, false);
         QCOMPARE(start.options.timeoutSeconds, 300);
-        QVERIFY(start.options.landingPageHtml.contains("<title>Access Granted</title>"));
-        QVERIFY(start.options.landingPageHtml.contains("You may now close this page"));
 
         // Each sign-in has a state and a challenge of its own.
         const QString other = _session->starts.at(1).url;

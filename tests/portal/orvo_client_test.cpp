@@ -1,6 +1,7 @@
 #include "domains/errors.h"
 #include "fakes/fake_https_server.h"
 #include "infrastructures/orvo/orvo_client.h"
+#include "support/error_kind.h"
 #include "support/peer_process.h"
 #include "support/test_ca.h"
 
@@ -44,14 +45,8 @@ template <typename T> QString outcome(QFuture<T> future) {
         return describe(future.result());
     } catch (const HttpStatusError &error) {
         return QStringLiteral("HttpStatusError %1: %2").arg(error.status()).arg(error.message());
-    } catch (const TypeError &) {
-        return QStringLiteral("TypeError");
-    } catch (const FormatError &) {
-        return QStringLiteral("FormatError");
-    } catch (const NetworkError &) {
-        return QStringLiteral("NetworkError");
-    } catch (const InvalidArgumentError &) {
-        return QStringLiteral("InvalidArgumentError");
+    } catch (...) {
+        return errorKindOf(std::current_exception());
     }
 }
 

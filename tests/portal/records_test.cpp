@@ -1,6 +1,7 @@
 #include "domains/app.h"
 #include "domains/attribute.h"
 #include "domains/errors.h"
+#include "support/error_kind.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -35,10 +36,8 @@ QString describe(const QList<AwsRole> &roles) {
 template <typename Make> QString outcome(Make make) {
     try {
         return describe(make());
-    } catch (const TypeError &) {
-        return QStringLiteral("TypeError");
-    } catch (const RangeError &) {
-        return QStringLiteral("RangeError");
+    } catch (...) {
+        return errorKindOf(std::current_exception());
     }
 }
 

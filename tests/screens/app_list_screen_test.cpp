@@ -1,5 +1,6 @@
 #include "screen_fixture.h"
 #include "views/app_list_page_state.h"
+#include "views/aws_assume_role_page_state.h"
 #include "views/aws_role_list_page_state.h"
 #include "views/welcome_page_state.h"
 
@@ -25,6 +26,24 @@ QByteArray answer(const QJsonArray &entries) {
 
 const QByteArray threeApps = answer(
     {appEntry("a1", "aws-console"), appEntry("b2", "bookmark"), appEntry("c3", "aws-console")});
+
+RecentRole recentRole(const QString &account, const QString &role, const QString &profile,
+                      std::optional<qint64> durationSeconds = std::nullopt) {
+    return {.appId = "0oa" + role,
+            .appName = "Console " + role,
+            .roleArn = QStringLiteral("arn:aws:iam::%1:role/%2").arg(account, role),
+            .principalArn = QStringLiteral("arn:aws:iam::%1:saml-provider/P").arg(account),
+            .durationSeconds = durationSeconds,
+            .profile = profile};
+}
+
+QStringList describe(const QVariantList &recentRoles) {
+    QStringList shown;
+    for (const QVariant &entry : recentRoles)
+        shown.append(entry.toMap().value("title").toString() + " | " +
+                     entry.toMap().value("detail").toString());
+    return shown;
+}
 
 QStringList names(const QVariantList &tiles) {
     QStringList shown;
@@ -294,6 +313,73 @@ private slots:
         for (int index : {-1, 2, 1000})
             state->open(index);
         QCOMPARE(_f->pages(), QStringList{"AppListPage"});
+    }
+
+    // At most five, newest first, readable account names in front; each one removable, from
+    // the screen and from the store.
+    void recentRoles() {
+        _f->context().settings.accountNames = {{"222222222222", "Payments production"}};
+        for (int i = 1; i <= 6; ++i)
+            _f->context().recentRoles.remember(recentRole(i % 2 ? "111111111111" : "222222222222",
+                                                          QStringLiteral("R%1").arg(i),
+                                                          QStringLiteral("p%1").arg(i)));
+        _f->portal.setAnswerFor("/app/v1/my-apps", 200, threeApps);
+        AppListPageState *state = openAppList();
+        QCOMPARE(describe(state->recentRoles()),
+                 (QStringList{
+                     "R6 · 222222222222 | Payments production · Console R6 · profile p6",
+                     "R5 · 111111111111 | Console R5 · profile p5",
+                     "R4 · 222222222222 | Payments production · Console R4 · profile p4",
+                     "R3 · 111111111111 | Console R3 · profile p3",
+                     "R2 · 222222222222 | Payments production · Console R2 · profile p2",
+                 }));
+
+        QSignalSpy changed(state, &AppListPageState::recentRolesChanged);
+        state->forgetRecent(1);
+        for (int index : {-1, 4, 100})
+            state->forgetRecent(index);
+        QCOMPARE(changed.size(), 1);
+        QCOMPARE(describe(state->recentRoles()).size(), 4);
+        QVERIFY(!describe(state->recentRoles()).join(u'\n').contains(u"R5"));
+        QStringList stored;
+        for (const RecentRole &role : _f->context().recentRoles.list())
+            stored.append(role.profile);
+        QCOMPARE(stored, (QStringList{"p6", "p4", "p3", "p2"}));
+        QCOMPARE(state->failure(), QString());
+    }
+
+    // One press reaches the Credentials screen for that role, with its duration and its
+    // profile to apply to; coming back shows what was applied meanwhile.
+    void recentRoleOpensItsCredentials() {
+        _f->context().recentRoles.remember(recentRole("111111111111", "Dev", "dev"));
+        _f->context().recentRoles.remember(recentRole("222222222222", "Payer", "payments", 7200));
+        _f->portal.setAnswerFor("/app/v1/my-apps", 200, threeApps);
+        AppListPageState *state = openAppList();
+        QTRY_VERIFY_WITH_TIMEOUT(!state->isLoading(), 20'000);
+
+        for (int index : {-1, 2})
+            state->openRecent(index);
+        QCOMPARE(_f->pages(), QStringList{"AppListPage"});
+        state->openRecent(0);
+        QCOMPARE(_f->pages(), (QStringList{"AppListPage", "AwsAssumeRolePage"}));
+        auto *credentials = qobject_cast<AwsAssumeRolePageState *>(_f->top());
+        QVERIFY(credentials);
+        QCOMPARE(credentials->awsRole().roleArn(),
+                 QStringLiteral("arn:aws:iam::222222222222:role/Payer"));
+        QCOMPARE(credentials->awsRole().principalArn(),
+                 QStringLiteral("arn:aws:iam::222222222222:saml-provider/P"));
+        QCOMPARE(credentials->durationSeconds(), std::optional<qint64>(7200));
+        QCOMPARE(credentials->profileField(), QStringLiteral("payments"));
+        QTRY_COMPARE_WITH_TIMEOUT(
+            _f->paths().last(), QStringLiteral("/app/v1/my-apps/0oaPayer/saml-assertion"), 20'000);
+
+        _f->context().recentRoles.remember(recentRole("111111111111", "Ops", "ops"));
+        credentials->goBack();
+        settle();
+        QCOMPARE(_f->top(), state);
+        QCOMPARE(describe(state->recentRoles()).first(),
+                 QStringLiteral("Ops · 111111111111 | Console Ops · profile ops"));
+        QCOMPARE(describe(state->recentRoles()).size(), 3);
     }
 
     // Logout mid-fetch: the answer that comes later must find nothing to change.

@@ -204,7 +204,7 @@ private slots:
         QVERIFY2(_moto.start("moto_server",
                              {"-H", "127.0.0.1", "-p", QString::number(motoPort), "-c",
                               _ca.certificatePath(), "-k", _ca.keyPath()},
-                             motoPort),
+                             QUrl(QStringLiteral("https://127.0.0.1:%1/moto-api/").arg(motoPort))),
                  qPrintable(_moto.errorText()));
         _motoUrl = "https://127.0.0.1:" + QByteArray::number(motoPort);
 
@@ -214,7 +214,7 @@ private slots:
                      {QStringLiteral(QUILLMERE_SOURCE_DIR "/tools/devportal/devportal.py"),
                       "--port", QString::number(portalPort), "--client-secret", clientSecret,
                       "--cert", _ca.certificatePath(), "--key", _ca.keyPath()},
-                     portalPort),
+                     QUrl(QStringLiteral("https://127.0.0.1:%1/").arg(portalPort))),
                  qPrintable(_devportal.errorText()));
         _devportalUrl = QUrl(QStringLiteral("https://127.0.0.1:%1").arg(portalPort));
         _token = signInToDevportal();

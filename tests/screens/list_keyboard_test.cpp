@@ -218,6 +218,71 @@ private slots:
                  QStringLiteral("R1"));
     }
 
+    // Down from the filter goes through the recent roles to the grid; Delete removes the one
+    // with the keyboard; Enter opens its credentials.
+    void recentRoles() {
+        for (const char *role : {"Old", "Dev", "Ops"})
+            _f->context().recentRoles.remember(
+                {.appId = "0oa1",
+                 .appName = "Console 1",
+                 .roleArn = QStringLiteral("arn:aws:iam::123456789012:role/%1").arg(role),
+                 .principalArn = "arn:aws:iam::123456789012:saml-provider/P",
+                 .durationSeconds = std::nullopt,
+                 .profile = QString::fromLatin1(role).toLower(),
+                 .keepFresh = false});
+        _f->portal.setAnswerFor("/app/v1/my-apps", 200, appsAnswer(2));
+        QQuickItem *page = openAppList();
+        QVERIFY(page);
+        QTRY_COMPARE(focused(), QStringLiteral("appFilter"));
+        key(Qt::Key_Down);
+        QCOMPARE(focused(), QStringLiteral("recentRole"));
+        key(Qt::Key_Down);
+        key(Qt::Key_Down);
+        key(Qt::Key_Down);
+        QVERIFY(focusIsIn(child(page, "appGrid")));
+        key(Qt::Key_Up);
+        QCOMPARE(focused(), QStringLiteral("recentRole"));
+        key(Qt::Key_Delete);
+        auto *state = qobject_cast<AppListPageState *>(_f->top());
+        QCOMPARE(state->recentRoles().size(), 2);
+        QCOMPARE(_f->context().recentRoles.list().size(), 2);
+        QCOMPARE(_f->context().recentRoles.list().last().profile, QStringLiteral("dev"));
+
+        // The keyboard stays on the list, on the entry that took the removed one's place.
+        QTRY_COMPARE(focused(), QStringLiteral("recentRole"));
+        key(Qt::Key_Return);
+        QCOMPARE(_f->pages(), (QStringList{"AppListPage", "AwsAssumeRolePage"}));
+        QCOMPARE(qobject_cast<AwsAssumeRolePageState *>(_f->top())->profileField(),
+                 QStringLiteral("dev"));
+    }
+
+    // A name too long for its tile shows whole in a tooltip once the tile has the keyboard;
+    // a name that fits gets none.
+    void longNameInATooltip() {
+        const QString longName = QStringLiteral("Payments production, Europe and the rest of the "
+                                                "world, read-only console");
+        _f->portal.setAnswerFor(
+            "/app/v1/my-apps", 200,
+            R"({"data":[{"id":"a1","name":"Short","app":{"id":"aws-console","url":"u","name":"m"}},)"
+            R"({"id":"a2","name":")" +
+                longName.toUtf8() + R"(","app":{"id":"aws-console","url":"u","name":"m"}}]})");
+        QQuickItem *page = openAppList();
+        QVERIFY(page);
+        const auto shown = [&](const QString &text) {
+            int count = 0;
+            for (QQuickItem *item : visualTree(_window->contentItem()))
+                count += item->isVisible() && item->property("text").toString() == text;
+            return count;
+        };
+        QTRY_COMPARE(focused(), QStringLiteral("appFilter"));
+        key(Qt::Key_Down);
+        QTest::qWait(200);
+        QCOMPARE(shown(QStringLiteral("Short")), 1);
+        QCOMPARE(shown(longName), 1); // its label, elided
+        key(Qt::Key_Right);
+        QTRY_COMPARE(shown(longName), 2);
+    }
+
     // Beside the 1,080-pixel column, the wheel still turns the grid.
     void wheelBesideTheGrid() {
         _f->portal.setAnswerFor("/app/v1/my-apps", 200, appsAnswer(40));

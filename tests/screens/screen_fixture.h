@@ -6,6 +6,7 @@
 #include "support/test_ca.h"
 
 #include <QCoreApplication>
+#include <QTemporaryDir>
 #include <QTest>
 #include <memory>
 
@@ -18,10 +19,12 @@ struct ScreenFixture {
     const TestCa &ca;
     FakeHttpsServer portal;
     FakeSignIns signIns;
+    // Where the recent roles are kept: never the user's own.
+    QTemporaryDir stateDir;
     std::unique_ptr<QuillmereApp> app;
 
     bool start() {
-        if (!portal.start(ca))
+        if (!stateDir.isValid() || !portal.start(ca))
             return false;
         portal.setAnswer(404, "{}");
         Settings settings;
@@ -29,6 +32,7 @@ struct ScreenFixture {
         settings.caCertificates = ca.caCertificates();
         settings.stsRegion = QStringLiteral("us-east-1");
         app = std::make_unique<QuillmereApp>(signIns.factory(), settings);
+        context().recentRoles = RecentRoles(stateDir.filePath(QStringLiteral("recent-roles.json")));
         navigator().start();
         return true;
     }

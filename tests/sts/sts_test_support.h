@@ -2,6 +2,7 @@
 
 #include "domains/errors.h"
 #include "infrastructures/sts/sts_client.h"
+#include "support/error_kind.h"
 
 #include <QFuture>
 #include <QString>
@@ -27,12 +28,8 @@ inline QString outcomeOf(const QFuture<AssumeRoleWithSamlResponse> &future) {
         return QStringLiteral("InvalidArgumentError %1: %2").arg(error.name(), error.message());
     } catch (const RangeError &error) {
         return QStringLiteral("RangeError: ") + error.message();
-    } catch (const FormatError &) {
-        return QStringLiteral("FormatError");
-    } catch (const NetworkError &) {
-        return QStringLiteral("NetworkError");
-    } catch (const FileError &) {
-        return QStringLiteral("FileError");
+    } catch (...) {
+        return errorKindOf(std::current_exception());
     }
 }
 

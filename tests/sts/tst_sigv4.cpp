@@ -1,4 +1,5 @@
 #include "botocore_reference.h"
+#include "infrastructures/sts/sha256.h"
 #include "infrastructures/sts/sigv4_signer.h"
 
 #include <QDir>
@@ -7,7 +8,8 @@
 
 namespace {
 
-const QString suiteDir = QStringLiteral(QUILLMERE_SHARED_DIR "/data/sigv4");
+// A subset of the AWS Signature Version 4 test suite, with its licence beside it.
+const QString suiteDir = QStringLiteral(QUILLMERE_SOURCE_DIR "/tests/sts/data/sigv4");
 const SigningKeys suiteKeys{"AKIDEXAMPLE", "wJalrXUtnFEMI/K7MDENG+bPxRfiCYEXAMPLEKEY", {}};
 
 QByteArray readCaseFile(const QString &name, const QString &extension) {
@@ -89,6 +91,38 @@ private slots:
         QCOMPARE(canonical, expectedCanonical);
         QCOMPARE(sigv4::stringToSign(scope, canonical), readCaseFile(name, ".sts"));
         QCOMPARE(sigv4::authorization(request, suiteKeys, scope), readCaseFile(name, ".authz"));
+    }
+
+    // RFC 4231 and FIPS 180-2 vectors. Each HMAC follows one under another key, as in a
+    // signature's chain of keys: no key may carry over, not even to an empty one.
+    void hashesAsTheStandardsSay_data() {
+        QTest::addColumn<QByteArray>("key");
+        QTest::addColumn<QByteArray>("data");
+        QTest::addColumn<QByteArray>("expectedHex");
+        QTest::newRow("SHA-256 of abc")
+            << QByteArray() << QByteArray("abc")
+            << QByteArray("ba7816bf8f01cfea414140de5dae2223b00361a396177a9cb410ff61f20015ad");
+        QTest::newRow("HMAC, short key")
+            << QByteArray("Jefe") << QByteArray("what do ya want for nothing?")
+            << QByteArray("5bdcc146bf60754e6a042426089575c75a003f089d2739839dec58b964ec3843");
+        QTest::newRow("HMAC, key longer than a block")
+            << QByteArray(131, '\xaa')
+            << QByteArray("Test Using Larger Than Block-Size Key - Hash Key First")
+            << QByteArray("60e431591ee0b67f0d8a26aacbf5b77f8e0bc6213728c5140546040f0ee37f54");
+        QTest::newRow("HMAC, empty key")
+            << QByteArray("") << QByteArray()
+            << QByteArray("b613679a0814d9ec772f95d778c35fc5ff1697c493715653c6c712144292c5ad");
+    }
+    void hashesAsTheStandardsSay() {
+        QFETCH(QByteArray, key);
+        QFETCH(QByteArray, data);
+        QFETCH(QByteArray, expectedHex);
+        if (key.isNull()) {
+            QCOMPARE(sigv4::hexSha256(data), expectedHex);
+            return;
+        }
+        hmacSha256("another key", data);
+        QCOMPARE(hmacSha256(key, data).toHex(), expectedHex);
     }
 
     void formatsAmzDateInUtc() {

@@ -55,12 +55,12 @@ class StsMotoTest : public QObject {
     void startMoto() {
         QVERIFY(_ca.isValid());
         const quint16 port = freeLoopbackPort();
+        _url = "https://127.0.0.1:" + QByteArray::number(port);
         QVERIFY2(_moto.start("moto_server",
                              {"-H", "127.0.0.1", "-p", QString::number(port), "-c",
                               _ca.certificatePath(), "-k", _ca.keyPath()},
-                             port),
+                             QUrl(QString::fromLatin1(_url + "/moto-api/"))),
                  qPrintable(_moto.errorText()));
-        _url = "https://127.0.0.1:" + QByteArray::number(port);
     }
 
 private slots:

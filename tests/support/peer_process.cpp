@@ -1,8 +1,11 @@
 #include "support/peer_process.h"
 
 #include <QDeadlineTimer>
+#include <QEventLoop>
+#include <QNetworkAccessManager>
+#include <QNetworkReply>
+#include <QSslConfiguration>
 #include <QTcpServer>
-#include <QTcpSocket>
 #include <QThread>
 
 quint16 freeLoopbackPort() {
@@ -11,23 +14,30 @@ quint16 freeLoopbackPort() {
     return server.serverPort();
 }
 
-bool waitForPort(quint16 port, int timeoutMs) {
-    QDeadlineTimer deadline(timeoutMs);
-    while (!deadline.hasExpired()) {
-        QTcpSocket socket;
-        socket.connectToHost(QHostAddress::LocalHost, port);
-        if (socket.waitForConnected(200))
-            return true;
-        QThread::msleep(50);
-    }
-    return false;
+namespace {
+
+bool answers(QNetworkAccessManager &manager, const QUrl &url, int timeoutMs) {
+    QNetworkRequest request(url);
+    request.setTransferTimeout(timeoutMs);
+    QSslConfiguration tls = QSslConfiguration::defaultConfiguration();
+    tls.setPeerVerifyMode(QSslSocket::VerifyNone);
+    request.setSslConfiguration(tls);
+    QNetworkReply *const reply = manager.get(request);
+    QEventLoop loop;
+    QObject::connect(reply, &QNetworkReply::finished, &loop, &QEventLoop::quit);
+    loop.exec();
+    const bool answered = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).isValid();
+    delete reply;
+    return answered;
 }
+
+} // namespace
 
 PeerProcess::~PeerProcess() {
     stop();
 }
 
-bool PeerProcess::start(const QString &program, const QStringList &arguments, quint16 port,
+bool PeerProcess::start(const QString &program, const QStringList &arguments, const QUrl &readyUrl,
                         const QProcessEnvironment &environment) {
     _process.setProcessEnvironment(environment);
     _process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
@@ -37,12 +47,16 @@ bool PeerProcess::start(const QString &program, const QStringList &arguments, qu
         _errorText = program + QStringLiteral(" did not start: ") + _process.errorString();
         return false;
     }
-    if (!waitForPort(port)) {
-        _errorText = program + QStringLiteral(" did not listen on port ") + QString::number(port);
-        stop();
-        return false;
+    QNetworkAccessManager manager;
+    const QDeadlineTimer deadline(60'000);
+    while (_process.state() == QProcess::Running && !deadline.hasExpired()) {
+        if (answers(manager, readyUrl, int(std::max<qint64>(1, deadline.remainingTime()))))
+            return true;
+        QThread::msleep(100);
     }
-    return true;
+    _errorText = program + QStringLiteral(" did not answer at ") + readyUrl.toString();
+    stop();
+    return false;
 }
 
 void PeerProcess::stop() {

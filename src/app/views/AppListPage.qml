@@ -11,6 +11,13 @@ ScreenFrame {
         if (!loading)
             filterField.forceActiveFocus()
     }
+    // The entry at this place, else the one above, else the filter.
+    function focusRecent(index) {
+        if (recents.count > 0)
+            recents.itemAt(Math.min(index, recents.count - 1)).forceActiveFocus()
+        else
+            filterField.forceActiveFocus()
+    }
 
     title: "Select App"
     actionLabel: "Logout"
@@ -44,7 +51,86 @@ ScreenFrame {
             hint: "application name"
             text: page.state_?.filter ?? ""
             onTextEdited: if (page.state_) page.state_.filter = text
-            Keys.onDownPressed: grid.enter()
+            Keys.onDownPressed: recents.count > 0 ? recents.itemAt(0).forceActiveFocus() : grid.enter()
+        }
+
+        // The roles applied last, one press from their credentials; Delete or × removes one.
+        Column {
+            id: recentColumn
+
+            objectName: "recentRoles"
+            anchors.left: parent.left
+            anchors.right: parent.right
+            anchors.top: filterField.bottom
+            anchors.leftMargin: 20
+            anchors.rightMargin: 20
+            anchors.topMargin: 10
+            visible: recents.count > 0
+
+            Label {
+                text: "Recent roles"
+                color: Theme.primary
+                font.bold: true
+            }
+            Repeater {
+                id: recents
+
+                model: page.state_?.recentRoles ?? []
+
+                delegate: ItemDelegate {
+                    id: recent
+
+                    required property int index
+                    required property var modelData
+
+                    objectName: "recentRole"
+                    width: recentColumn.width
+                    highlighted: activeFocus
+                    rightPadding: forget.width + 8
+                    onClicked: page.state_?.openRecent(index)
+                    Keys.onReturnPressed: page.state_?.openRecent(index)
+                    Keys.onEnterPressed: page.state_?.openRecent(index)
+                    Keys.onDeletePressed: {
+                        // Removing the entry ends this delegate: what follows uses locals only.
+                        const screen = page
+                        const place = index
+                        screen.state_?.forgetRecent(place)
+                        screen.focusRecent(place)
+                    }
+                    Keys.onUpPressed: index > 0 ? recents.itemAt(index - 1).forceActiveFocus()
+                                                : filterField.forceActiveFocus()
+                    Keys.onDownPressed: index + 1 < recents.count
+                                        ? recents.itemAt(index + 1).forceActiveFocus()
+                                        : grid.enter()
+
+                    contentItem: Column {
+                        Label {
+                            width: parent.width
+                            text: recent.modelData.title
+                            elide: Text.ElideRight
+                        }
+                        Label {
+                            width: parent.width
+                            text: recent.modelData.detail
+                            opacity: 0.7
+                            elide: Text.ElideRight
+                        }
+                    }
+
+                    ToolButton {
+                        id: forget
+
+                        objectName: "forgetRecent"
+                        anchors.right: parent.right
+                        anchors.verticalCenter: parent.verticalCenter
+                        focusPolicy: Qt.NoFocus
+                        text: "\u00d7"
+                        ToolTip.visible: hovered
+                        ToolTip.text: "Remove from recent roles"
+                        onClicked: page.state_?.forgetRecent(recent.index)
+                    }
+                }
+            }
         }
 
         GridView {
@@ -70,7 +156,7 @@ ScreenFrame {
             objectName: "appGrid"
             anchors.left: parent.left
             anchors.right: parent.right
-            anchors.top: filterField.bottom
+            anchors.top: recentColumn.visible ? recentColumn.bottom : filterField.bottom
             anchors.bottom: parent.bottom
             anchors.margins: 20
             anchors.rightMargin: 0
@@ -86,6 +172,8 @@ ScreenFrame {
             Keys.onUpPressed: {
                 if (currentIndex >= columns)
                     moveCurrentIndexUp()
+                else if (recents.count > 0)
+                    recents.itemAt(recents.count - 1).forceActiveFocus()
                 else
                     filterField.forceActiveFocus()
             }

@@ -2,8 +2,10 @@
 
 #include "app_context.h"
 #include "failure_reason.h"
+#include "views/aws_assume_role_page_state.h"
 #include "views/aws_role_list_page_state.h"
 #include "views/list_filter.h"
+#include "views/role_labels.h"
 #include "when_finished.h"
 
 #include <QVariantMap>
@@ -26,6 +28,12 @@ AppListPageState::AppListPageState(AppContext &context, Authorization authorizat
       _authorization(std::move(authorization)) {
     _orvoClient.emplace(context.network, _authorization, context.settings.portalUrl,
                         context.settings.caCertificates);
+    readRecentRoles();
+    // A role applied on a screen above is among the recent ones when this screen is back on top.
+    connect(&context.navigator, &Navigator::depthChanged, this, [this] {
+        if (this->context().navigator.screens().constLast() == this)
+            readRecentRoles();
+    });
     load();
 }
 
@@ -84,6 +92,47 @@ void AppListPageState::setFilter(const QString &text) {
     _filter = text;
     emit filterChanged();
     emit appsChanged();
+}
+
+void AppListPageState::readRecentRoles() {
+    _recentRoles = context().recentRoles.list();
+    emit recentRolesChanged();
+}
+
+QVariantList AppListPageState::recentRoles() const {
+    const AccountNames &names = context().settings.accountNames;
+    QVariantList entries;
+    for (const RecentRole &recent : _recentRoles) {
+        const AwsRole role(recent.roleArn, recent.principalArn);
+        QStringList detail{recent.appName, QStringLiteral("profile ") + recent.profile};
+        if (names.contains(role.accountId()))
+            detail.prepend(names.value(role.accountId()));
+        entries.append(QVariantMap{{QStringLiteral("title"), roleTitle(role)},
+                                   {QStringLiteral("detail"), detail.join(QStringLiteral(" · "))}});
+    }
+    return entries;
+}
+
+void AppListPageState::openRecent(int index) {
+    if (index < 0 || index >= _recentRoles.size() || !context().navigator.contains(this))
+        return;
+    const RecentRole &recent = _recentRoles[index];
+    context().navigator.push(new AwsAssumeRolePageState(
+        context(), _authorization,
+        App(recent.appId, recent.appName, std::nullopt, QStringLiteral("aws-console")),
+        AwsRole(recent.roleArn, recent.principalArn), recent.durationSeconds, recent.profile));
+}
+
+void AppListPageState::forgetRecent(int index) {
+    if (index < 0 || index >= _recentRoles.size())
+        return;
+    const RecentRole &recent = _recentRoles[index];
+    try {
+        context().recentRoles.forget(recent.appId, recent.roleArn);
+    } catch (const FileError &error) {
+        setFailure(QStringLiteral("The recent role could not be removed: %1").arg(error.message()));
+    }
+    readRecentRoles();
 }
 
 void AppListPageState::open(int tile) {

@@ -4,6 +4,7 @@
 #include "domains/authorization.h"
 #include "infrastructures/orvo/orvo_client.h"
 #include "screen_state.h"
+#include "settings/recent_roles.h"
 
 #include <QVariantList>
 #include <optional>
@@ -18,6 +19,9 @@ class AppListPageState : public ScreenState {
     // A line in place of the grid when the filter hides every application; else "".
     Q_PROPERTY(QString noMatch READ noMatch NOTIFY appsChanged)
     Q_PROPERTY(QString filter READ filter WRITE setFilter NOTIFY filterChanged)
+    // The roles applied most recently, newest first. One map per entry: title
+    // ("Developer · 123456789012") and detail (account name, application, profile).
+    Q_PROPERTY(QVariantList recentRoles READ recentRoles NOTIFY recentRolesChanged)
 
 public:
     AppListPageState(AppContext &context, Authorization authorization);
@@ -27,20 +31,28 @@ public:
     const QString &filter() const { return _filter; }
     void setFilter(const QString &text);
 
+    QVariantList recentRoles() const;
+
     // Opens the Role selection screen for the app of this tile.
     Q_INVOKABLE void open(int tile);
+    // Opens the Credentials screen for this recent role, which applies them to its profile.
+    Q_INVOKABLE void openRecent(int index);
+    Q_INVOKABLE void forgetRecent(int index);
     void retry() override;
 
 signals:
     void appsChanged();
     void filterChanged();
+    void recentRolesChanged();
 
 private:
     void load();
     QList<App> shownApps() const;
+    void readRecentRoles();
 
     Authorization _authorization;
     std::optional<OrvoClient> _orvoClient;
     QList<App> _apps;
     QString _filter;
+    QList<RecentRole> _recentRoles;
 };

@@ -6,11 +6,8 @@
 #include <QUrl>
 
 struct WebAuthOptions {
-    // Off: the browser's existing cookies and sign-in state may be used.
-    bool ephemeral = false;
+    // The session fails when the redirect has not come within this time.
     int timeoutSeconds = 300;
-    // For sessions that show a page of their own after the redirect.
-    QString landingPageHtml;
 };
 
 // The session ended without a redirect; cause() tells the sign-in what to say.

@@ -14,10 +14,6 @@
 
 namespace {
 
-const QString landingPage =
-    QStringLiteral("<!DOCTYPE html><html><head><title>Access Granted</title></head>"
-                   "<body>You may now close this page</body></html>");
-
 SignInError browserFailure(QFuture<QUrl> session, int timeoutSeconds) {
     try {
         session.waitForFinished();
@@ -139,7 +135,7 @@ QFuture<Authorization> OAuth::login() {
         randomUrlSafeToken(),
         randomUrlSafeToken()};
     QFuture<Authorization> result = pending.completion->future();
-    const WebAuthOptions options{false, _settings.timeoutSeconds, landingPage};
+    const WebAuthOptions options{_settings.timeoutSeconds};
     _session
         .start(authorizationUrl(pending.state, codeChallengeS256(pending.verifier)),
                _settings.callbackScheme, options)

@@ -15,7 +15,6 @@ public:
     explicit ResumeWatcher(WebAuthSession &session);
 
     void arm();
-    bool isArmed() const { return _armed; }
 
 public slots:
     void applicationLeft();

@@ -1,61 +1,77 @@
 #include "infrastructures/sts/sha256.h"
 
-// The SHA256_* block functions are deprecated in favour of EVP, which is several times slower
-// on short inputs; they remain the same hardware-accelerated code underneath.
-#define OPENSSL_SUPPRESS_DEPRECATED
-#include <algorithm>
-#include <openssl/sha.h>
+#include "domains/errors.h"
+
+#include <memory>
+#include <openssl/core_names.h>
+#include <openssl/evp.h>
+#include <openssl/params.h>
+
+// The algorithm and the HMAC context are set up once and reused: looking an algorithm up and
+// making a context cost several times more than hashing a signature's short strings.
 
 namespace {
 
-constexpr qsizetype blockSize = 64;
+constexpr int digestSize = 32;
 
-Sha256Digest finish(SHA256_CTX &context) {
-    Sha256Digest digest;
-    SHA256_Final(digest.data(), &context);
-    return digest;
+const unsigned char *bytesOf(QByteArrayView data) {
+    return reinterpret_cast<const unsigned char *>(data.data());
+}
+
+unsigned char *bytesOf(QByteArray &data) {
+    return reinterpret_cast<unsigned char *>(data.data());
+}
+
+const EVP_MD *sha256Algorithm() {
+    static EVP_MD *const algorithm = EVP_MD_fetch(nullptr, "SHA256", nullptr);
+    return algorithm;
+}
+
+EVP_MAC_CTX *newHmacSha256Context() {
+    EVP_MAC *const hmac = EVP_MAC_fetch(nullptr, OSSL_MAC_NAME_HMAC, nullptr);
+    EVP_MAC_CTX *context = hmac ? EVP_MAC_CTX_new(hmac) : nullptr;
+    EVP_MAC_free(hmac); // the context holds its own reference
+    char digest[] = "SHA256";
+    const OSSL_PARAM parameters[] = {
+        OSSL_PARAM_construct_utf8_string(OSSL_MAC_PARAM_DIGEST, digest, 0),
+        OSSL_PARAM_construct_end()};
+    if (context && !EVP_MAC_CTX_set_params(context, parameters)) {
+        EVP_MAC_CTX_free(context);
+        context = nullptr;
+    }
+    return context;
+}
+
+// One per thread: a context holds one computation at a time.
+EVP_MAC_CTX *hmacSha256Context() {
+    thread_local const std::unique_ptr<EVP_MAC_CTX, decltype(&EVP_MAC_CTX_free)> context(
+        newHmacSha256Context(), &EVP_MAC_CTX_free);
+    return context.get();
 }
 
 } // namespace
 
-Sha256Digest sha256(QByteArrayView data) {
-    SHA256_CTX context;
-    SHA256_Init(&context);
-    SHA256_Update(&context, data.data(), size_t(data.size()));
-    return finish(context);
+QByteArray sha256(QByteArrayView data) {
+    QByteArray digest(digestSize, Qt::Uninitialized);
+    const EVP_MD *const algorithm = sha256Algorithm();
+    if (!algorithm ||
+        !EVP_Digest(data.data(), size_t(data.size()), bytesOf(digest), nullptr, algorithm, nullptr))
+        throw Error(QStringLiteral("OpenSSL cannot compute SHA-256"));
+    return digest;
 }
 
-// RFC 2104.
-Sha256Digest hmacSha256(QByteArrayView key, QByteArrayView data) {
-    std::array<unsigned char, blockSize> pad{};
-    if (key.size() > blockSize) {
-        const Sha256Digest shortKey = sha256(key);
-        std::copy(shortKey.begin(), shortKey.end(), pad.begin());
-    } else {
-        std::copy(key.begin(), key.end(), pad.begin());
-    }
-    for (unsigned char &byte : pad)
-        byte ^= 0x36;
-    SHA256_CTX context;
-    SHA256_Init(&context);
-    SHA256_Update(&context, pad.data(), pad.size());
-    SHA256_Update(&context, data.data(), size_t(data.size()));
-    const Sha256Digest inner = finish(context);
-
-    for (unsigned char &byte : pad)
-        byte ^= 0x36 ^ 0x5c;
-    SHA256_Init(&context);
-    SHA256_Update(&context, pad.data(), pad.size());
-    SHA256_Update(&context, inner.data(), inner.size());
-    return finish(context);
-}
-
-std::array<char, 64> toHex(const Sha256Digest &digest) {
-    static constexpr char digits[] = "0123456789abcdef";
-    std::array<char, 64> hex;
-    for (size_t i = 0; i < digest.size(); ++i) {
-        hex[2 * i] = digits[digest[i] >> 4];
-        hex[2 * i + 1] = digits[digest[i] & 0xF];
-    }
-    return hex;
+QByteArray hmacSha256(QByteArrayView key, QByteArrayView data) {
+    // A null key would mean "the previous key" to a reused context.
+    static constexpr unsigned char noKey = 0;
+    EVP_MAC_CTX *const context = hmacSha256Context();
+    QByteArray mac(digestSize, Qt::Uninitialized);
+    size_t written = 0;
+    if (!context ||
+        !EVP_MAC_init(context, key.isEmpty() ? &noKey : bytesOf(key), size_t(key.size()),
+                      nullptr) ||
+        !EVP_MAC_update(context, bytesOf(data), size_t(data.size())) ||
+        !EVP_MAC_final(context, bytesOf(mac), &written, size_t(mac.size())) ||
+        written != size_t(mac.size()))
+        throw Error(QStringLiteral("OpenSSL cannot compute HMAC-SHA256"));
+    return mac;
 }
