@@ -107,7 +107,7 @@ private slots:
         QVERIFY2(_moto.start("moto_server",
                              {"-H", "127.0.0.1", "-p", QString::number(motoPort), "-c",
                               _ca.certificatePath(), "-k", _ca.keyPath()},
-                             motoPort),
+                             QUrl(QStringLiteral("https://127.0.0.1:%1/moto-api/").arg(motoPort))),
                  qPrintable(_moto.errorText()));
         qputenv("AWS_ENDPOINT_URL_STS", "https://127.0.0.1:" + QByteArray::number(motoPort));
         const quint16 portalPort = freeLoopbackPort();
@@ -116,7 +116,7 @@ private slots:
                      {QStringLiteral(QUILLMERE_SOURCE_DIR "/tools/devportal/devportal.py"),
                       "--port", QString::number(portalPort), "--client-secret", clientSecret,
                       "--cert", _ca.certificatePath(), "--key", _ca.keyPath()},
-                     portalPort),
+                     QUrl(QStringLiteral("https://127.0.0.1:%1/").arg(portalPort))),
                  qPrintable(_devportal.errorText()));
         qputenv("BROWSER", QUILLMERE_SOURCE_DIR "/tools/devportal/scripted_browser.py");
         qputenv("SCRIPTED_BROWSER_HANDLER", QUILLMERE_BINARY);
@@ -189,6 +189,39 @@ private slots:
         press(Qt::Key_Return);
         QTRY_VERIFY_WITH_TIMEOUT(accessKeyOf(u"road"_s).startsWith(u"ASIA"), 20'000);
 
+        QCOMPARE(copyAccessKeyByKeyboard(), accessKeyOf(u"road"_s));
+
+        // Enter on a switch changes it over.
+        QQuickItem *showSecrets = childNamed(settledPageOf(_window, top()), "showSecretsSwitch");
+        QVERIFY(showSecrets);
+        for (int presses = 0; presses < 12 && _window->activeFocusItem() != showSecrets; ++presses)
+            press(Qt::Key_Tab);
+        QCOMPARE(_window->activeFocusItem(), showSecrets);
+        QVERIFY(!showSecrets->property("checked").toBool());
+        press(Qt::Key_Return);
+        QVERIFY(showSecrets->property("checked").toBool());
+        QVERIFY(top()->property("showSecrets").toBool());
+        press(Qt::Key_Return);
+        QVERIFY(!top()->property("showSecrets").toBool());
+    }
+
+    // Back to App selection with Escape twice; the role just applied is first among the
+    // recent ones, and Enter on it applies fresh credentials to its profile.
+    void recentRole() {
+        const QString before = accessKeyOf(u"road"_s);
+        QVERIFY(!before.isEmpty());
+        press(Qt::Key_Escape);
+        expectScreen(u"AwsRoleListPage"_s);
+        press(Qt::Key_Escape);
+        expectScreen(u"AppListPage"_s);
+        QTRY_VERIFY(childNamed(settledPageOf(_window, top()), "recentRole"));
+        press(Qt::Key_Down);
+        QCOMPARE(_window->activeFocusItem()->objectName(), u"recentRole"_s);
+        press(Qt::Key_Return);
+
+        expectScreen(u"AwsAssumeRolePage"_s);
+        QTRY_VERIFY_WITH_TIMEOUT(accessKeyOf(u"road"_s) != before, 20'000);
+        QVERIFY(accessKeyOf(u"road"_s).startsWith(u"ASIA"));
         QCOMPARE(copyAccessKeyByKeyboard(), accessKeyOf(u"road"_s));
     }
 };
