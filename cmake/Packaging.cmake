@@ -23,23 +23,33 @@ if(APPLE)
         INSTALL_RPATH "@executable_path/../Frameworks")
     install(TARGETS quillmere BUNDLE DESTINATION .)
     set_target_properties(quillmere_window PROPERTIES INSTALL_RPATH "@loader_path")
-    install(TARGETS quillmere_app quillmere_window
+    install(TARGETS quillmere_app quillmere_window quillmere_commands
             LIBRARY DESTINATION quillmere.app/Contents/Frameworks)
     return()
 endif()
 
-# App and the window are private to the program: they live in their own folder, found through
+# App, the window and the networked commands are private to the program: they live in their own folder, found through
 # the RPATH (the program loads the window from there, the window finds App beside it).
 set(QUILLMERE_APP_LIBDIR ${CMAKE_INSTALL_LIBDIR}/quillmere)
 set_target_properties(quillmere PROPERTIES INSTALL_RPATH "$ORIGIN/../${QUILLMERE_APP_LIBDIR}")
 set_target_properties(quillmere_window PROPERTIES INSTALL_RPATH "$ORIGIN")
 install(TARGETS quillmere RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
-install(TARGETS quillmere_app quillmere_window LIBRARY DESTINATION ${QUILLMERE_APP_LIBDIR})
+install(TARGETS quillmere_app quillmere_window quillmere_commands
+        LIBRARY DESTINATION ${QUILLMERE_APP_LIBDIR})
 
 configure_file(${PROJECT_SOURCE_DIR}/packaging/quillmere.desktop.in
                ${PROJECT_BINARY_DIR}/packaging/quillmere.desktop @ONLY)
 install(FILES ${PROJECT_BINARY_DIR}/packaging/quillmere.desktop
         DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
+# Debian's manual pages are compressed, without a time stamp so that builds repeat exactly.
+find_program(QUILLMERE_GZIP gzip REQUIRED)
+add_custom_command(OUTPUT ${PROJECT_BINARY_DIR}/packaging/quillmere.1.gz
+    COMMAND ${QUILLMERE_GZIP} -9 -n -c ${PROJECT_SOURCE_DIR}/packaging/quillmere.1
+            > ${PROJECT_BINARY_DIR}/packaging/quillmere.1.gz
+    DEPENDS ${PROJECT_SOURCE_DIR}/packaging/quillmere.1
+    VERBATIM)
+add_custom_target(quillmere_manual_page ALL DEPENDS ${PROJECT_BINARY_DIR}/packaging/quillmere.1.gz)
+install(FILES ${PROJECT_BINARY_DIR}/packaging/quillmere.1.gz DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
 install(FILES ${PROJECT_SOURCE_DIR}/assets/eraser.png
         DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/256x256/apps RENAME quillmere.png)
 

@@ -1,9 +1,10 @@
 #include "commands.h"
 
 #include "await.h"
+#include "cache_key.h"
 #include "command_sign_in.h"
 #include "credentials_cache.h"
-#include "domains/credentials_export.h"
+#include "credentials_output.h"
 #include "exit_status.h"
 #include "infrastructures/credentials_file/credentials_file.h"
 #include "infrastructures/credentials_file/entry_checks.h"
@@ -80,22 +81,6 @@ Credentials freshCredentials(const CredentialsCommand &command, const CommandCon
     return assumeRole(context, role, assertion, command.durationSeconds);
 }
 
-QByteArray formatted(const CredentialsCommand &command, const CommandContext &context,
-                     const Credentials &credentials) {
-    switch (command.format) {
-    case CredentialsFormat::Env:
-        return environmentExports(credentials, shellFromPath(context.shellPath)).toUtf8();
-    case CredentialsFormat::Ini:
-        return profileSection(command.profile.isEmpty() ? QStringLiteral("default")
-                                                        : command.profile,
-                              credentials)
-            .toUtf8();
-    case CredentialsFormat::Json:
-        break;
-    }
-    return credentialProcessJson(credentials);
-}
-
 void writeProfile(const QString &profile, const Credentials &credentials) {
     CredentialsFile file;
     try {
@@ -126,13 +111,13 @@ void listRoles(const ListRolesCommand &command, const CommandContext &context) {
     QByteArray text;
     QJsonArray array;
     for (const AwsRole &role : roles) {
-        const QString accountName;
-        text += QStringList{roleNameOf(role), accountIdOf(role), accountName, role.roleArn()}
+        const QString accountName = context.settings.accountNames.value(role.accountId());
+        text += QStringList{role.roleName(), role.accountId(), accountName, role.roleArn()}
                     .join(u'\t')
                     .toUtf8() +
                 '\n';
-        array.append(QJsonObject{{QStringLiteral("roleName"), roleNameOf(role)},
-                                 {QStringLiteral("accountId"), accountIdOf(role)},
+        array.append(QJsonObject{{QStringLiteral("roleName"), role.roleName()},
+                                 {QStringLiteral("accountId"), role.accountId()},
                                  {QStringLiteral("accountName"), accountName},
                                  {QStringLiteral("roleArn"), role.roleArn()},
                                  {QStringLiteral("principalArn"), role.principalArn()}});
@@ -150,10 +135,7 @@ void printCredentials(const CredentialsCommand &command, const CommandContext &c
         }
     }
     const CredentialsCache cache(context.cacheFolder);
-    const QString key = CredentialsCache::keyFor(
-        {context.settings.portalUrl.toString(), context.settings.signIn.serverUrl.toString(),
-         context.settings.signIn.clientId, command.app, command.role,
-         command.durationSeconds ? QString::number(*command.durationSeconds) : QString()});
+    const QString key = credentialsCacheKey(command);
     std::optional<Credentials> credentials;
     if (command.useCache)
         credentials = cache.find(key, context.now());
@@ -166,5 +148,5 @@ void printCredentials(const CredentialsCommand &command, const CommandContext &c
     if (!command.profile.isEmpty())
         writeProfile(command.profile, *credentials);
     if (command.profile.isEmpty() || command.formatGiven)
-        writeResult(formatted(command, context, *credentials));
+        writeResult(credentialsOutput(command, *credentials, context.shellPath));
 }

@@ -31,9 +31,9 @@ std::optional<Credentials> credentialsFrom(const QByteArray &text) {
     const auto textOf = [&object](const char *name) {
         return object.value(QLatin1StringView(name)).toString();
     };
-    Credentials credentials{textOf("AccessKeyId"),
-                            QDateTime::fromString(textOf("Expiration"), Qt::ISODate),
-                            textOf("SecretAccessKey"), textOf("SessionToken")};
+    Credentials credentials{
+        textOf("AccessKeyId"), QDateTime::fromString(textOf("Expiration"), Qt::ISODate),
+        textOf("SecretAccessKey"), textOf("SessionToken"), textOf("Expiration")};
     if (credentials.AccessKeyId.isEmpty() || credentials.SecretAccessKey.isEmpty() ||
         credentials.SessionToken.isEmpty() || !credentials.Expiration.isValid())
         return std::nullopt;

@@ -28,7 +28,7 @@ AwsRole chooseRole(const QList<AwsRole> &roles, const QString &arnOrName) {
             return role;
     QList<AwsRole> named;
     for (const AwsRole &role : roles)
-        if (roleNameOf(role) == arnOrName)
+        if (role.roleName() == arnOrName)
             named.append(role);
     if (named.size() == 1)
         return named.constFirst();
@@ -39,13 +39,4 @@ AwsRole chooseRole(const QList<AwsRole> &roles, const QString &arnOrName) {
     throw CommandFailure(
         NotFound,
         QStringLiteral("%1 roles are named \"%2\"; give its ARN").arg(named.size()).arg(arnOrName));
-}
-
-QString roleNameOf(const AwsRole &role) {
-    const QString arn = role.roleArn();
-    return arn.mid(arn.lastIndexOf(u'/') + 1);
-}
-
-QString accountIdOf(const AwsRole &role) {
-    return role.roleArn().section(u':', 4, 4);
 }

@@ -13,8 +13,3 @@ App chooseApp(const QList<App> &apps, const QString &idOrName);
 
 // ROLE is a role ARN, or a role name that only one of the roles has.
 AwsRole chooseRole(const QList<AwsRole> &roles, const QString &arnOrName);
-
-// The last path segment of a role ARN ("arn:aws:iam::1234:role/team/Dev" gives "Dev").
-QString roleNameOf(const AwsRole &role);
-// The account field of a role ARN.
-QString accountIdOf(const AwsRole &role);

@@ -1,16 +1,17 @@
+#include "cached_answer.h"
+#include "command_library.h"
 #include "command_line.h"
-#include "command_main.h"
 #include "exit_status.h"
-#include "hand_over.h"
 #include "window.h"
 
 #include <QCoreApplication>
 #include <cstdio>
 #include <dlfcn.h>
 
-// The program links QtCore and QtNetwork only. The subcommands and the sign-in hand-over run
-// on them; the window lives in a library loaded only when a window is wanted, so that a
-// command started for every AWS call never pays for a GUI.
+// The program links QtCore alone, so that the call the AWS SDKs make again and again (a
+// credentials command answered from the cache) costs little more than starting a process.
+// What needs more lives in libraries loaded only when wanted: the commands that reach the
+// network, and the window.
 
 namespace {
 
@@ -25,29 +26,24 @@ QStringList argumentsOf(int argc, char *argv[]) {
     return arguments;
 }
 
-int handOverMain(int argc, char *argv[], const QString &text) {
-    QCoreApplication application(argc, argv);
-    const QUrl callback(text, QUrl::StrictMode);
-    if (!callback.isValid()) {
-        printLine(QStringLiteral("the URL is not valid"));
+// Runs an entry of one of the program's libraries. They are found through this program's run
+// path (dlopen called from here uses it, QLibrary would not): beside the program in the build,
+// in its private library folder once installed.
+int runFromLibrary(const char *name, const char *entryName, int argc, char *argv[]) {
+#ifdef Q_OS_MACOS
+    const QByteArray file = "@rpath/lib" + QByteArray(name) + ".dylib";
+#else
+    const QByteArray file = "lib" + QByteArray(name) + ".so";
+#endif
+    void *library = dlopen(file.constData(), RTLD_NOW | RTLD_LOCAL);
+    using Entry = int (*)(int, char *[]);
+    const auto entry = library ? reinterpret_cast<Entry>(dlsym(library, entryName)) : nullptr;
+    if (!entry) {
+        printLine(QStringLiteral("cannot load %1: %2")
+                      .arg(QString::fromLatin1(file), QString::fromLocal8Bit(dlerror())));
         return OtherFailure;
     }
-    if (stateOfRedirect(callback).isEmpty()) {
-        printLine(QStringLiteral("the URL carries no sign-in state"));
-        return OtherFailure;
-    }
-    switch (handOver(callback)) {
-    case HandOverOutcome::Taken:
-        return Success;
-    case HandOverOutcome::Refused:
-        printLine(QStringLiteral("the sign-in waiting for this URL did not take it"));
-        return OtherFailure;
-    case HandOverOutcome::NoOneWaiting:
-        break;
-    }
-    printLine(QStringLiteral(
-        "no sign-in is waiting for this URL: it timed out, ended, or was used already"));
-    return OtherFailure;
+    return entry(argc, argv);
 }
 
 bool hasDisplay() {
@@ -62,22 +58,7 @@ int windowMain(int argc, char *argv[]) {
         return OtherFailure;
     }
 #endif
-    // Found through this program's run path (dlopen called from here uses it, QLibrary would
-    // not): beside the program in the build, in its private library folder once installed.
-#ifdef Q_OS_MACOS
-    void *library = dlopen("@rpath/libquillmere_window.dylib", RTLD_NOW | RTLD_LOCAL);
-#else
-    void *library = dlopen("libquillmere_window.so", RTLD_NOW | RTLD_LOCAL);
-#endif
-    using Entry = int (*)(int, char *[]);
-    const auto entry =
-        library ? reinterpret_cast<Entry>(dlsym(library, QUILLMERE_WINDOW_ENTRY)) : nullptr;
-    if (!entry) {
-        printLine(
-            QStringLiteral("cannot load the window: %1").arg(QString::fromLocal8Bit(dlerror())));
-        return OtherFailure;
-    }
-    return entry(argc, argv);
+    return runFromLibrary("quillmere_window", QUILLMERE_WINDOW_ENTRY, argc, argv);
 }
 
 } // namespace
@@ -86,8 +67,11 @@ int main(int argc, char *argv[]) {
     QCoreApplication::setApplicationName(QStringLiteral("Quillmere"));
     QCoreApplication::setApplicationVersion(QStringLiteral(QUILLMERE_VERSION));
     const QStringList arguments = argumentsOf(argc, argv);
-    if (!arguments.isEmpty() && isSubcommand(arguments.constFirst()))
-        return commandMain(argc, argv);
+    if (!arguments.isEmpty() && isSubcommand(arguments.constFirst())) {
+        if (const std::optional<int> status = answerFromCache(arguments))
+            return *status;
+        return runFromLibrary("quillmere_commands", QUILLMERE_COMMAND_ENTRY, argc, argv);
+    }
     if (arguments == QStringList{QStringLiteral("--help")} ||
         arguments == QStringList{QStringLiteral("-h")}) {
         std::fputs(qPrintable(programHelp()), stdout);
@@ -102,7 +86,7 @@ int main(int argc, char *argv[]) {
     // A redirect always has a scheme; a word without one is a mistyped command.
     const QString &first = arguments.constFirst();
     if (arguments.size() == 1 && first.contains(u':') && !first.startsWith(u'-'))
-        return handOverMain(argc, argv, first);
+        return runFromLibrary("quillmere_commands", QUILLMERE_HAND_OVER_ENTRY, argc, argv);
     const QString reason = arguments.size() > 1 ? QStringLiteral("too many arguments")
                            : first.startsWith(u'-')
                                ? QStringLiteral("unknown option: %1").arg(first)

@@ -14,7 +14,8 @@ Credentials awkwardCredentials() {
     return {QStringLiteral("ASIA'$HOME`id`\\"),
             QDateTime(QDate(2031, 5, 6), QTime(7, 8, 9), Qt::UTC),
             QStringLiteral("it's \"quoted\"\nsecond line \\' \\\\ %1 $(true) ; rm -rf x"),
-            QStringLiteral("FwoG+/ZXI=\u2019typographic\u2018 \u00e9 'end")};
+            QStringLiteral("FwoG+/ZXI=\u2019typographic\u2018 \u00e9 'end"),
+            QStringLiteral("2031-05-06T07:08:09Z")};
 }
 
 QProcessEnvironment environmentWithoutAws() {
@@ -153,7 +154,7 @@ print(json.dumps({'access_key': loaded.access_key, 'secret_key': loaded.secret_k
     void profileSectionIsReadByBotocore() {
         const Credentials credentials{
             QStringLiteral("ASIAEXAMPLE"), QDateTime::currentDateTimeUtc(),
-            QStringLiteral("se/cr+et=%1"), QStringLiteral("FwoGZXIvYXdzE+/token==")};
+            QStringLiteral("se/cr+et=%1"), QStringLiteral("FwoGZXIvYXdzE+/token=="), QString()};
         QTemporaryDir folder;
         const QString path = folder.filePath(QStringLiteral("credentials"));
         QFile file(path);

@@ -307,6 +307,22 @@ private slots:
             << 2 << "--profile"_ba;
     }
 
+    // What the window would list, with the account names of the settings.
+    void listings() {
+        QVERIFY(_home->writeConfig(configuration("[accounts]\n123456789012 = Development\n")));
+        const Run apps = quillmere({"apps"});
+        QVERIFY2(apps.exitCode == 0, apps.err.constData());
+        QVERIFY(apps.out.startsWith("0oa1dev7k2\tAWS Development\n"));
+
+        const Run roles = quillmere({"roles", "--app", "AWS Development", "--json"});
+        QVERIFY2(roles.exitCode == 0, roles.err.constData());
+        const QJsonObject first = QJsonDocument::fromJson(roles.out).array().first().toObject();
+        QCOMPARE(first["roleName"].toString(), u"Developer"_s);
+        QCOMPARE(first["accountId"].toString(), u"123456789012"_s);
+        QCOMPARE(first["accountName"].toString(), u"Development"_s);
+        QCOMPARE(first["roleArn"].toString(), u"arn:aws:iam::123456789012:role/Developer"_s);
+    }
+
     // Each failure has its status and one line on standard error; standard output stays empty.
     void failures() {
         QFETCH(QStringList, arguments);
@@ -393,16 +409,19 @@ private slots:
         QCOMPARE(browserStarts(), starts);
     }
 
-    // A command and a hand-over map QtCore and QtNetwork, never a GUI library.
-    void noGuiLibraryLoaded() {
+    // A cached answer maps QtCore alone; the hand-over QtCore and QtNetwork; neither a GUI
+    // library.
+    void librariesLoaded() {
         QVERIFY(quillmere(developerCredentials).exitCode == 0);
         QProcessEnvironment traced = environment();
         traced.insert("LD_DEBUG", "files");
-        for (const QStringList &arguments :
-             {developerCredentials, QStringList{"com.example.quillmere://callback?state=nobody"}}) {
+        const QList<std::pair<QStringList, bool>> runs{
+            {developerCredentials, false},
+            {{"com.example.quillmere://callback?state=nobody"}, true}};
+        for (const auto &[arguments, networked] : runs) {
             const Run result = run(QUILLMERE_BINARY, arguments, traced);
             QVERIFY(result.err.contains("file=libQt6Core.so"));
-            QVERIFY(result.err.contains("file=libQt6Network.so"));
+            QCOMPARE(result.err.contains("file=libQt6Network.so"), networked);
             for (const char *library : {"libQt6Gui", "libQt6Qml", "libQt6Quick", "libGL",
                                         "libquillmere_app", "libquillmere_window"})
                 QVERIFY2(!result.err.contains(library), library);

@@ -19,9 +19,9 @@ ExitStatus statusOf(const std::function<void()> &action) {
     return Success;
 }
 
-const Credentials sample{QStringLiteral("ASIASAMPLE"),
-                         QDateTime(QDate(2030, 1, 1), QTime(12, 0), Qt::UTC),
-                         QStringLiteral("secret"), QStringLiteral("token")};
+const Credentials sample{
+    QStringLiteral("ASIASAMPLE"), QDateTime(QDate(2030, 1, 1), QTime(12, 0), Qt::UTC),
+    QStringLiteral("secret"), QStringLiteral("token"), QStringLiteral("2030-01-01T12:00:00Z")};
 
 constexpr QFile::Permissions ownerReadWrite =
     QFile::ReadOwner | QFile::WriteOwner | QFile::ReadUser | QFile::WriteUser;
@@ -132,8 +132,6 @@ private slots:
         // The same name in two accounts needs the ARN.
         QCOMPARE(statusOf([&] { chooseRole(roles, "Ops"); }), NotFound);
         QCOMPARE(statusOf([&] { chooseRole(roles, "team/Ops"); }), NotFound);
-        QCOMPARE(accountIdOf(roles[1]), QStringLiteral("111111111111"));
-        QCOMPARE(roleNameOf(roles[1]), QStringLiteral("Ops"));
     }
 
     void cacheFolder_data() {

@@ -1,4 +1,5 @@
 """The .deb built from this tree: its files and control data, and the program it installs."""
+import gzip
 import os
 import re
 import selectors
@@ -14,6 +15,9 @@ VERSION = os.environ["QUILLMERE_VERSION"]
 EXPECTED_FILES = {
     "usr/bin/quillmere",
     "usr/lib/quillmere/libquillmere_app.so",
+    "usr/lib/quillmere/libquillmere_window.so",
+    "usr/lib/quillmere/libquillmere_commands.so",
+    "usr/share/man/man1/quillmere.1.gz",
     "usr/share/applications/quillmere.desktop",
     "usr/share/icons/hicolor/256x256/apps/quillmere.png",
 }
@@ -116,14 +120,27 @@ class DebPackageTest(unittest.TestCase):
                 self.assertRegex(script.read(), r"update-desktop-database -q\b.*\|\| true")
             run("sh", "-n", postinst)
 
-    def test_installed_program_finds_its_library_in_the_installed_tree(self):
-        libraries = run("ldd", self.program)
-        self.assertNotIn("not found", libraries)
-        app = re.search(r"libquillmere_app\.so => (\S+)", libraries)
-        self.assertIsNotNone(app, libraries)
+    def test_installed_program_needs_no_gui_library_and_its_window_finds_app(self):
+        program = run("ldd", self.program)
+        self.assertNotIn("not found", program)
+        for gui in ("libQt6Network", "libQt6Gui", "libQt6Qml", "libQt6Quick", "libquillmere_app"):
+            self.assertNotIn(gui, program)
+        window = run("ldd", os.path.join(self.root, "usr/lib/quillmere/libquillmere_window.so"))
+        self.assertNotIn("not found", window)
+        app = re.search(r"libquillmere_app\.so => (\S+)", window)
+        self.assertIsNotNone(app, window)
         self.assertTrue(os.path.realpath(app.group(1)).startswith(os.path.realpath(self.root)),
                         app.group(1))
         self.assertEqual(run(self.program, "--version").strip(), f"Quillmere {VERSION}")
+
+    def test_manual_page_documents_the_commands_and_exit_statuses(self):
+        with gzip.open(os.path.join(self.root, "usr/share/man/man1/quillmere.1.gz"), "rt",
+                       encoding="utf-8") as page:
+            text = page.read()
+        self.assertTrue(text.startswith(".TH QUILLMERE 1"))
+        for heading in ("COMMANDS", "EXIT STATUS", "CACHE", "EXAMPLES"):
+            self.assertIn(f".SH {heading}", text)
+        self.assertIn("credential_process = quillmere credentials", text)
 
     def test_installed_program_shows_the_welcome_screen_and_loads_only_what_it_depends_on(self):
         # Run under an X server (see CMakeLists.txt): offscreen would not draw the Material
@@ -152,9 +169,10 @@ class DebPackageTest(unittest.TestCase):
         self.assertEqual(process.returncode, -signal.SIGTERM)
         self.assertFalse(stderr.count(b"qrc:/"), stderr.decode(errors="replace"))
 
-        app = [path for path in loaded if path.endswith("/libquillmere_app.so")]
-        self.assertEqual(len(app), 1, app)
-        self.assertTrue(app[0].startswith(os.path.realpath(self.root)), app[0])
+        for library in ("/libquillmere_app.so", "/libquillmere_window.so"):
+            found = [path for path in loaded if path.endswith(library)]
+            self.assertEqual(len(found), 1, found)
+            self.assertTrue(found[0].startswith(os.path.realpath(self.root)), found[0])
         # Every Qt library, plugin and QML module the window loaded must come with the
         # packages the .deb depends on.
         qt_files = [path for path in loaded

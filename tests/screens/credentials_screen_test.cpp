@@ -13,14 +13,19 @@
 #include <QFileInfo>
 #include <QGuiApplication>
 #include <QJsonDocument>
+#include <QJsonObject>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QPointer>
+#include <QProcess>
 #include <QSignalSpy>
 #include <QSslConfiguration>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QUrlQuery>
+#include <fcntl.h>
+#include <sys/file.h>
+#include <unistd.h>
 
 namespace {
 
@@ -359,6 +364,27 @@ private slots:
         }
     }
 
+    // While another program holds the file's lock, Apply says it waits, then writes.
+    void applyWaitsForTheLock() {
+        AwsAssumeRolePageState *state = openDeveloper();
+        QVERIFY(state->hasCredentials());
+        const int lock = ::open(QFile::encodeName(credentialsPath() + ".lock").constData(),
+                                O_RDONLY | O_CREAT | O_CLOEXEC, 0600);
+        QVERIFY(lock >= 0);
+        QCOMPARE(::flock(lock, LOCK_EX), 0);
+        state->setProfileField("dev");
+        state->apply();
+        QTRY_COMPARE_WITH_TIMEOUT(
+            state->applyOutcome(),
+            QStringLiteral("Waiting for another program to finish writing the credentials file…"),
+            8'000);
+        QVERIFY(!QFile::exists(credentialsPath()));
+        ::close(lock);
+        QTRY_COMPARE_WITH_TIMEOUT(
+            state->applyOutcome(),
+            QStringLiteral("Saved profile [dev] to %1").arg(credentialsPath()), 20'000);
+    }
+
     // A profile name the file cannot hold: a line that says so, and the file untouched.
     void refusedProfileName_data() {
         QTest::addColumn<QString>("profile");
@@ -667,6 +693,97 @@ private slots:
 
         AwsAssumeRolePageState *again = openDeveloper();
         QVERIFY(again->keepFresh());
+    }
+
+    // A renewal Keep fresh started that fails is said once and not tried again every second.
+    void keepFreshFailureIsNotRepeated() {
+        AwsAssumeRolePageState *state = openDeveloper();
+        state->setKeepFresh(true);
+        const QDateTime expires = QDateTime::fromString(state->expiration(), Qt::ISODateWithMs);
+        FakeHttpsServer sts;
+        QVERIFY(sts.start(_ca));
+        sts.setAnswer(400, stsError("InvalidIdentityToken", "Assertion expired"), "text/xml");
+        qputenv("AWS_ENDPOINT_URL_STS", sts.baseUrl().toString().toUtf8());
+        _now = expires.addSecs(-60);
+        QTRY_VERIFY_WITH_TIMEOUT(!state->failure().isEmpty(), 30'000);
+        QCOMPARE(state->failure(),
+                 QStringLiteral("AWS refused: InvalidIdentityToken: Assertion expired"));
+        QTest::qWait(2'500);
+        QCOMPARE(sts.requests().size(), 1);
+    }
+
+    // Renew after the portal's token has expired: the browser's sign-in first, then the
+    // renewal carries on by itself; a failed sign-in says why and writes nothing.
+    void renewAfterTheTokenExpired() {
+        _now = QDateTime::currentDateTimeUtc();
+        startApp(_devportalUrl);
+        auto *state = new AwsAssumeRolePageState(
+            _app->context(), Authorization(_token, _now.addSecs(3600)),
+            App(devApp, "AWS Development", std::nullopt, QStringLiteral("aws-console")),
+            AwsRole(developerRole, portalProvider), 900);
+        navigator().reset(state);
+        settle();
+        QTRY_VERIFY_WITH_TIMEOUT(state->hasCredentials(), 30'000);
+        QCOMPARE(_signIns.calls.size(), 0);
+        applyAs(state, "dev");
+        const QByteArray applied = readFile(credentialsPath());
+        const QString firstKey = state->accessKeyId();
+
+        _now = _now.addSecs(3600);
+        state->renew();
+        QCOMPARE(_signIns.calls.size(), 1);
+        QVERIFY(state->isFetching());
+        QVERIFY(!state->waitingFor().isEmpty());
+        _signIns.fail(0, "The sign-in was cancelled in the browser");
+        QTRY_VERIFY(!state->isFetching());
+        QCOMPARE(state->failure(), QStringLiteral("The sign-in was cancelled in the browser"));
+        QVERIFY(state->canRetry());
+        QCOMPARE(state->waitingFor(), QString());
+        QCOMPARE(readFile(credentialsPath()), applied);
+
+        state->retry();
+        QCOMPARE(_signIns.calls.size(), 2);
+        _signIns.complete(1, Authorization(_token, _now.addSecs(3600)));
+        QTRY_VERIFY_WITH_TIMEOUT(state->accessKeyId() != firstKey, 30'000);
+        QTRY_VERIFY_WITH_TIMEOUT(
+            readFile(credentialsPath()).contains(state->accessKeyId().toUtf8()), 20'000);
+        QCOMPARE(state->failure(), QString());
+        // The new token serves the next renewal without a browser.
+        renew(state);
+        QCOMPARE(_signIns.calls.size(), 2);
+    }
+
+    // The exports, read back by a real shell and as JSON; the shell starts as $SHELL says.
+    void exports() {
+        const QByteArray shell = qgetenv("SHELL");
+        qputenv("SHELL", "/usr/local/bin/fish");
+        AwsAssumeRolePageState *state = openDeveloper();
+        qputenv("SHELL", shell);
+        QVERIFY(state->hasCredentials());
+        QCOMPARE(state->shellNames().at(state->shellIndex()), QStringLiteral("fish"));
+        state->setShellIndex(0);
+
+        state->copyAsEnvironment();
+        QProcess bash;
+        bash.start("bash", {"-c", QGuiApplication::clipboard()->text() +
+                                      "\nprintf '%s\\n' \"$AWS_ACCESS_KEY_ID\" "
+                                      "\"$AWS_SECRET_ACCESS_KEY\" \"$AWS_SESSION_TOKEN\" "
+                                      "\"$AWS_REGION\""});
+        QVERIFY(bash.waitForFinished(20'000));
+        QCOMPARE(QString::fromUtf8(bash.readAllStandardOutput()).split(u'\n'),
+                 (QStringList{state->accessKeyId(), state->secretAccessKey(), state->sessionToken(),
+                              "us-east-1", ""}));
+
+        state->copyAsJson();
+        const QJsonObject json =
+            QJsonDocument::fromJson(QGuiApplication::clipboard()->text().toUtf8()).object();
+        QCOMPARE(json.value("Version").toInt(), 1);
+        QCOMPARE(json.value("AccessKeyId").toString(), state->accessKeyId());
+        QCOMPARE(json.value("SecretAccessKey").toString(), state->secretAccessKey());
+        QCOMPARE(json.value("SessionToken").toString(), state->sessionToken());
+        QCOMPARE(QDateTime::fromString(json.value("Expiration").toString(), Qt::ISODate)
+                     .secsTo(QDateTime::fromString(state->expiration(), Qt::ISODateWithMs)),
+                 0);
     }
 
     void expirationText_data() {

@@ -191,7 +191,7 @@ ScreenFrame {
             }
             Label {
                 objectName: "applyOutcome"
-                text: page.state_?.applyOutcome ?? ""
+                text: page.state_?.waitingFor || page.state_?.applyOutcome || ""
                 elide: Text.ElideRight
                 Layout.maximumWidth: 600
             }
@@ -199,14 +199,46 @@ ScreenFrame {
 
         MenuSeparator { Layout.fillWidth: true }
 
-        Switch {
-            id: showSecretsSwitch
+        RowLayout {
+            Layout.fillWidth: true
+            spacing: 10
 
-            objectName: "showSecretsSwitch"
-            text: "Show secrets"
-            checked: page.state_?.showSecrets ?? false
-            onToggled: if (page.state_) page.state_.showSecrets = checked
-            FocusFrame { target: showSecretsSwitch }
+            Switch {
+                id: showSecretsSwitch
+
+                objectName: "showSecretsSwitch"
+                text: "Show secrets"
+                checked: page.state_?.showSecrets ?? false
+                onToggled: if (page.state_) page.state_.showSecrets = checked
+                FocusFrame { target: showSecretsSwitch }
+            }
+            Item { Layout.fillWidth: true }
+            ComboBox {
+                id: shellChoice
+
+                objectName: "shellChoice"
+                Layout.preferredWidth: 150
+                model: page.state_?.shellNames ?? []
+                currentIndex: page.state_?.shellIndex ?? 0
+                onActivated: (index) => { if (page.state_) page.state_.shellIndex = index }
+                FocusFrame { target: shellChoice }
+            }
+            Button {
+                id: copyEnvironmentButton
+
+                text: "Copy as environment"
+                enabled: page.state_?.hasCredentials ?? false
+                onClicked: page.state_?.copyAsEnvironment()
+                FocusFrame { target: copyEnvironmentButton }
+            }
+            Button {
+                id: copyJsonButton
+
+                text: "Copy as JSON"
+                enabled: page.state_?.hasCredentials ?? false
+                onClicked: page.state_?.copyAsJson()
+                FocusFrame { target: copyJsonButton }
+            }
         }
 
         ScrollView {

@@ -11,6 +11,10 @@
 namespace {
 
 const QString noCredentialsReason = QStringLiteral("AWS answered without credentials");
+const QString waitingForLockText =
+    QStringLiteral("Waiting for another program to finish writing the credentials file\u2026");
+// A token this close to its end would die on the way: sign in again first.
+constexpr qint64 tokenMarginSeconds = 30;
 
 // The file's own errors say which file and line; they never quote its values.
 QString fileFailureReason(std::exception_ptr failure) {
@@ -40,7 +44,7 @@ AwsAssumeRolePageState::AwsAssumeRolePageState(AppContext &context, Authorizatio
                                                std::optional<QString> applyToProfile)
     : ScreenState(QStringLiteral("AwsAssumeRolePage"), context),
       _authorization(std::move(authorization)), _app(std::move(app)), _awsRole(std::move(awsRole)),
-      _durationSeconds(durationSeconds) {
+      _durationSeconds(durationSeconds), _shell(shellFromPath(qEnvironmentVariable("SHELL"))) {
     if (const std::optional<RecentRole> recent =
             context.recentRoles.find(_app.id(), _awsRole.roleArn())) {
         _profileField = recent->profile;
@@ -72,6 +76,11 @@ void AwsAssumeRolePageState::readCredential() {
 }
 
 void AwsAssumeRolePageState::fetchCredentials() {
+    const std::optional<QDateTime> tokenExpires = _authorization.expiresAt();
+    if (tokenExpires && context().clock().secsTo(*tokenExpires) < tokenMarginSeconds) {
+        signInAgain();
+        return;
+    }
     _orvoClient.emplace(context().network, _authorization, context().settings.portalUrl,
                         context().settings.caCertificates);
     changePending(+1);
@@ -84,6 +93,22 @@ void AwsAssumeRolePageState::fetchCredentials() {
                      }
                      changePending(-1);
                  });
+}
+
+void AwsAssumeRolePageState::signInAgain() {
+    changePending(+1);
+    setWaitingFor(QStringLiteral("The portal's sign-in has expired: sign in again in the browser"));
+    _signIn = context().makeSignIn();
+    whenFinished(this, _signIn->login(), [this](const QFuture<Authorization> &signedIn) {
+        setWaitingFor({});
+        try {
+            _authorization = signedIn.result();
+            fetchCredentials();
+        } catch (...) {
+            setFailure(failureReason(std::current_exception()), true);
+        }
+        changePending(-1);
+    });
 }
 
 void AwsAssumeRolePageState::assumeRole(const SamlAssertion &assertion) {
@@ -234,6 +259,30 @@ void AwsAssumeRolePageState::copy(Field field) const {
     QGuiApplication::clipboard()->setText(value);
 }
 
+QStringList AwsAssumeRolePageState::shellNames() {
+    // In the order of Shell.
+    return {QStringLiteral("bash, zsh"), QStringLiteral("fish"), QStringLiteral("PowerShell")};
+}
+
+void AwsAssumeRolePageState::setShellIndex(int index) {
+    if (index < 0 || index >= shellNames().size() || index == shellIndex())
+        return;
+    _shell = static_cast<Shell>(index);
+    emit shellIndexChanged();
+}
+
+void AwsAssumeRolePageState::copyAsEnvironment() const {
+    if (_credentials)
+        QGuiApplication::clipboard()->setText(
+            environmentExports(*_credentials, _shell, context().settings.stsRegion));
+}
+
+void AwsAssumeRolePageState::copyAsJson() const {
+    if (_credentials)
+        QGuiApplication::clipboard()->setText(
+            QString::fromUtf8(credentialProcessJson(*_credentials)));
+}
+
 void AwsAssumeRolePageState::apply() {
     applyTo(_profileField, {});
 }
@@ -241,7 +290,12 @@ void AwsAssumeRolePageState::apply() {
 void AwsAssumeRolePageState::applyTo(const QString &profile, const QString &outcomeNote) {
     if (!_credentials)
         return;
-    whenFinished(this, _credentialsFile.apply(profile, *_credentials),
+    // Called at most once, from the file's worker thread, while another program writes.
+    const auto onWaitingForLock = [this] {
+        QMetaObject::invokeMethod(
+            this, [this] { setApplyOutcome(waitingForLockText); }, Qt::QueuedConnection);
+    };
+    whenFinished(this, _credentialsFile.apply(profile, *_credentials, onWaitingForLock),
                  [this, profile, outcomeNote](const QFuture<ApplyOutcome> &applied) {
                      try {
                          const ApplyOutcome &outcome = applied.result();
@@ -276,6 +330,13 @@ void AwsAssumeRolePageState::rememberRole(const QString &profile) {
 void AwsAssumeRolePageState::setFileText(const QString &text) {
     _fileText = text;
     emit fileTextChanged();
+}
+
+void AwsAssumeRolePageState::setWaitingFor(const QString &text) {
+    if (_waitingFor == text)
+        return;
+    _waitingFor = text;
+    emit waitingForChanged();
 }
 
 void AwsAssumeRolePageState::setApplyOutcome(const QString &text) {

@@ -4,8 +4,10 @@
 #include "domains/authorization.h"
 #include "domains/aws_role.h"
 #include "domains/credentials.h"
+#include "domains/credentials_export.h"
 #include "infrastructures/credentials_file/credentials_file.h"
 #include "infrastructures/orvo/orvo_client.h"
+#include "infrastructures/sign_in.h"
 #include "infrastructures/sts/sts_client.h"
 #include "screen_state.h"
 #include "views/expiry_countdown.h"
@@ -37,6 +39,11 @@ class AwsAssumeRolePageState : public ScreenState {
     // New credentials are being fetched (the first ones or a renewal).
     Q_PROPERTY(bool isFetching READ isFetching NOTIFY isFetchingChanged)
     Q_PROPERTY(bool keepFresh READ keepFresh WRITE setKeepFresh NOTIFY keepFreshChanged)
+    // What the screen is waiting for, when it waits on something the user can see to.
+    Q_PROPERTY(QString waitingFor READ waitingFor NOTIFY waitingForChanged)
+    // The shells "Copy as environment" writes for, and the one chosen (first from $SHELL).
+    Q_PROPERTY(QStringList shellNames READ shellNames CONSTANT)
+    Q_PROPERTY(int shellIndex READ shellIndex WRITE setShellIndex NOTIFY shellIndexChanged)
 
 public:
     // With applyToProfile, the credentials are written to that profile as soon as they come.
@@ -63,14 +70,23 @@ public:
     bool keepFresh() const { return _keepFresh; }
     void setKeepFresh(bool keepFresh);
     const AwsRole &awsRole() const { return _awsRole; }
+    const QString &waitingFor() const { return _waitingFor; }
+    static QStringList shellNames();
+    int shellIndex() const { return static_cast<int>(_shell); }
+    void setShellIndex(int index);
     std::optional<qint64> durationSeconds() const { return _durationSeconds; }
 
     enum class Field { AccessKeyId, SecretAccessKey, SessionToken };
     Q_ENUM(Field)
     Q_INVOKABLE void copy(Field field) const;
+    // The credentials as the chosen shell's variable assignments, or as the object a
+    // credential_process prints.
+    Q_INVOKABLE void copyAsEnvironment() const;
+    Q_INVOKABLE void copyAsJson() const;
     // Writes the credentials under the typed profile; nothing without credentials.
     Q_INVOKABLE void apply();
-    // New credentials for the same role, written to the profile last written from here.
+    // New credentials for the same role, written to the profile last written from here;
+    // through the browser's sign-in first when the portal's token has expired.
     Q_INVOKABLE void renew();
     void retry() override;
 
@@ -86,6 +102,8 @@ signals:
     void applyOutcomeChanged();
     void isFetchingChanged();
     void keepFreshChanged();
+    void waitingForChanged();
+    void shellIndexChanged();
 
 private:
     // A write that follows the arrival of credentials by itself.
@@ -96,6 +114,7 @@ private:
 
     void readCredential();
     void fetchCredentials();
+    void signInAgain();
     void assumeRole(const SamlAssertion &assertion);
     void receiveCredentials(const Credentials &credentials);
     void applyTo(const QString &profile, const QString &outcomeNote);
@@ -103,6 +122,7 @@ private:
     void changePending(int delta);
     void setFileText(const QString &text);
     void setApplyOutcome(const QString &text);
+    void setWaitingFor(const QString &text);
 
     Authorization _authorization;
     App _app;
@@ -110,6 +130,7 @@ private:
     std::optional<qint64> _durationSeconds;
     std::optional<OrvoClient> _orvoClient;
     std::unique_ptr<StsClient> _stsClient;
+    std::unique_ptr<SignIn> _signIn;
     CredentialsFile _credentialsFile;
     int _pendingCount = 0;
     std::optional<Credentials> _credentials;
@@ -124,6 +145,8 @@ private:
     // not repeated every second.
     QDateTime _keptFreshExpiration;
     ExpiryCountdown _countdown;
+    QString _waitingFor;
+    Shell _shell;
     QTimer _ticker;
 };
 

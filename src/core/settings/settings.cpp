@@ -6,7 +6,6 @@
 #include <QHash>
 #include <QHostAddress>
 #include <QRegularExpression>
-#include <QStandardPaths>
 #include <QTextStream>
 
 namespace {
@@ -149,13 +148,4 @@ Settings loadSettings(const QStringList &configFilesLowestFirst,
     }
     settings.accountNames = accountNames;
     return settings;
-}
-
-QStringList standardConfigFiles() {
-    QStringList files;
-    const QStringList folders =
-        QStandardPaths::standardLocations(QStandardPaths::GenericConfigLocation);
-    for (auto folder = folders.crbegin(); folder != folders.crend(); ++folder)
-        files.append(*folder + QStringLiteral("/quillmere.conf"));
-    return files;
 }
