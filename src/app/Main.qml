@@ -1,6 +1,7 @@
 import QtQuick
 import QtQuick.Controls
 import QtQuick.Controls.Material
+import QtQuick.Window
 import Quillmere
 
 ApplicationWindow {
@@ -12,13 +13,29 @@ ApplicationWindow {
         return Qt.resolvedUrl("views/" + screen.page + ".qml")
     }
 
+    // Enter activates the focused control, as Space does: buttons, rows and tiles alike, and
+    // a switch changes over first, as a click would.
+    function activateFocused(event) {
+        const item = window.activeFocusItem
+        if (!item || !item.enabled || typeof item.clicked !== "function")
+            return
+        if (item.checkable === true) {
+            item.toggle()
+            item.toggled()
+        }
+        item.clicked()
+        event.accepted = true
+    }
+
     // A minimised window tells what its screen has to say there, such as the time left.
     readonly property string minimisedTitle: stack.currentItem?.minimisedTitle ?? ""
 
     title: visibility === Window.Minimized && minimisedTitle !== ""
            ? minimisedTitle + " \u2014 Quillmere" : "Quillmere"
-    width: 1180
-    height: 760
+    // Inside the screen's free area, leaving room for the window manager's frame, so the
+    // action button never starts off screen on a small or scaled display.
+    width: Math.min(1180, Screen.width - 16, Screen.desktopAvailableWidth - 16)
+    height: Math.min(760, Screen.height - 48, Screen.desktopAvailableHeight - 48)
     visible: true
     // Light whatever the system's appearance.
     Material.theme: Material.Light
@@ -42,6 +59,8 @@ ApplicationWindow {
         id: stack
 
         anchors.fill: parent
+        Keys.onReturnPressed: event => window.activateFocused(event)
+        Keys.onEnterPressed: event => window.activateFocused(event)
     }
 
     Connections {

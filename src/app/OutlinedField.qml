@@ -1,5 +1,6 @@
 import QtQuick
 import QtQuick.Controls
+import Quillmere
 
 // A single-line input with a thin black outline, its label on the outline and a hint inside.
 TextField {
@@ -18,8 +19,9 @@ TextField {
     background: Rectangle {
         radius: 3
         color: "transparent"
-        border.width: 1
-        border.color: "black"
+        // Thicker and in the primary colour while the field has the focus.
+        border.width: field.activeFocus ? 2 : 1
+        border.color: field.activeFocus ? Theme.primary : "black"
 
         Label {
             x: 8

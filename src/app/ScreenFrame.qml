@@ -36,7 +36,10 @@ Page {
                 visible: frame.screen?.hasScreenBelow ?? false
                 text: "\u2190"
                 font.pixelSize: 22
+                Accessible.name: "Back"
                 onClicked: frame.screen?.goBack()
+
+                FocusRing { radius: 4 }
             }
             Label {
                 Layout.fillWidth: true
@@ -76,6 +79,8 @@ Page {
             text: "Retry"
             flat: true
             onClicked: frame.screen?.retry()
+
+            FocusRing { radius: 4 }
         }
     }
 
@@ -107,8 +112,17 @@ Page {
         text: frame.actionLabel
         font.pixelSize: 12
         font.capitalization: Font.MixedCase
-        ToolTip.visible: hovered
+        ToolTip.visible: hovered || visualFocus
         ToolTip.text: text
         onClicked: frame.action()
+
+        FocusRing { radius: width / 2 }
+    }
+
+    // The keyboard's way to the back control, only while there is one on the shown screen.
+    Shortcut {
+        sequences: [StandardKey.Back, "Escape"]
+        enabled: (frame.screen?.hasScreenBelow ?? false) && frame.StackView.status === StackView.Active
+        onActivated: frame.screen?.goBack()
     }
 }

@@ -13,8 +13,7 @@
 
 QuillmereApp::QuillmereApp(std::function<std::unique_ptr<SignIn>()> makeSignIn, Settings settings)
     : _context{QNetworkAccessManager(),
-               Navigator([this] { return new WelcomePageState(_context); }),
-               std::move(makeSignIn),
+               Navigator([this] { return new WelcomePageState(_context); }), std::move(makeSignIn),
                std::move(settings)} {}
 
 namespace {

@@ -97,6 +97,8 @@ class EndToEndTest : public QObject {
     std::unique_ptr<QuillmereApp> _app;
     QList<QFuture<Authorization>> _logins;
     int _timeoutSeconds = 300;
+    // Lines after the usual settings, which they override.
+    QByteArray _extraSettings;
 
     Navigator &navigator() { return _app->context().navigator; }
     ScreenState *top() { return navigator().screens().constLast(); }
@@ -108,7 +110,8 @@ class EndToEndTest : public QObject {
             "\nclient_id = QuillmereDevportalClient000001"
             "\nclient_secret = " +
             clientSecret + "\nca_bundle = " + _ca.caPath().toLocal8Bit() +
-            "\nsign_in_timeout_seconds = " + QByteArray::number(_timeoutSeconds) + "\n";
+            "\nsign_in_timeout_seconds = " + QByteArray::number(_timeoutSeconds) + "\n" +
+            _extraSettings;
         if (!_home->writeConfig(conf))
             return {};
         return loadSettings(standardConfigFiles(), QProcessEnvironment::systemEnvironment());
@@ -159,6 +162,7 @@ private slots:
         _home = std::make_unique<PrivateHome>();
         QVERIFY(_home->isValid());
         _timeoutSeconds = 300;
+        _extraSettings.clear();
         _session = std::make_unique<BrowserWebAuthSession>();
         _watcher = std::make_unique<ResumeWatcher>(*_session);
         _logins.clear();
@@ -230,6 +234,41 @@ private slots:
         QCOMPARE(top(), welcome);
 
         login("signin");
+        expectAppSelection();
+    }
+
+    void refusedSignIn_data() {
+        QTest::addColumn<QByteArray>("settings");
+        QTest::addColumn<QByteArray>("browser");
+        QTest::addColumn<QString>("reason");
+        const QByteArray scripted = QUILLMERE_SOURCE_DIR "/tools/devportal/scripted_browser.py";
+        QTest::newRow("issuer set, the portal names none")
+            << "issuer = https://127.0.0.1/\n"_ba << scripted
+            << u"The sign-in answer names no issuer; https://127.0.0.1/ was expected"_s;
+        QTest::newRow("client secret the portal does not know")
+            << "client_secret = WrongSecretValueNeverPrinted00\n"_ba << scripted
+            << u"The sign-in server refused the token request: invalid_client"_s;
+        QTest::newRow("no browser to start") << QByteArray() << "/nonexistent/browser"_ba
+                                             << u"No browser could be opened for the sign-in"_s;
+    }
+
+    // Each refusal is said on the Welcome screen, and Login works again once the cause is gone.
+    void refusedSignIn() {
+        QFETCH(QByteArray, settings);
+        QFETCH(QByteArray, browser);
+        QFETCH(QString, reason);
+        const QByteArray usualBrowser = qgetenv("BROWSER");
+        qputenv("BROWSER", browser);
+        _extraSettings = settings;
+        ScreenState *welcome = top();
+        login("signin");
+        QTRY_COMPARE_WITH_TIMEOUT(welcome->failure(), reason, 30'000);
+        QCOMPARE(top(), welcome);
+        qputenv("BROWSER", usualBrowser);
+
+        _extraSettings.clear();
+        login("signin");
+        QVERIFY(welcome->failure().isEmpty());
         expectAppSelection();
     }
 

@@ -5,19 +5,17 @@
 #include "support/test_ca.h"
 #include "views/app_list_page_state.h"
 #include "views/welcome_page_state.h"
+#include "window_items.h"
+#include "window_test_runs.h"
 
 #include <QDir>
 #include <QGuiApplication>
 #include <QImage>
-#include <QProcess>
 #include <QQmlApplicationEngine>
 #include <QQuickItem>
 #include <QQuickWindow>
 #include <QTemporaryDir>
 #include <QTest>
-#include <csignal>
-#include <sys/wait.h>
-#include <unistd.h>
 
 using namespace Qt::StringLiterals;
 
@@ -66,36 +64,15 @@ class QmlWindowTest : public QObject {
     // The page the stack shows once its transition has ended.
     QQuickItem *settledPage() {
         QQuickItem *page = nullptr;
-        const auto settled = [&] {
-            page = nullptr;
-            for (QQuickItem *item : visualTree(_window->contentItem())) {
-                const auto screen = item->property("screen").value<ScreenState *>();
-                if (screen && screen == navigator().screens().constLast() && item->isVisible() &&
-                    item->opacity() == 1.0 && item->x() == 0)
-                    page = item;
-            }
-            return page != nullptr;
-        };
-        [&] { QTRY_VERIFY_WITH_TIMEOUT(settled(), 20'000); }();
+        [&] {
+            QTRY_VERIFY_WITH_TIMEOUT(
+                (page = settledPageOf(_window, navigator().screens().constLast())), 20'000);
+        }();
         QTest::qWait(100);
         return page;
     }
 
-    static QList<QQuickItem *> visualTree(QQuickItem *root) {
-        QList<QQuickItem *> items{root};
-        for (QQuickItem *child : root->childItems())
-            items.append(visualTree(child));
-        return items;
-    }
-
-    QQuickItem *child(QQuickItem *page, const char *name) {
-        if (!page)
-            return nullptr;
-        for (QQuickItem *item : visualTree(page))
-            if (item->objectName() == QLatin1String(name))
-                return item;
-        return nullptr;
-    }
+    QQuickItem *child(QQuickItem *page, const char *name) { return childNamed(page, name); }
 
     QPointF centreOf(const QQuickItem *item) {
         return item->mapToScene(QPointF(item->width() / 2, item->height() / 2));
@@ -119,6 +96,8 @@ class QmlWindowTest : public QObject {
 private slots:
     void initTestCase() {
         _variant = qEnvironmentVariable("QT_QUICK_CONTROLS_MATERIAL_THEME").toLower();
+        if (qEnvironmentVariableIsSet("QT_SCALE_FACTOR"))
+            _variant = QStringLiteral("scaled");
         QVERIFY(_ca.isValid());
         QVERIFY(_portal.start(_ca));
         _portal.setAnswer(404, "{}");
@@ -132,6 +111,9 @@ private slots:
         QVERIFY(_window);
         QCOMPARE(_window->title(), QStringLiteral("Quillmere"));
         QVERIFY(QTest::qWaitForWindowExposed(_window));
+        // Shortcuts act only in the active window.
+        _window->requestActivate();
+        QVERIFY(QTest::qWaitForWindowActive(_window));
     }
 
     void cleanupTestCase() {
@@ -278,76 +260,104 @@ private slots:
         }
         screenshot(QStringLiteral("app-grid"));
     }
+
+    // The frame by keyboard alone: Tab reaches Login with a visible focus, Enter presses it and
+    // Cancel; a failure shows its reason; Escape and Alt+Left go back only where a back control
+    // is shown.
+    void frameByKeyboard() {
+        navigator().screens().constLast()->logout();
+        QQuickItem *welcome = settledPage();
+        QVERIFY(welcome);
+        auto *welcomeState = qobject_cast<WelcomePageState *>(navigator().screens().constLast());
+        QQuickItem *login = child(welcome, "actionButton");
+        QTest::keyClick(_window, Qt::Key_Tab);
+        QTRY_COMPARE(_window->activeFocusItem(), login);
+        QVERIFY(login->property("visualFocus").toBool());
+        screenshot(QStringLiteral("welcome-login-focused"));
+
+        const qsizetype calls = _signIns.calls.size();
+        QTest::keyClick(_window, Qt::Key_Return);
+        QCOMPARE(_signIns.calls.size(), calls + 1);
+        QVERIFY(welcomeState->isWaiting());
+        QTRY_VERIFY(child(welcome, "waitingLine")->isVisible());
+        screenshot(QStringLiteral("welcome-waiting"));
+        QQuickItem *cancel = child(welcome, "cancelButton");
+        QTest::keyClick(_window, Qt::Key_Backtab);
+        QTRY_COMPARE(_window->activeFocusItem(), cancel);
+        QTest::keyClick(_window, Qt::Key_Enter);
+        QVERIFY(!welcomeState->isWaiting());
+        QTRY_VERIFY(!child(welcome, "waitingLine")->isVisible());
+
+        login->forceActiveFocus(Qt::TabFocusReason);
+        QTest::keyClick(_window, Qt::Key_Return);
+        _signIns.fail(_signIns.calls.size() - 1,
+                      QStringLiteral("No browser could be opened for the sign-in"));
+        QTRY_VERIFY(child(welcome, "failureLine")->isVisible());
+        QCOMPARE(child(welcome, "failureText")->property("text").toString(),
+                 QStringLiteral("No browser could be opened for the sign-in"));
+        QVERIFY(!child(welcome, "retryButton")->isVisible());
+        screenshot(QStringLiteral("welcome-failure"));
+        // Nothing to go back to from the Welcome screen.
+        QTest::keyClick(_window, Qt::Key_Escape);
+        QCOMPARE(navigator().screens().constLast(), welcomeState);
+
+        QTest::keyClick(_window, Qt::Key_Return);
+        _signIns.complete(_signIns.calls.size() - 1, Authorization(QStringLiteral("t")));
+        QTRY_COMPARE(navigator().screens().constLast()->page(), QStringLiteral("AppListPage"));
+        QTRY_VERIFY_WITH_TIMEOUT(!navigator().screens().constLast()->isLoading(), 20'000);
+        settledPage();
+        QTest::keyClick(_window, Qt::Key_Escape);
+        QTest::keyClick(_window, Qt::Key_Left, Qt::AltModifier);
+        QCOMPARE(navigator().depth(), 1);
+
+        for (const auto &[key, modifiers] : {std::pair{Qt::Key_Escape, Qt::NoModifier},
+                                             std::pair{Qt::Key_Left, Qt::AltModifier}}) {
+            qobject_cast<AppListPageState *>(navigator().screens().constLast())->open(0);
+            QVERIFY(settledPage());
+            QCOMPARE(navigator().depth(), 2);
+            QTest::keyClick(_window, key, modifiers);
+            QTRY_COMPARE(navigator().depth(), 1);
+            QVERIFY(settledPage());
+        }
+    }
+
+    // Run on a display scaled by two: the whole window, its action button included, starts
+    // inside the screen.
+    void windowInsideTheScreen() {
+        QQuickItem *page = settledPage();
+        QVERIFY(page);
+        const QRect available = _window->screen()->availableGeometry();
+        QVERIFY2(available.contains(_window->geometry()),
+                 qPrintable(QStringLiteral("window %1,%2 %3x%4 in %5x%6")
+                                .arg(_window->x())
+                                .arg(_window->y())
+                                .arg(_window->width())
+                                .arg(_window->height())
+                                .arg(available.width())
+                                .arg(available.height())));
+        QQuickItem *action = child(page, "actionButton");
+        const QRectF button =
+            action->mapRectToScene(QRectF(0, 0, action->width(), action->height()));
+        QVERIFY(QRectF(0, 0, _window->width(), _window->height()).contains(button));
+        screenshot(QStringLiteral("welcome-scaled"));
+    }
 };
 
-namespace {
-
-// Starts Xvfb on a display number it picks itself; the number, or -1.
-int startXvfb(pid_t &pid) {
-    int fds[2];
-    if (pipe(fds) != 0)
-        return -1;
-    pid = fork();
-    if (pid == 0) {
-        close(fds[0]);
-        const std::string fd = std::to_string(fds[1]);
-        execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", "1280x1024x24",
-               "-nolisten", "tcp", static_cast<char *>(nullptr));
-        _exit(127);
-    }
-    close(fds[1]);
-    std::string number;
-    char c;
-    while (read(fds[0], &c, 1) == 1 && c != '\n')
-        number += c;
-    close(fds[0]);
-    return number.empty() ? -1 : std::stoi(number);
-}
-
-} // namespace
-
-// Under a private Xvfb, runs the checks twice in child processes: once as is, once with the
-// system asking Material for its dark theme, which must change nothing.
+// Runs the checks twice: once as is, once with the system asking Material for its dark
+// theme, which must change nothing; and where the window opens on a display scaled by two.
 int main(int argc, char *argv[]) {
-    if (qEnvironmentVariableIsSet("QUILLMERE_WINDOW_TEST_CHILD")) {
+    if (isWindowTestChild()) {
         QGuiApplication application(argc, argv);
         QmlWindowTest test;
         return QTest::qExec(&test, argc, argv);
     }
-    pid_t xvfb = 0;
-    const int display = startXvfb(xvfb);
-    if (display < 0) {
-        std::fprintf(stderr, "Xvfb did not start\n");
-        return 1;
-    }
-    QCoreApplication parent(argc, argv);
-    PrivateHome home;
-    int failures = 0;
-    for (const char *theme : {"", "Dark"}) {
-        QProcess child;
-        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-        environment.insert("DISPLAY", QStringLiteral(":%1").arg(display));
-        environment.insert("QT_QPA_PLATFORM", "xcb");
-        environment.insert("QUILLMERE_WINDOW_TEST_CHILD", "1");
-        environment.remove("WAYLAND_DISPLAY");
-        environment.insert("XDG_RUNTIME_DIR", home.runtimeDir());
-        environment.insert("XDG_CONFIG_HOME", home.configDir());
-        if (*theme)
-            environment.insert("QT_QUICK_CONTROLS_MATERIAL_THEME", theme);
-        else
-            environment.remove("QT_QUICK_CONTROLS_MATERIAL_THEME");
-        child.setProcessEnvironment(environment);
-        child.setProcessChannelMode(QProcess::ForwardedChannels);
-        QStringList arguments;
-        for (int i = 1; i < argc; ++i)
-            arguments.append(QString::fromLocal8Bit(argv[i]));
-        child.start(QString::fromLocal8Bit(argv[0]), arguments);
-        if (!child.waitForFinished(240'000) || child.exitStatus() != QProcess::NormalExit ||
-            child.exitCode() != 0)
-            ++failures;
-    }
-    kill(xvfb, SIGTERM);
-    waitpid(xvfb, nullptr, 0);
-    return failures;
+    const QString theme = QStringLiteral("QT_QUICK_CONTROLS_MATERIAL_THEME");
+    const QString scale = QStringLiteral("QT_SCALE_FACTOR");
+    // The scaled run checks only where the window opens: its grid has less room.
+    return runWindowTests(
+        argc, argv,
+        {{{{theme, {}}, {scale, {}}}, {}},
+         {{{theme, QStringLiteral("Dark")}, {scale, {}}}, {}},
+         {{{theme, {}}, {scale, QStringLiteral("2")}}, {QStringLiteral("windowInsideTheScreen")}}});
 }
 #include "qml_window_test.moc"

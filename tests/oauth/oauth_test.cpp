@@ -431,13 +431,11 @@ private slots:
 
     void unreachableTokenEndpoint() {
         SignInSettings unreachable = settings();
-        const QString authority = QStringLiteral("127.0.0.1:%1").arg(freeLoopbackPort());
-        unreachable.serverUrl = QUrl(QStringLiteral("https://") + authority);
+        unreachable.serverUrl =
+            QUrl(QStringLiteral("https://127.0.0.1:%1").arg(freeLoopbackPort()));
         makeOAuth(unreachable);
-        const Result result = finishWith(_oauth->login(), callback + "?code=c&state={state}");
-        QVERIFY(!result);
-        QVERIFY2(result.reason.startsWith("Could not reach the sign-in server " + authority + ": "),
-                 qPrintable(result.reason));
+        QCOMPARE(finishWith(_oauth->login(), callback + "?code=c&state={state}").reason,
+                 u"Sign-in failed: 127.0.0.1 refused the connection"_s);
     }
 
     // A server whose certificate the program does not trust is named, and the code never
@@ -445,13 +443,8 @@ private slots:
     void untrustedCertificate() {
         _oauth =
             std::make_unique<OAuth>(settings(), QList<QSslCertificate>(), *_session, *_watcher);
-        const Result result = finishWith(_oauth->login(), callback + "?code=c&state={state}");
-        QVERIFY(!result);
-        QVERIFY2(result.reason.startsWith("Could not reach the sign-in server " +
-                                          _server->baseUrl().authority() + ": "),
-                 qPrintable(result.reason));
-        QVERIFY2(result.reason.contains("SSL") || result.reason.contains("certificate"),
-                 qPrintable(result.reason));
+        QCOMPARE(finishWith(_oauth->login(), callback + "?code=c&state={state}").reason,
+                 u"Sign-in failed: the certificate of 127.0.0.1 was refused"_s);
         QCOMPARE(_server->requests().size(), 0);
     }
 

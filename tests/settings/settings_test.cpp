@@ -29,6 +29,8 @@ QString valueOf(const Settings &settings, const QString &key) {
         return signIn.callbackScheme;
     if (key == u"scope")
         return signIn.scope;
+    if (key == u"issuer")
+        return signIn.issuer;
     if (key == u"sign_in_timeout_seconds")
         return QString::number(signIn.timeoutSeconds);
     if (key == u"sts_region")
@@ -102,6 +104,12 @@ private slots:
         QTest::newRow("scope") << QByteArray() << minimal + "scope = openid\n"
                                << noEnv << "scope"
                                << "openid" << false;
+        QTest::newRow("no issuer by default") << QByteArray() << minimal << noEnv << "issuer"
+                                              << "" << false;
+        QTest::newRow("issuer with a path, as written")
+            << QByteArray() << minimal + "issuer = https://id.example.com/oauth2/default\n"
+            << noEnv << "issuer"
+            << "https://id.example.com/oauth2/default" << false;
         QTest::newRow("shorter time-out")
             << QByteArray() << minimal + "sign_in_timeout_seconds = 2\n"
             << noEnv << "sign_in_timeout_seconds"

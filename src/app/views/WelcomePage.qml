@@ -34,6 +34,8 @@ ScreenFrame {
             text: "Cancel"
             flat: true
             onClicked: page.state_?.cancel()
+
+            FocusRing { radius: 4 }
         }
     }
 

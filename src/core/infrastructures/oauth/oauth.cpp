@@ -90,10 +90,9 @@ struct PendingSignIn {
         } catch (const SignInError &error) {
             completion->fail(error);
         } catch (const NetworkError &error) {
-            // Qt's words for a transport failure hold neither the request body nor a secret.
+            // Names the host and what went wrong, never the request.
             completion->fail(
-                SignInError(QStringLiteral("Could not reach the sign-in server %1: %2")
-                                .arg(settings.serverUrl.authority(), error.message())));
+                SignInError(QStringLiteral("Sign-in failed: %1").arg(error.message())));
         }
     }
 };

@@ -1,0 +1,37 @@
+#pragma once
+
+#include "screen_state.h"
+
+#include <QQuickItem>
+#include <QQuickWindow>
+
+// Finding the items of the real window, for the window tests.
+
+// The item and everything drawn below it.
+inline QList<QQuickItem *> visualTree(QQuickItem *root) {
+    QList<QQuickItem *> items{root};
+    for (QQuickItem *child : root->childItems())
+        items.append(visualTree(child));
+    return items;
+}
+
+// The first item below root with the object name; nullptr when there is none.
+inline QQuickItem *childNamed(QQuickItem *root, const char *name) {
+    if (!root)
+        return nullptr;
+    for (QQuickItem *item : visualTree(root))
+        if (item->objectName() == QLatin1String(name))
+            return item;
+    return nullptr;
+}
+
+// The page that draws the screen, once its transition has ended; nullptr before.
+inline QQuickItem *settledPageOf(QQuickWindow *window, const ScreenState *screen) {
+    for (QQuickItem *item : visualTree(window->contentItem())) {
+        const auto shown = item->property("screen").value<ScreenState *>();
+        if (shown && shown == screen && item->isVisible() && item->opacity() == 1.0 &&
+            item->x() == 0)
+            return item;
+    }
+    return nullptr;
+}
