@@ -60,7 +60,7 @@ extern "C" Q_DECL_EXPORT int quillmere_window_main(int argc, char *argv[]) {
     try {
         settings = loadSettings(standardConfigFiles(), QProcessEnvironment::systemEnvironment());
     } catch (const SettingsError &error) {
-        // Login then yields nothing.
+        // Login then says that sign-in is not set up.
         printLine(error.message());
     }
 
