@@ -55,7 +55,8 @@ struct SeedScheme {
 };
 
 const SeedScheme seedSchemes[] = {
-    // The app's own seed, whose values design.md lists. Its tertiary hue, 302 + 60, wraps past 360.
+    // The app's own seed, with the reference library's values. Its tertiary hue, 302 + 60, wraps
+    // past 360.
     {"purple",
      0xFF673AB7,
      {.primary = 0xFF6F43C0,
