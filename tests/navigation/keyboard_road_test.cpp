@@ -4,7 +4,7 @@
 #include "quillmere_app.h"
 #include "support/peer_process.h"
 #include "support/test_ca.h"
-#include "window_items.h"
+#include "support/window_items.h"
 #include "window_test_runs.h"
 
 #include <QClipboard>

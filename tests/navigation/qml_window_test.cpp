@@ -3,9 +3,9 @@
 #include "fakes/private_home.h"
 #include "quillmere_app.h"
 #include "support/test_ca.h"
+#include "support/window_items.h"
 #include "views/app_list_page_state.h"
 #include "views/welcome_page_state.h"
-#include "window_items.h"
 #include "window_test_runs.h"
 
 #include <QDir>

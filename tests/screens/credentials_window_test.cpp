@@ -2,6 +2,7 @@
 #include "fakes/fake_sign_in.h"
 #include "quillmere_app.h"
 #include "support/test_ca.h"
+#include "support/window_items.h"
 #include "views/aws_assume_role_page_state.h"
 
 #include <QClipboard>
@@ -30,13 +31,6 @@ QByteArray stsAnswer() {
 QByteArray readFile(const QString &path) {
     QFile file(path);
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
-
-QList<QQuickItem *> visualTree(QQuickItem *root) {
-    QList<QQuickItem *> items{root};
-    for (QQuickItem *child : root->childItems())
-        items.append(visualTree(child));
-    return items;
 }
 
 } // namespace
@@ -74,10 +68,7 @@ class CredentialsWindowTest : public QObject {
     }
 
     QQuickItem *named(const char *name) const {
-        for (QQuickItem *item : visualTree(_window->contentItem()))
-            if (item->objectName() == QLatin1String(name) && item->isVisible())
-                return item;
-        return nullptr;
+        return visibleChildNamed(_window->contentItem(), name);
     }
 
     bool pageMoving() const {

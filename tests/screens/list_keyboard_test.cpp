@@ -1,4 +1,5 @@
 #include "screen_fixture.h"
+#include "support/window_items.h"
 #include "views/app_list_page_state.h"
 #include "views/aws_assume_role_page_state.h"
 #include "views/aws_role_list_page_state.h"
@@ -37,13 +38,6 @@ QByteArray rolesAnswer() {
            values.join(QStringLiteral("\",\"")).toUtf8() + "\"]}]}";
 }
 
-QList<QQuickItem *> visualTree(QQuickItem *root) {
-    QList<QQuickItem *> items{root};
-    for (QQuickItem *child : root->childItems())
-        items.append(visualTree(child));
-    return items;
-}
-
 } // namespace
 
 // The lists in the real window (offscreen): the keyboard reaches every tile and row, Enter
@@ -59,25 +53,15 @@ class ListKeyboardTest : public QObject {
     // The page of the top screen once its transition has ended.
     QQuickItem *settledPage() {
         QQuickItem *page = nullptr;
-        const auto settled = [&] {
-            page = nullptr;
-            for (QQuickItem *item : visualTree(_window->contentItem())) {
-                const auto screen = item->property("screen").value<ScreenState *>();
-                if (screen && screen == _f->top() && item->isVisible() && item->opacity() == 1.0 &&
-                    item->x() == 0 && !screen->isLoading())
-                    page = item;
-            }
-            return page != nullptr;
-        };
-        [&] { QTRY_VERIFY_WITH_TIMEOUT(settled(), 20'000); }();
+        [&] {
+            QTRY_VERIFY_WITH_TIMEOUT(
+                (page = settledPageOf(_window, _f->top())) && !_f->top()->isLoading(), 20'000);
+        }();
         return page;
     }
 
     static QQuickItem *child(QQuickItem *page, const char *name) {
-        for (QQuickItem *item : visualTree(page))
-            if (item->objectName() == QLatin1String(name) && item->isVisible())
-                return item;
-        return nullptr;
+        return visibleChildNamed(page, name);
     }
 
     QString focused() const {

@@ -25,6 +25,14 @@ inline QQuickItem *childNamed(QQuickItem *root, const char *name) {
     return nullptr;
 }
 
+// The first visible item below root with the object name; nullptr when there is none.
+inline QQuickItem *visibleChildNamed(QQuickItem *root, const char *name) {
+    for (QQuickItem *item : visualTree(root))
+        if (item->objectName() == QLatin1String(name) && item->isVisible())
+            return item;
+    return nullptr;
+}
+
 // The page that draws the screen, once its transition has ended; nullptr before.
 inline QQuickItem *settledPageOf(QQuickWindow *window, const ScreenState *screen) {
     for (QQuickItem *item : visualTree(window->contentItem())) {
