@@ -2,6 +2,7 @@
 #include "fakes/private_home.h"
 #include "infrastructures/oauth/oauth.h"
 #include "infrastructures/oauth/resume_watcher.h"
+#include "support/local_peers.h"
 #include "support/peer_process.h"
 
 #include <QDirIterator>
@@ -56,8 +57,8 @@ QByteArray readAll(const QString &path) {
 class CommandLineTest : public QObject {
     Q_OBJECT
 
-    quint16 _portalPort = 0;
-    quint16 _stsPort = 0;
+    QByteArray _portalUrl;
+    QString _stsUrl;
     PeerProcess _devportal;
     PeerProcess _moto;
     QTemporaryDir _files;
@@ -70,8 +71,7 @@ class CommandLineTest : public QObject {
     QByteArray portalLog() const { return readAll(path("devportal.log")); }
 
     QByteArray configuration(const QByteArray &extra = {}) const {
-        const QByteArray portal = "http://127.0.0.1:" + QByteArray::number(_portalPort);
-        return "sign_in_host = " + portal + "\nportal_host = " + portal +
+        return "sign_in_host = " + _portalUrl + "\nportal_host = " + _portalUrl +
                "\nclient_id = QuillmereDevportalClient000001\nclient_secret = " + clientSecret +
                "\nsign_in_timeout_seconds = 30\n" + extra;
     }
@@ -91,7 +91,7 @@ class CommandLineTest : public QObject {
         environment.insert("BROWSER", path("browser"));
         environment.insert("SCRIPTED_BROWSER_HANDLER", QUILLMERE_BINARY);
         environment.insert("AWS_EC2_METADATA_DISABLED", "true");
-        environment.insert("AWS_ENDPOINT_URL_STS", "http://127.0.0.1:" + QString::number(_stsPort));
+        environment.insert("AWS_ENDPOINT_URL_STS", _stsUrl);
         environment.insert("AWS_REGION", "us-east-1");
         environment.insert("AWS_CONFIG_FILE", path("aws-config"));
         environment.insert("AWS_SHARED_CREDENTIALS_FILE", path("home/.aws/credentials"));
@@ -109,9 +109,7 @@ class CommandLineTest : public QObject {
 
     // This aws CLI takes the STS endpoint only as an argument.
     QStringList callerIdentity() const {
-        return {
-            "sts",       "get-caller-identity", "--profile",
-            "quillmere", "--endpoint-url",      "http://127.0.0.1:" + QString::number(_stsPort)};
+        return {"sts", "get-caller-identity", "--profile", "quillmere", "--endpoint-url", _stsUrl};
     }
 
     // The files under the cache folder, with their text.
@@ -138,22 +136,14 @@ private slots:
         browser.close();
         QVERIFY(browser.setPermissions(browser.permissions() | QFile::ExeOwner));
 
-        _portalPort = freeLoopbackPort();
-        QProcessEnvironment portalEnvironment = QProcessEnvironment::systemEnvironment();
-        portalEnvironment.insert("DEVPORTAL_CLIENT_SECRET", QString::fromLatin1(clientSecret));
         _devportal.setErrorLog(path("devportal.log"));
-        QVERIFY2(_devportal.start("python3",
-                                  {QUILLMERE_SOURCE_DIR "/tools/devportal/devportal.py", "--port",
-                                   QString::number(_portalPort), "--log", "--record-secrets",
-                                   path("issued-secrets")},
-                                  QUrl(QStringLiteral("http://127.0.0.1:%1/").arg(_portalPort)),
-                                  portalEnvironment),
-                 qPrintable(_devportal.errorText()));
+        _portalUrl = startDevportal(_devportal, QString::fromLatin1(clientSecret), nullptr,
+                                    {"--log", "--record-secrets", path("issued-secrets")})
+                         .toEncoded();
+        QVERIFY2(!_portalUrl.isEmpty(), qPrintable(_devportal.errorText()));
 
-        _stsPort = freeLoopbackPort();
-        QVERIFY2(_moto.start("moto_server", {"-H", "127.0.0.1", "-p", QString::number(_stsPort)},
-                             QUrl(QStringLiteral("http://127.0.0.1:%1/").arg(_stsPort))),
-                 qPrintable(_moto.errorText()));
+        _stsUrl = startMoto(_moto, nullptr).toString();
+        QVERIFY2(!_stsUrl.isEmpty(), qPrintable(_moto.errorText()));
 
         QFile awsConfig(path("aws-config"));
         QVERIFY(awsConfig.open(QIODevice::WriteOnly));

@@ -3,6 +3,7 @@
 #include "infrastructures/oauth/oauth.h"
 #include "infrastructures/oauth/resume_watcher.h"
 #include "quillmere_app.h"
+#include "support/local_peers.h"
 #include "support/peer_process.h"
 #include "support/test_ca.h"
 #include "views/app_list_page_state.h"
@@ -137,20 +138,8 @@ class EndToEndTest : public QObject {
 private slots:
     void initTestCase() {
         QVERIFY(_ca.isValid());
-        _port = freeLoopbackPort();
-        QStringList arguments{QStringLiteral(QUILLMERE_SOURCE_DIR "/tools/devportal/devportal.py"),
-                              "--port",
-                              QString::number(_port),
-                              "--cert",
-                              _ca.certificatePath(),
-                              "--key",
-                              _ca.keyPath()};
-        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-        environment.insert("DEVPORTAL_CLIENT_SECRET", QString::fromLatin1(clientSecret));
-        QVERIFY2(_devportal.start("python3", arguments,
-                                  QUrl(QStringLiteral("https://127.0.0.1:%1/").arg(_port)),
-                                  environment),
-                 qPrintable(_devportal.errorText()));
+        _port = startDevportal(_devportal, QString::fromLatin1(clientSecret), &_ca).port(0);
+        QVERIFY2(_port != 0, qPrintable(_devportal.errorText()));
         qputenv("BROWSER", QUILLMERE_SOURCE_DIR "/tools/devportal/scripted_browser.py");
         qputenv("SCRIPTED_BROWSER_HANDLER", QUILLMERE_BINARY);
         qputenv("SCRIPTED_BROWSER_CA", _ca.caPath().toLocal8Bit());

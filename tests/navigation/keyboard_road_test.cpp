@@ -2,6 +2,7 @@
 #include "infrastructures/oauth/oauth.h"
 #include "infrastructures/oauth/resume_watcher.h"
 #include "quillmere_app.h"
+#include "support/local_peers.h"
 #include "support/peer_process.h"
 #include "support/test_ca.h"
 #include "support/window_items.h"
@@ -103,28 +104,17 @@ private slots:
         qputenv("AWS_SHARED_CREDENTIALS_FILE", credentialsPath().toUtf8());
         qputenv("AWS_CONFIG_FILE", _home.filePath(u".aws/config"_s).toUtf8());
 
-        const quint16 motoPort = freeLoopbackPort();
-        QVERIFY2(_moto.start("moto_server",
-                             {"-H", "127.0.0.1", "-p", QString::number(motoPort), "-c",
-                              _ca.certificatePath(), "-k", _ca.keyPath()},
-                             QUrl(QStringLiteral("https://127.0.0.1:%1/moto-api/").arg(motoPort))),
-                 qPrintable(_moto.errorText()));
-        qputenv("AWS_ENDPOINT_URL_STS", "https://127.0.0.1:" + QByteArray::number(motoPort));
-        const quint16 portalPort = freeLoopbackPort();
-        QVERIFY2(_devportal.start(
-                     "python3",
-                     {QStringLiteral(QUILLMERE_SOURCE_DIR "/tools/devportal/devportal.py"),
-                      "--port", QString::number(portalPort), "--client-secret", clientSecret,
-                      "--cert", _ca.certificatePath(), "--key", _ca.keyPath()},
-                     QUrl(QStringLiteral("https://127.0.0.1:%1/").arg(portalPort))),
-                 qPrintable(_devportal.errorText()));
+        const QUrl moto = startMoto(_moto, &_ca);
+        QVERIFY2(!moto.isEmpty(), qPrintable(_moto.errorText()));
+        qputenv("AWS_ENDPOINT_URL_STS", moto.toEncoded());
+        const QUrl portal = startDevportal(_devportal, clientSecret, &_ca);
+        QVERIFY2(!portal.isEmpty(), qPrintable(_devportal.errorText()));
         qputenv("BROWSER", QUILLMERE_SOURCE_DIR "/tools/devportal/scripted_browser.py");
         qputenv("SCRIPTED_BROWSER_HANDLER", QUILLMERE_BINARY);
         qputenv("SCRIPTED_BROWSER_CA", _ca.caPath().toLocal8Bit());
         // The second instance that hands the redirect over needs no display.
         qputenv("QT_QPA_PLATFORM", "offscreen");
 
-        const QUrl portal(QStringLiteral("https://127.0.0.1:%1").arg(portalPort));
         Settings settings;
         settings.signIn = {portal,
                            u"QuillmereDevportalClient000001"_s,

@@ -2,6 +2,7 @@
 #include "fakes/fake_sign_in.h"
 #include "quillmere_app.h"
 #include "settings/recent_roles.h"
+#include "support/local_peers.h"
 #include "support/peer_process.h"
 #include "support/test_ca.h"
 #include "views/aws_assume_role_page_state.h"
@@ -205,23 +206,10 @@ private slots:
         qputenv("HOME", _home.path().toUtf8());
         qputenv("AWS_EC2_METADATA_DISABLED", "true");
 
-        const quint16 motoPort = freeLoopbackPort();
-        QVERIFY2(_moto.start("moto_server",
-                             {"-H", "127.0.0.1", "-p", QString::number(motoPort), "-c",
-                              _ca.certificatePath(), "-k", _ca.keyPath()},
-                             QUrl(QStringLiteral("https://127.0.0.1:%1/moto-api/").arg(motoPort))),
-                 qPrintable(_moto.errorText()));
-        _motoUrl = "https://127.0.0.1:" + QByteArray::number(motoPort);
-
-        const quint16 portalPort = freeLoopbackPort();
-        QVERIFY2(_devportal.start(
-                     "python3",
-                     {QStringLiteral(QUILLMERE_SOURCE_DIR "/tools/devportal/devportal.py"),
-                      "--port", QString::number(portalPort), "--client-secret", clientSecret,
-                      "--cert", _ca.certificatePath(), "--key", _ca.keyPath()},
-                     QUrl(QStringLiteral("https://127.0.0.1:%1/").arg(portalPort))),
-                 qPrintable(_devportal.errorText()));
-        _devportalUrl = QUrl(QStringLiteral("https://127.0.0.1:%1").arg(portalPort));
+        _motoUrl = startMoto(_moto, &_ca).toEncoded();
+        QVERIFY2(!_motoUrl.isEmpty(), qPrintable(_moto.errorText()));
+        _devportalUrl = startDevportal(_devportal, clientSecret, &_ca);
+        QVERIFY2(!_devportalUrl.isEmpty(), qPrintable(_devportal.errorText()));
         _token = signInToDevportal();
         QVERIFY(!_token.isEmpty());
     }

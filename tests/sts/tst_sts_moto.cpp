@@ -1,4 +1,5 @@
 #include "sts_test_support.h"
+#include "support/local_peers.h"
 #include "support/peer_process.h"
 #include "support/test_ca.h"
 
@@ -52,17 +53,6 @@ class StsMotoTest : public QObject {
         return outcomeOf(future);
     }
 
-    void startMoto() {
-        QVERIFY(_ca.isValid());
-        const quint16 port = freeLoopbackPort();
-        _url = "https://127.0.0.1:" + QByteArray::number(port);
-        QVERIFY2(_moto.start("moto_server",
-                             {"-H", "127.0.0.1", "-p", QString::number(port), "-c",
-                              _ca.certificatePath(), "-k", _ca.keyPath()},
-                             QUrl(QString::fromLatin1(_url + "/moto-api/"))),
-                 qPrintable(_moto.errorText()));
-    }
-
 private slots:
     void init() {
         for (const char *name :
@@ -70,7 +60,9 @@ private slots:
               "AWS_SHARED_CREDENTIALS_FILE", "AWS_ENDPOINT_URL", "AWS_CA_BUNDLE"})
             qunsetenv(name);
         qputenv("HOME", _home.path().toUtf8());
-        startMoto();
+        QVERIFY(_ca.isValid());
+        _url = startMoto(_moto, &_ca).toEncoded();
+        QVERIFY2(!_url.isEmpty(), qPrintable(_moto.errorText()));
         qputenv("AWS_ENDPOINT_URL_STS", _url);
     }
     void cleanup() { _moto.stop(); }
