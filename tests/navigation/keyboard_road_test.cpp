@@ -137,10 +137,7 @@ private slots:
         _engine = std::make_unique<QQmlApplicationEngine>();
         _window = _app->load(*_engine);
         QVERIFY(_window);
-        QVERIFY(QTest::qWaitForWindowExposed(_window));
-        // Shortcuts act only in the active window.
-        _window->requestActivate();
-        QVERIFY(QTest::qWaitForWindowActive(_window));
+        QVERIFY(shownAndActive(_window));
     }
 
     void cleanupTestCase() {

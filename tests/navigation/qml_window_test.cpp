@@ -110,10 +110,7 @@ private slots:
         _window = _app->load(*_engine);
         QVERIFY(_window);
         QCOMPARE(_window->title(), QStringLiteral("Quillmere"));
-        QVERIFY(QTest::qWaitForWindowExposed(_window));
-        // Shortcuts act only in the active window.
-        _window->requestActivate();
-        QVERIFY(QTest::qWaitForWindowActive(_window));
+        QVERIFY(shownAndActive(_window));
     }
 
     void cleanupTestCase() {

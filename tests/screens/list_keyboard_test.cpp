@@ -102,8 +102,7 @@ private slots:
         _engine = std::make_unique<QQmlApplicationEngine>();
         _window = _f->app->load(*_engine);
         QVERIFY(_window);
-        _window->requestActivate();
-        QVERIFY(QTest::qWaitForWindowActive(_window));
+        QVERIFY(shownAndActive(_window));
     }
     void cleanup() {
         _engine.reset();

@@ -4,8 +4,17 @@
 
 #include <QQuickItem>
 #include <QQuickWindow>
+#include <QTest>
 
-// Finding the items of the real window, for the window tests.
+// The real window and its items, for the window tests.
+
+// Waits until the window is shown and active: shortcuts act only in the active window.
+inline bool shownAndActive(QQuickWindow *window) {
+    if (!QTest::qWaitForWindowExposed(window))
+        return false;
+    window->requestActivate();
+    return QTest::qWaitForWindowActive(window);
+}
 
 // The item and everything drawn below it.
 inline QList<QQuickItem *> visualTree(QQuickItem *root) {
