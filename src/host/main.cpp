@@ -5,8 +5,10 @@
 #include "window.h"
 
 #include <QCoreApplication>
+#include <climits>
 #include <cstdio>
 #include <dlfcn.h>
+#include <unistd.h>
 
 // The program links QtCore alone, so that the call the AWS SDKs make again and again (a
 // credentials command answered from the cache) costs little more than starting a process.
@@ -26,6 +28,23 @@ QStringList argumentsOf(int argc, char *argv[]) {
     return arguments;
 }
 
+void *openLibrary(const QByteArray &file) {
+    if (void *library = dlopen(file.constData(), RTLD_NOW | RTLD_LOCAL))
+        return library;
+#ifdef Q_OS_LINUX
+    // A sanitizer's dlopen runs from its own library, which has none of this program's run
+    // path: then the copy beside the program, where the build keeps it, is tried.
+    char program[PATH_MAX];
+    const ssize_t length = readlink("/proc/self/exe", program, sizeof program);
+    if (length > 0 && length < ssize_t(sizeof program)) {
+        const QByteArray path = QByteArray(program, length);
+        const QByteArray beside = path.left(path.lastIndexOf('/') + 1) + file;
+        return dlopen(beside.constData(), RTLD_NOW | RTLD_LOCAL);
+    }
+#endif
+    return nullptr;
+}
+
 // Runs an entry of one of the program's libraries. They are found through this program's run
 // path (dlopen called from here uses it, QLibrary would not): beside the program in the build,
 // in its private library folder once installed.
@@ -35,7 +54,7 @@ int runFromLibrary(const char *name, const char *entryName, int argc, char *argv
 #else
     const QByteArray file = "lib" + QByteArray(name) + ".so";
 #endif
-    void *library = dlopen(file.constData(), RTLD_NOW | RTLD_LOCAL);
+    void *library = openLibrary(file);
     using Entry = int (*)(int, char *[]);
     const auto entry = library ? reinterpret_cast<Entry>(dlsym(library, entryName)) : nullptr;
     if (!entry) {
