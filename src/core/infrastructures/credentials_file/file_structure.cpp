@@ -54,7 +54,7 @@ bool sameKey(QStringView a, QStringView b) {
         return std::all_of(key.begin(), key.end(), [](QChar c) { return c.unicode() < 0x80; });
     };
     if (ascii(a) && ascii(b))
-        return a.compare(b, Qt::CaseInsensitive) == 0;
+        return a.size() == b.size() && a.compare(b, Qt::CaseInsensitive) == 0;
     return a.toString().toLower() == b.toString().toLower();
 }
 
@@ -81,7 +81,6 @@ constexpr QStringView defaultSection = u"DEFAULT";
 
 QList<FileLine> readFileStructure(QStringView text) {
     QList<FileLine> lines;
-    lines.reserve(text.count(u'\n') + 1);
     // A section other than DEFAULT occurs once, so its keys are only those since its header;
     // there are few of them.
     QSet<QStringView> sections;
