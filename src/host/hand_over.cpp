@@ -1,15 +1,10 @@
 #include "hand_over.h"
 
+#include "local_request.h"
+
 #include <QCryptographicHash>
-#include <QLocalSocket>
 #include <QStandardPaths>
 #include <QUrlQuery>
-
-namespace {
-
-constexpr int waitMs = 5'000;
-
-} // namespace
 
 QString handOverSocketPath(const QString &state) {
     // The hash keeps the name short and free of whatever characters a state holds. The runtime
@@ -28,18 +23,11 @@ HandOverOutcome handOver(const QUrl &url) {
     const QString state = stateOfRedirect(url);
     if (state.isEmpty())
         return HandOverOutcome::NoOneWaiting;
-    QLocalSocket socket;
-    socket.connectToServer(handOverSocketPath(state));
-    if (!socket.waitForConnected(waitMs))
-        return HandOverOutcome::NoOneWaiting;
-    socket.write(
+    const std::optional<QByteArray> answer = requestOverLocalSocket(
+        handOverSocketPath(state),
         QByteArray(handover_protocol::openPrefix.data(), handover_protocol::openPrefix.size()) +
-        url.toEncoded() + '\n');
-    if (!socket.waitForBytesWritten(waitMs))
+            url.toEncoded());
+    if (!answer)
         return HandOverOutcome::NoOneWaiting;
-    QByteArray answer;
-    while (!answer.contains('\n') && socket.waitForReadyRead(waitMs))
-        answer += socket.readAll();
-    return answer.trimmed() == handover_protocol::taken ? HandOverOutcome::Taken
-                                                        : HandOverOutcome::Refused;
+    return *answer == handover_protocol::taken ? HandOverOutcome::Taken : HandOverOutcome::Refused;
 }

@@ -1,14 +1,15 @@
 #include "instance_channel.h"
 
+#include "local_request.h"
+
 #include <QLocalSocket>
 #include <QStandardPaths>
 
 namespace {
 
-constexpr int waitMs = 5'000;
 constexpr qsizetype maxMessageBytes = 1024;
 const QByteArray raiseCommand = QByteArrayLiteral("raise");
-const QByteArray acknowledgement = QByteArrayLiteral("ok\n");
+const QByteArray acknowledgement = QByteArrayLiteral("ok");
 
 } // namespace
 
@@ -19,17 +20,9 @@ QString InstanceChannel::socketPath() {
 }
 
 InstanceChannel::Outcome InstanceChannel::sendRaise() {
-    QLocalSocket socket;
-    socket.connectToServer(socketPath());
-    if (!socket.waitForConnected(waitMs))
-        return Outcome::NoInstance;
-    socket.write(raiseCommand + '\n');
-    if (!socket.waitForBytesWritten(waitMs))
-        return Outcome::NoInstance;
-    QByteArray answer;
-    while (!answer.contains('\n') && socket.waitForReadyRead(waitMs))
-        answer += socket.readAll();
-    return answer == acknowledgement ? Outcome::Delivered : Outcome::NoInstance;
+    return requestOverLocalSocket(socketPath(), raiseCommand) == acknowledgement
+               ? Outcome::Delivered
+               : Outcome::NoInstance;
 }
 
 bool InstanceChannel::listen() {
@@ -58,7 +51,7 @@ void InstanceChannel::serve(QLocalSocket *socket) {
         if (!socket->canReadLine())
             return;
         const QByteArray line = socket->readLine(maxMessageBytes).trimmed();
-        socket->write(acknowledgement);
+        socket->write(acknowledgement + '\n');
         socket->disconnectFromServer();
         if (line == raiseCommand)
             emit raiseRequested();

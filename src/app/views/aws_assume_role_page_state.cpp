@@ -128,7 +128,6 @@ void AwsAssumeRolePageState::assumeRole(const SamlAssertion &assertion) {
                      } catch (...) {
                          setFailure(failureReason(std::current_exception()), true);
                      }
-                     _stsClient->close();
                      changePending(-1);
                  });
 }

@@ -33,7 +33,6 @@ public:
     }
 
     QFuture<T> future() { return _promise.future(); }
-    bool isDone() const { return _done; }
 
     template <typename... Value> void succeed(Value &&...value) {
         if (_done)
