@@ -1,6 +1,8 @@
 #include "credentials_cache.h"
 
 #include "domains/credentials_export.h"
+#include "domains/errors.h"
+#include "infrastructures/durable_file.h"
 
 #include <QCryptographicHash>
 #include <QDir>
@@ -8,7 +10,6 @@
 #include <QFileInfo>
 #include <QJsonDocument>
 #include <QJsonObject>
-#include <QSaveFile>
 #include <unistd.h>
 
 namespace {
@@ -94,10 +95,10 @@ bool CredentialsCache::preparePrivateFolder() const {
 bool CredentialsCache::store(const QString &key, const Credentials &credentials) const {
     if (!preparePrivateFolder())
         return false;
-    QSaveFile file(pathFor(key));
-    // Private before the first byte goes in.
-    if (!file.open(QIODevice::WriteOnly) || !file.setPermissions(ownerOnlyFile))
+    try {
+        writeFileWhole(pathFor(key), credentialProcessJson(credentials), Replacing::PrivateFile);
+        return true;
+    } catch (const FileError &) {
         return false;
-    file.write(credentialProcessJson(credentials));
-    return file.commit();
+    }
 }

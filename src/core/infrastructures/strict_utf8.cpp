@@ -1,9 +1,10 @@
 #include "infrastructures/strict_utf8.h"
 
 #include "domains/errors.h"
+#include "infrastructures/regular_file.h"
 
-#include <QFile>
 #include <QStringDecoder>
+#include <cerrno>
 
 namespace {
 
@@ -22,14 +23,11 @@ std::optional<QString> decodeStrictUtf8(const QByteArray &bytes) {
 }
 
 QString readStrictUtf8File(const QString &path) {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        throw FileError(QStringLiteral("cannot read %1: %2").arg(path, file.errorString()));
-    const QByteArray bytes = file.readAll();
-    if (file.error() != QFileDevice::NoError)
-        throw FileError(QStringLiteral("cannot read %1: %2").arg(path, file.errorString()));
+    const std::optional<QByteArray> bytes = readRegularFile(path);
+    if (!bytes)
+        throw FileError(QStringLiteral("cannot read %1: %2").arg(path, qt_error_string(ENOENT)));
     // A file's byte order mark is part of its text: the AWS tools read it as such.
-    std::optional<QString> text = decode(bytes, QStringDecoder::Flag::ConvertInitialBom);
+    std::optional<QString> text = decode(*bytes, QStringDecoder::Flag::ConvertInitialBom);
     if (!text)
         throw FileError(QStringLiteral("%1 is not valid UTF-8").arg(path));
     return std::move(*text);

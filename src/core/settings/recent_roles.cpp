@@ -1,6 +1,8 @@
 #include "settings/recent_roles.h"
 
 #include "domains/errors.h"
+#include "infrastructures/durable_file.h"
+#include "infrastructures/regular_file.h"
 
 #include <QDir>
 #include <QFile>
@@ -8,7 +10,6 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
-#include <QSaveFile>
 
 namespace {
 
@@ -63,10 +64,15 @@ QString RecentRoles::defaultPath(const QProcessEnvironment &environment) {
 }
 
 QList<RecentRole> RecentRoles::list() const {
-    QFile file(_filePath);
-    if (!file.open(QIODevice::ReadOnly))
+    std::optional<QByteArray> bytes;
+    try {
+        bytes = readRegularFile(_filePath);
+    } catch (const FileError &) {
         return {};
-    const QJsonArray entries = QJsonDocument::fromJson(file.readAll()).array();
+    }
+    if (!bytes)
+        return {};
+    const QJsonArray entries = QJsonDocument::fromJson(*bytes).array();
     QList<RecentRole> roles;
     for (const QJsonValue &entry : entries) {
         if (roles.size() == capacity)
@@ -119,8 +125,5 @@ void RecentRoles::write(const QList<RecentRole> &roles) const {
         throw FileError(QStringLiteral("Cannot create the folder %1").arg(folder));
     if (!folderExisted)
         QFile::setPermissions(folder, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
-    QSaveFile file(_filePath);
-    if (!file.open(QIODevice::WriteOnly) || file.write(QJsonDocument(entries).toJson()) < 0 ||
-        !file.commit())
-        throw FileError(QStringLiteral("Cannot write %1: %2").arg(_filePath, file.errorString()));
+    writeFileWhole(_filePath, QJsonDocument(entries).toJson(), Replacing::UsersFile);
 }

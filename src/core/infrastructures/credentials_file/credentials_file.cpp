@@ -6,9 +6,18 @@
 #include "credentials_file_writer.h"
 #include "entry_checks.h"
 #include "infrastructures/completion.h"
+#include "infrastructures/durable_file.h"
 #include "profile_update.h"
 
+#include <QStringDecoder>
+
 namespace {
+
+// The file's bytes, already checked to be UTF-8, as text; a byte order mark stays in it, where
+// QString::fromUtf8 would drop it.
+QString textOf(const QByteArray &bytes) {
+    return QStringDecoder(QStringDecoder::Utf8, QStringDecoder::Flag::ConvertInitialBom)(bytes);
+}
 
 QString currentPath() {
     return credentialsFilePath(QProcessEnvironment::systemEnvironment());
@@ -38,7 +47,8 @@ CredentialsFile::CredentialsFile() {
 }
 
 QFuture<QString> CredentialsFile::read() {
-    return runOnPool<QString>(_pool, [path = currentPath()] { return readCredentialsFile(path); });
+    return runOnPool<QString>(_pool,
+                              [path = currentPath()] { return textOf(readCredentialsFile(path)); });
 }
 
 QFuture<ApplyOutcome> CredentialsFile::apply(const QString &profile, const Credentials &credentials,
@@ -51,8 +61,11 @@ QFuture<ApplyOutcome> CredentialsFile::apply(const QString &profile, const Crede
             throw FileError(QStringLiteral(
                 "there is no credentials file: set HOME or AWS_SHARED_CREDENTIALS_FILE"));
         const CredentialsFileLock lock(path, onWaitingForLock);
-        const QString text = updateProfile(readCredentialsFile(path), profile, credentials);
-        writeCredentialsFile(path, text);
+        // No other writer of the file is at work now: a temporary file of ours beside it was
+        // left by one that was killed, and may hold keys.
+        removeStaleTemporaries(path);
+        const QString text = updateProfile(textOf(readCredentialsFile(path)), profile, credentials);
+        writeCredentialsFile(path, text.toUtf8());
         return ApplyOutcome{path, text};
     });
 }

@@ -2,6 +2,7 @@
 
 #include "credentials_file_writer.h"
 #include "domains/errors.h"
+#include "infrastructures/durable_file.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -39,14 +40,16 @@ bool isCurrent(int descriptor, const QByteArray &lockPath) {
 
 CredentialsFileLock::CredentialsFileLock(const QString &path,
                                          const std::function<void()> &onWaiting)
-    : _lockPath(QFile::encodeName(path + QStringLiteral(".lock"))) {
-    ensurePrivateFolder(path, QFileInfo(path).absolutePath());
+    : _lockPath(QFile::encodeName(finalTarget(path) + QStringLiteral(".lock"))) {
+    ensurePrivateFolder(path, QFileInfo(QFile::decodeName(_lockPath)).absolutePath());
     const auto deadline = Clock::now() + patience;
     bool waiting = false;
     for (;;) {
         // Read only: flock needs no more, and a umask that took the owner's write bit still
-        // lets the lock file be opened.
-        _descriptor = ::open(_lockPath.constData(), O_RDONLY | O_CREAT | O_CLOEXEC, 0600);
+        // lets the lock file be opened. A link or a named pipe in its place is not followed
+        // or waited on.
+        _descriptor = ::open(_lockPath.constData(),
+                             O_RDONLY | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, 0600);
         if (_descriptor < 0)
             throw FileError(QStringLiteral("cannot lock %1: %2").arg(path, qt_error_string(errno)));
         while (!tryLock(_descriptor)) {

@@ -4,8 +4,9 @@
 #include <QString>
 #include <functional>
 
-// An advisory lock on a lock file beside the credentials file at path, held for this object's
-// life, so that applies from any number of processes run one at a time. The kernel drops it
+// An advisory lock on a lock file beside the file that the credentials file at path leads to
+// after its links, held for this object's life, so that applies from any number of processes
+// run one at a time, whichever name of the file each was given. The kernel drops it
 // when the process dies, so a crash never leaves it held; the lock file goes when the lock is
 // let go, and one left by a crash is taken over by the next apply.
 class CredentialsFileLock {

@@ -1,23 +1,16 @@
 #include "credentials_file_reader.h"
 
+#include "domains/errors.h"
+#include "infrastructures/regular_file.h"
 #include "infrastructures/strict_utf8.h"
 
-#include <QFile>
-#include <cerrno>
-#include <sys/stat.h>
-
-namespace {
-
-// Only "no such file" counts as missing; a folder we may not search is a failure.
-bool isMissing(const QString &path) {
-    struct stat status;
-    return ::stat(QFile::encodeName(path).constData(), &status) != 0 && errno == ENOENT;
-}
-
-} // namespace
-
-QString readCredentialsFile(const QString &path) {
-    if (path.isEmpty() || isMissing(path))
+QByteArray readCredentialsFile(const QString &path) {
+    if (path.isEmpty())
         return {};
-    return readStrictUtf8File(path);
+    std::optional<QByteArray> bytes = readRegularFile(path);
+    if (!bytes)
+        return {};
+    if (!decodeStrictUtf8(*bytes))
+        throw FileError(QStringLiteral("%1 is not valid UTF-8").arg(path));
+    return std::move(*bytes);
 }
