@@ -1,3 +1,4 @@
+#include "infrastructures/credentials_file/credentials_file.h"
 #include "kill_probe_text.h"
 
 #include <QDir>
@@ -7,9 +8,12 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QThread>
+#include <sys/stat.h>
+#include <unistd.h>
 
 // A writer killed at any moment leaves the whole old text or the whole new one, never a
-// missing, empty or partial file.
+// missing, empty or partial file; the temporary file it may leave is private, and the next
+// apply removes it.
 class KilledWriterTest : public QObject {
     Q_OBJECT
 
@@ -43,15 +47,49 @@ void KilledWriterTest::fileIsAlwaysWhole() {
         QVERIFY2(texts.contains(text),
                  qPrintable(QStringLiteral("round %1: %2 characters").arg(round).arg(text.size())));
     }
-    // A kill between naming the finished temporary file and renaming it over the old one can
-    // leave that copy behind; it must never be readable by others.
-    for (const QFileInfo &entry : QDir(folder.path()).entryInfoList(QDir::Files)) {
+    const auto all = QDir::Files | QDir::Hidden | QDir::System;
+    const QString ours = QStringLiteral(".credentials.quillmere-");
+    const QFileInfoList left = QDir(folder.path()).entryInfoList(all);
+    for (const QFileInfo &entry : left) {
         if (entry.fileName() == QStringLiteral("credentials"))
             continue;
-        QVERIFY2(entry.fileName().startsWith(QStringLiteral("credentials.")),
-                 qPrintable(entry.fileName()));
+        QVERIFY2(entry.fileName().startsWith(ours), qPrintable(entry.fileName()));
         QCOMPARE(entry.permissions() & (QFile::ReadGroup | QFile::ReadOther), QFile::Permissions());
     }
+    qInfo("%lld temporary files left by the kills", left.size() - 1);
+
+    // Beside them, one certainly left, and files that only look like ours.
+    const QStringList kept = {QStringLiteral(".credentials.quillmere-ab"),
+                              QStringLiteral(".credentials.quillmere-abcdef.bak"),
+                              QStringLiteral("credentials.quillmere-abcdef"),
+                              QStringLiteral(".other.quillmere-abcdef")};
+    for (const QString &name : kept + QStringList{ours + QStringLiteral("Zz09aB")}) {
+        QFile file(folder.filePath(name));
+        QVERIFY(file.open(QIODevice::WriteOnly));
+    }
+    // A folder of our scheme's name is not a file we left.
+    QVERIFY(QDir(folder.path()).mkdir(ours + QStringLiteral("dir000")));
+    if (::geteuid() == 0) {
+        // Someone else's stays theirs.
+        const QString foreign = folder.filePath(ours + QStringLiteral("other1"));
+        QFile file(foreign);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        QCOMPARE(::chown(QFile::encodeName(foreign).constData(), 4321, 4321), 0);
+    }
+
+    qputenv("AWS_SHARED_CREDENTIALS_FILE", QFile::encodeName(path));
+    CredentialsFile file;
+    file.apply(QStringLiteral("after"),
+               {QStringLiteral("AK"), {}, QStringLiteral("SK"), QStringLiteral("ST"), {}})
+        .waitForFinished();
+    qunsetenv("AWS_SHARED_CREDENTIALS_FILE");
+
+    QStringList expected = kept + QStringList{QStringLiteral("credentials")};
+    if (::geteuid() == 0)
+        expected.append(ours + QStringLiteral("other1"));
+    expected.sort();
+    QCOMPARE(QDir(folder.path()).entryList(all), expected);
+    QVERIFY(QFileInfo(folder.filePath(ours + QStringLiteral("dir000"))).isDir());
 }
 
 QTEST_GUILESS_MAIN(KilledWriterTest)

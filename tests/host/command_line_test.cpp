@@ -11,6 +11,7 @@
 #include <QJsonObject>
 #include <QTemporaryDir>
 #include <QTest>
+#include <unistd.h>
 
 using namespace Qt::StringLiterals;
 
@@ -330,6 +331,39 @@ private slots:
         const QByteArray lastLine = result.err.trimmed().split('\n').constLast();
         QVERIFY2(lastLine.startsWith("quillmere: ") && lastLine.contains(reason),
                  result.err.constData());
+    }
+
+    // With the disk full, the command says so, keeps the old file and exits with 6.
+    void fullDiskIsNotSaved() {
+        if (::geteuid() != 0)
+            QSKIP("only root may mount a small disk");
+        QVERIFY(_home->writeConfig(configuration()));
+        QTemporaryDir disk;
+        QCOMPARE(
+            QProcess::execute("mount", {"-t", "tmpfs", "-o", "size=64k", "tmpfs", disk.path()}), 0);
+        const auto unmount = qScopeGuard([&] { QProcess::execute("umount", {disk.path()}); });
+        const QString file = disk.filePath("credentials");
+        const QByteArray old = "[old]\naws_access_key_id = OLD\n";
+        QFile seed(file);
+        QVERIFY(seed.open(QIODevice::WriteOnly) && seed.write(old) == old.size());
+        seed.close();
+        // dd ends with "No space left on device" once the disk is full.
+        QProcess dd;
+        dd.start("dd", {"if=/dev/zero", "of=" + disk.filePath("filler"), "bs=4096"});
+        QVERIFY(dd.waitForFinished());
+
+        QProcessEnvironment changed = environment();
+        changed.insert("AWS_SHARED_CREDENTIALS_FILE", file);
+        const Run result =
+            quillmere(developerCredentials + QStringList{"--no-cache", "--profile", "p"}, changed);
+
+        QCOMPARE(result.exitCode, 6);
+        QCOMPARE(result.err.trimmed().split('\n').constLast(),
+                 "quillmere: Not saved: no space left on the device holding " + file.toUtf8());
+        QCOMPARE(readAll(file), old);
+        QCOMPARE(
+            QDir(disk.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+            QStringList({"credentials", "filler"}));
     }
 
     // Every format of one set of credentials, all from the cache after the first sign-in.
