@@ -8,7 +8,7 @@ class QQmlApplicationEngine;
 class QQuickWindow;
 
 // App's entry: builds the application root (title, theme, locale, the screen stack with the
-// Welcome screen) in the host's QML engine.
+// Welcome screen) in the window program's QML engine.
 class QuillmereApp {
 public:
     QuillmereApp(std::function<std::unique_ptr<SignIn>()> makeSignIn, Settings settings);
