@@ -1,5 +1,4 @@
 # Installation, the Debian package, and the macOS bundle.
-include(GNUInstallDirs)
 
 # The desktop entry and the bundle register the program for the redirect URI's scheme.
 if(NOT QUILLMERE_REDIRECT_URI MATCHES "^([A-Za-z][A-Za-z0-9+.-]*):")
@@ -22,20 +21,18 @@ if(APPLE)
         MACOSX_BUNDLE_SHORT_VERSION_STRING ${PROJECT_VERSION}
         INSTALL_RPATH "@executable_path/../Frameworks")
     install(TARGETS quillmere BUNDLE DESTINATION .)
-    set_target_properties(quillmere_window PROPERTIES INSTALL_RPATH "@loader_path")
-    install(TARGETS quillmere_app quillmere_window quillmere_commands
-            LIBRARY DESTINATION quillmere.app/Contents/Frameworks)
+    set_target_properties(quillmere_window PROPERTIES
+        INSTALL_RPATH "@executable_path/../Frameworks")
+    install(TARGETS quillmere_window RUNTIME DESTINATION quillmere.app/Contents/MacOS)
+    install(TARGETS quillmere_app LIBRARY DESTINATION quillmere.app/Contents/Frameworks)
     return()
 endif()
 
-# App, the window and the networked commands are private to the program: they live in their own folder, found through
-# the RPATH (the program loads the window from there, the window finds App beside it).
-set(QUILLMERE_APP_LIBDIR ${CMAKE_INSTALL_LIBDIR}/quillmere)
-set_target_properties(quillmere PROPERTIES INSTALL_RPATH "$ORIGIN/../${QUILLMERE_APP_LIBDIR}")
+# The window program finds App beside it.
 set_target_properties(quillmere_window PROPERTIES INSTALL_RPATH "$ORIGIN")
 install(TARGETS quillmere RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
-install(TARGETS quillmere_app quillmere_window quillmere_commands
-        LIBRARY DESTINATION ${QUILLMERE_APP_LIBDIR})
+install(TARGETS quillmere_window RUNTIME DESTINATION ${QUILLMERE_PRIVATE_DIR})
+install(TARGETS quillmere_app LIBRARY DESTINATION ${QUILLMERE_PRIVATE_DIR})
 
 configure_file(${PROJECT_SOURCE_DIR}/packaging/quillmere.desktop.in
                ${PROJECT_BINARY_DIR}/packaging/quillmere.desktop @ONLY)

@@ -3,7 +3,6 @@
 #include "infrastructures/completion.h"
 #include "infrastructures/oauth/oauth.h"
 #include "infrastructures/web_auth_session.h"
-#include "plugin_registry.h"
 #include "views/welcome_page_state.h"
 
 #include <QGuiApplication>
@@ -28,13 +27,12 @@ public:
 
 } // namespace
 
-QuillmereApp::QuillmereApp(PluginRegistry &registry, std::optional<Settings> settings)
+QuillmereApp::QuillmereApp(WebAuthSession &session, std::optional<Settings> settings)
     : QuillmereApp([] { return std::make_unique<UnavailableSignIn>(); },
                    settings.value_or(Settings())) {
-    auto *session = registry.channel<WebAuthSession>(channels::webAuthSession);
-    if (!session || !settings)
+    if (!settings)
         return;
-    _resumeWatcher = std::make_unique<ResumeWatcher>(*session);
+    _resumeWatcher = std::make_unique<ResumeWatcher>(session);
     QObject::connect(qGuiApp, &QGuiApplication::applicationStateChanged, _resumeWatcher.get(),
                      [watcher = _resumeWatcher.get()](Qt::ApplicationState state) {
                          if (state == Qt::ApplicationActive)
@@ -42,9 +40,9 @@ QuillmereApp::QuillmereApp(PluginRegistry &registry, std::optional<Settings> set
                          else
                              watcher->applicationLeft();
                      });
-    _context.makeSignIn = [this, session, signIn = settings->signIn,
+    _context.makeSignIn = [this, &session, signIn = settings->signIn,
                            certificates = settings->caCertificates] {
-        return std::make_unique<OAuth>(signIn, certificates, *session, *_resumeWatcher);
+        return std::make_unique<OAuth>(signIn, certificates, session, *_resumeWatcher);
     };
 }
 

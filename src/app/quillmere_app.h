@@ -3,19 +3,18 @@
 #include "app_context.h"
 #include "infrastructures/oauth/resume_watcher.h"
 
-class PluginRegistry;
-
+class WebAuthSession;
 class QQmlApplicationEngine;
 class QQuickWindow;
 
 // App's entry: builds the application root (title, theme, locale, the screen stack with the
-// Welcome screen) in the host's QML engine.
+// Welcome screen) in the window program's QML engine.
 class QuillmereApp {
 public:
     QuillmereApp(std::function<std::unique_ptr<SignIn>()> makeSignIn, Settings settings);
-    // As the host starts it: sign-in through the registry's web-authentication channel, or,
-    // without usable settings or that channel, a Login that says sign-in is not set up.
-    QuillmereApp(PluginRegistry &registry, std::optional<Settings> settings);
+    // As the window starts it: sign-in through the browser session, or, without usable
+    // settings, a Login that says sign-in is not set up. The session outlives the app.
+    QuillmereApp(WebAuthSession &session, std::optional<Settings> settings);
     QuillmereApp(const QuillmereApp &) = delete;
     QuillmereApp &operator=(const QuillmereApp &) = delete;
 

@@ -1,19 +1,18 @@
 #include "cached_answer.h"
-#include "command_library.h"
 #include "command_line.h"
+#include "command_main.h"
 #include "exit_status.h"
-#include "window.h"
+#include "hand_over.h"
 
 #include <QCoreApplication>
-#include <climits>
+#include <QFile>
+#include <cerrno>
 #include <cstdio>
-#include <dlfcn.h>
+#include <cstring>
 #include <unistd.h>
 
-// The program links QtCore alone, so that the call the AWS SDKs make again and again (a
-// credentials command answered from the cache) costs little more than starting a process.
-// What needs more lives in libraries loaded only when wanted: the commands that reach the
-// network, and the window.
+// The commands and the sign-in hand-over. The window is a program of its own, so that this
+// one, which the AWS SDKs start for every credentials call, maps no GUI library.
 
 namespace {
 
@@ -28,56 +27,41 @@ QStringList argumentsOf(int argc, char *argv[]) {
     return arguments;
 }
 
-void *openLibrary(const QByteArray &file) {
-    if (void *library = dlopen(file.constData(), RTLD_NOW | RTLD_LOCAL))
-        return library;
-#ifdef Q_OS_LINUX
-    // A sanitizer's dlopen runs from its own library, which has none of this program's run
-    // path: then the copy beside the program, where the build keeps it, is tried.
-    char program[PATH_MAX];
-    const ssize_t length = readlink("/proc/self/exe", program, sizeof program);
-    if (length > 0 && length < ssize_t(sizeof program)) {
-        const QByteArray path = QByteArray(program, length);
-        const QByteArray beside = path.left(path.lastIndexOf('/') + 1) + file;
-        return dlopen(beside.constData(), RTLD_NOW | RTLD_LOCAL);
-    }
-#endif
-    return nullptr;
-}
-
-// Runs an entry of one of the program's libraries. They are found through this program's run
-// path (dlopen called from here uses it, QLibrary would not): beside the program in the build,
-// in its private library folder once installed.
-int runFromLibrary(const char *name, const char *entryName, int argc, char *argv[]) {
-#ifdef Q_OS_MACOS
-    const QByteArray file = "@rpath/lib" + QByteArray(name) + ".dylib";
-#else
-    const QByteArray file = "lib" + QByteArray(name) + ".so";
-#endif
-    void *library = openLibrary(file);
-    using Entry = int (*)(int, char *[]);
-    const auto entry = library ? reinterpret_cast<Entry>(dlsym(library, entryName)) : nullptr;
-    if (!entry) {
-        printLine(QStringLiteral("cannot load %1: %2")
-                      .arg(QString::fromLatin1(file), QString::fromLocal8Bit(dlerror())));
-        return OtherFailure;
-    }
-    return entry(argc, argv);
-}
-
-bool hasDisplay() {
-    return qEnvironmentVariableIsSet("DISPLAY") || qEnvironmentVariableIsSet("WAYLAND_DISPLAY") ||
-           qEnvironmentVariableIsSet("QT_QPA_PLATFORM");
-}
-
+// Replaces this process with the window program, which gets the same arguments.
 int windowMain(int argc, char *argv[]) {
-#ifndef Q_OS_MACOS
-    if (!hasDisplay()) {
-        printLine(QStringLiteral("no display to open a window on (DISPLAY is not set)"));
+    const QCoreApplication application(argc, argv);
+    const QByteArray program = QFile::encodeName(QCoreApplication::applicationDirPath() +
+                                                 QStringLiteral("/" QUILLMERE_WINDOW_PROGRAM));
+    execv(program.constData(), argv);
+    printLine(QStringLiteral("cannot start the window %1: %2")
+                  .arg(QFile::decodeName(program), QString::fromLocal8Bit(std::strerror(errno))));
+    return OtherFailure;
+}
+
+// "quillmere URL": the URL is the one argument.
+int handOverMain(int argc, char *argv[]) {
+    const QCoreApplication application(argc, argv);
+    const QUrl callback(QCoreApplication::arguments().value(1), QUrl::StrictMode);
+    if (!callback.isValid()) {
+        printLine(QStringLiteral("the URL is not valid"));
         return OtherFailure;
     }
-#endif
-    return runFromLibrary("quillmere_window", QUILLMERE_WINDOW_ENTRY, argc, argv);
+    if (stateOfRedirect(callback).isEmpty()) {
+        printLine(QStringLiteral("the URL carries no sign-in state"));
+        return OtherFailure;
+    }
+    switch (handOver(callback)) {
+    case HandOverOutcome::Taken:
+        return Success;
+    case HandOverOutcome::Refused:
+        printLine(QStringLiteral("the sign-in waiting for this URL did not take it"));
+        return OtherFailure;
+    case HandOverOutcome::NoOneWaiting:
+        break;
+    }
+    printLine(QStringLiteral(
+        "no sign-in is waiting for this URL: it timed out, ended, or was used already"));
+    return OtherFailure;
 }
 
 } // namespace
@@ -89,7 +73,7 @@ int main(int argc, char *argv[]) {
     if (!arguments.isEmpty() && isSubcommand(arguments.constFirst())) {
         if (const std::optional<int> status = answerFromCache(arguments))
             return *status;
-        return runFromLibrary("quillmere_commands", QUILLMERE_COMMAND_ENTRY, argc, argv);
+        return commandMain(argc, argv);
     }
     if (arguments == QStringList{QStringLiteral("--help")} ||
         arguments == QStringList{QStringLiteral("-h")}) {
@@ -105,7 +89,7 @@ int main(int argc, char *argv[]) {
     // A redirect always has a scheme; a word without one is a mistyped command.
     const QString &first = arguments.constFirst();
     if (arguments.size() == 1 && first.contains(u':') && !first.startsWith(u'-'))
-        return runFromLibrary("quillmere_commands", QUILLMERE_HAND_OVER_ENTRY, argc, argv);
+        return handOverMain(argc, argv);
     const QString reason = arguments.size() > 1 ? QStringLiteral("too many arguments")
                            : first.startsWith(u'-')
                                ? QStringLiteral("unknown option: %1").arg(first)

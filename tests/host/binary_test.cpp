@@ -4,6 +4,7 @@
 #include <QDir>
 #include <QLocalSocket>
 #include <QProcess>
+#include <QTemporaryDir>
 #include <QTest>
 
 using namespace Qt::StringLiterals;
@@ -52,8 +53,8 @@ Run run(const QStringList &arguments, const QProcessEnvironment &environment) {
 
 } // namespace
 
-// The quillmere binary against bad input: arguments, a missing instance or display, bad
-// settings, and garbage on the instance socket.
+// The quillmere binary against bad input: arguments, a missing instance, display or window
+// program, bad settings, and garbage on the instance socket.
 class BinaryTest : public QObject {
     Q_OBJECT
 
@@ -151,6 +152,24 @@ private slots:
         QCOMPARE(result.exitCode, 1);
         QCOMPARE(result.err.count('\n'), 1);
         QVERIFY2(result.err.contains("display"), result.err.constData());
+    }
+
+    // A copy of the program without the window program beside it, as a broken installation.
+    void withoutTheWindowProgram() {
+        PrivateHome home;
+        QTemporaryDir folder;
+        const QString alone = folder.filePath("quillmere");
+        QVERIFY(QFile::copy(QStringLiteral(QUILLMERE_BINARY), alone));
+        QProcess process;
+        process.setProcessEnvironment(environmentIn(home));
+        process.start(alone, {});
+        QVERIFY(process.waitForFinished(30'000));
+        const QByteArray err = process.readAllStandardError();
+        _allOutput += err;
+        QCOMPARE(process.exitStatus(), QProcess::NormalExit);
+        QCOMPARE(process.exitCode(), 1);
+        QCOMPARE(err.count('\n'), 1);
+        QVERIFY2(err.startsWith("quillmere: cannot start the window"), err.constData());
     }
 
     void badSetting_data() {

@@ -14,9 +14,8 @@ VERSION = os.environ["QUILLMERE_VERSION"]
 
 EXPECTED_FILES = {
     "usr/bin/quillmere",
+    "usr/lib/quillmere/quillmere-window",
     "usr/lib/quillmere/libquillmere_app.so",
-    "usr/lib/quillmere/libquillmere_window.so",
-    "usr/lib/quillmere/libquillmere_commands.so",
     "usr/share/man/man1/quillmere.1.gz",
     "usr/share/applications/quillmere.desktop",
     "usr/share/icons/hicolor/256x256/apps/quillmere.png",
@@ -102,7 +101,8 @@ class DebPackageTest(unittest.TestCase):
         files = {line.split()[-1].removeprefix("./") for line in listing if not line.startswith("d")}
         self.assertEqual(files, EXPECTED_FILES)
         modes = {line.split()[-1].removeprefix("./"): line.split()[0] for line in listing}
-        self.assertEqual(modes["usr/bin/quillmere"], "-rwxr-xr-x")
+        for program in ("usr/bin/quillmere", "usr/lib/quillmere/quillmere-window"):
+            self.assertEqual(modes[program], "-rwxr-xr-x", program)
 
     def test_control_names_the_package_its_version_and_the_qt_runtime(self):
         self.assertEqual(self.field("Package"), "quillmere")
@@ -123,9 +123,9 @@ class DebPackageTest(unittest.TestCase):
     def test_installed_program_needs_no_gui_library_and_its_window_finds_app(self):
         program = run("ldd", self.program)
         self.assertNotIn("not found", program)
-        for gui in ("libQt6Network", "libQt6Gui", "libQt6Qml", "libQt6Quick", "libquillmere_app"):
+        for gui in ("libQt6Gui", "libQt6Qml", "libQt6Quick", "libquillmere_app"):
             self.assertNotIn(gui, program)
-        window = run("ldd", os.path.join(self.root, "usr/lib/quillmere/libquillmere_window.so"))
+        window = run("ldd", os.path.join(self.root, "usr/lib/quillmere/quillmere-window"))
         self.assertNotIn("not found", window)
         app = re.search(r"libquillmere_app\.so => (\S+)", window)
         self.assertIsNotNone(app, window)
@@ -169,8 +169,9 @@ class DebPackageTest(unittest.TestCase):
         self.assertEqual(process.returncode, -signal.SIGTERM)
         self.assertFalse(stderr.count(b"qrc:/"), stderr.decode(errors="replace"))
 
-        for library in ("/libquillmere_app.so", "/libquillmere_window.so"):
-            found = [path for path in loaded if path.endswith(library)]
+        # quillmere became the installed window program, which loaded the installed App.
+        for file in ("/quillmere-window", "/libquillmere_app.so"):
+            found = [path for path in loaded if path.endswith(file)]
             self.assertEqual(len(found), 1, found)
             self.assertTrue(found[0].startswith(os.path.realpath(self.root)), found[0])
         # Every Qt library, plugin and QML module the window loaded must come with the

@@ -6,6 +6,7 @@
 #include <QHash>
 #include <QHostAddress>
 #include <QRegularExpression>
+#include <QStandardPaths>
 #include <QTextStream>
 
 namespace {
@@ -148,4 +149,13 @@ Settings loadSettings(const QStringList &configFilesLowestFirst,
     }
     settings.accountNames = accountNames;
     return settings;
+}
+
+QStringList standardConfigFiles() {
+    QStringList files;
+    const QStringList folders =
+        QStandardPaths::standardLocations(QStandardPaths::GenericConfigLocation);
+    for (auto folder = folders.crbegin(); folder != folders.crend(); ++folder)
+        files.append(*folder + QStringLiteral("/quillmere.conf"));
+    return files;
 }

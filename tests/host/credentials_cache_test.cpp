@@ -1,7 +1,4 @@
-#include "command_line.h"
 #include "credentials_cache.h"
-#include "exit_status.h"
-#include "portal_choice.h"
 
 #include <QDir>
 #include <QFile>
@@ -9,15 +6,6 @@
 #include <QTest>
 
 namespace {
-
-ExitStatus statusOf(const std::function<void()> &action) {
-    try {
-        action();
-    } catch (const CommandFailure &failure) {
-        return failure.status();
-    }
-    return Success;
-}
 
 const Credentials sample{
     QStringLiteral("ASIASAMPLE"), QDateTime(QDate(2030, 1, 1), QTime(12, 0), Qt::UTC),
@@ -28,112 +16,11 @@ constexpr QFile::Permissions ownerReadWrite =
 
 } // namespace
 
-// The parts of the commands that need no network: arguments, choosing what the portal offers,
-// and the cache.
-class CommandPartsTest : public QObject {
+// Where the cache of the credentials commands lives, and what it keeps, gives back and refuses.
+class CredentialsCacheTest : public QObject {
     Q_OBJECT
 
 private slots:
-    void refusedArguments_data() {
-        QTest::addColumn<QStringList>("arguments");
-        QTest::addColumn<QString>("reason");
-        QTest::newRow("unknown command") << QStringList{"frobnicate"} << "unknown command";
-        QTest::newRow("apps, unknown option") << QStringList{"apps", "--bogus"} << "bogus";
-        QTest::newRow("apps, stray argument") << QStringList{"apps", "extra"} << "extra";
-        QTest::newRow("roles without --app") << QStringList{"roles"} << "--app is required";
-        QTest::newRow("roles, empty --app")
-            << QStringList{"roles", "--app", ""} << "--app is required";
-        QTest::newRow("credentials without --role")
-            << QStringList{"credentials", "--app", "a"} << "--role is required";
-        QTest::newRow("--app without value")
-            << QStringList{"credentials", "--role", "r", "--app"} << "value";
-        QTest::newRow("duration below STS's range")
-            << QStringList{"credentials", "--app", "a", "--role", "r", "--duration", "899"}
-            << "--duration";
-        QTest::newRow("duration above STS's range")
-            << QStringList{"credentials", "--app", "a", "--role", "r", "--duration", "43201"}
-            << "--duration";
-        QTest::newRow("duration not a number")
-            << QStringList{"credentials", "--app", "a", "--role", "r", "--duration", "1h"}
-            << "--duration";
-        QTest::newRow("duration with a sign")
-            << QStringList{"credentials", "--app", "a", "--role", "r", "--duration", "+3600"}
-            << "--duration";
-        QTest::newRow("duration of 20 digits")
-            << QStringList{"credentials",         "--app", "a", "--role", "r", "--duration",
-                           "36000000000000000000"}
-            << "--duration";
-        QTest::newRow("unknown format")
-            << QStringList{"credentials", "--app", "a", "--role", "r", "--format", "xml"}
-            << "--format";
-    }
-    // Status 2, a reason, and the usage to go with it.
-    void refusedArguments() {
-        QFETCH(QStringList, arguments);
-        QFETCH(QString, reason);
-        try {
-            parseCommand(arguments);
-            QFAIL("accepted");
-        } catch (const CommandFailure &failure) {
-            QCOMPARE(failure.status(), UsageError);
-            QVERIFY2(failure.reason().contains(reason), qPrintable(failure.reason()));
-            QVERIFY(failure.reason().contains(u"Usage: quillmere"));
-        }
-    }
-
-    void credentialsArguments() {
-        const auto command = std::get<CredentialsCommand>(parseCommand(
-            {"credentials", "--app", "AWS Development", "--role", "Developer", "--duration",
-             "43200", "--format", "env", "--profile", "dev", "--no-cache"}));
-        QCOMPARE(command.app, QStringLiteral("AWS Development"));
-        QCOMPARE(command.role, QStringLiteral("Developer"));
-        QCOMPARE(command.durationSeconds, std::optional<qint64>(43200));
-        QCOMPARE(command.format, CredentialsFormat::Env);
-        QVERIFY(command.formatGiven);
-        QCOMPARE(command.profile, QStringLiteral("dev"));
-        QVERIFY(!command.useCache);
-
-        const auto plain =
-            std::get<CredentialsCommand>(parseCommand({"credentials", "--app=a", "--role=r"}));
-        QCOMPARE(plain.format, CredentialsFormat::Json);
-        QVERIFY(!plain.formatGiven);
-        QVERIFY(!plain.durationSeconds);
-        QVERIFY(plain.useCache);
-    }
-
-    void helpOfEachCommand() {
-        for (const char *name : {"apps", "roles", "credentials"}) {
-            const auto help = std::get<HelpRequest>(parseCommand({name, "--help"}));
-            QVERIFY(help.text.startsWith(QStringLiteral("Usage: quillmere ") + name));
-            QVERIFY(help.text.contains(u"Exit status:"));
-        }
-    }
-
-    void choosingAnApp() {
-        const QList<App> apps{
-            App("0oa1", "Dev", std::nullopt, "aws"), App("0oa2", "Twin", std::nullopt, "aws"),
-            App("0oa3", "Twin", std::nullopt, "aws"), App("Dev", "Named like an id", {}, "aws")};
-        // An id wins over a name that reads the same.
-        QCOMPARE(chooseApp(apps, "Dev").id(), QStringLiteral("Dev"));
-        QCOMPARE(chooseApp(apps, "0oa2").id(), QStringLiteral("0oa2"));
-        QCOMPARE(chooseApp(apps, "Named like an id").id(), QStringLiteral("Dev"));
-        QCOMPARE(statusOf([&] { chooseApp(apps, "Twin"); }), NotFound);
-        QCOMPARE(statusOf([&] { chooseApp(apps, "dev"); }), NotFound);
-        QCOMPARE(statusOf([&] { chooseApp({}, "0oa1"); }), NotFound);
-    }
-
-    void choosingARole() {
-        const QString provider = "arn:aws:iam::111111111111:saml-provider/P";
-        const QList<AwsRole> roles{AwsRole("arn:aws:iam::111111111111:role/Dev", provider),
-                                   AwsRole("arn:aws:iam::111111111111:role/team/Ops", provider),
-                                   AwsRole("arn:aws:iam::222222222222:role/Ops", provider)};
-        QCOMPARE(chooseRole(roles, "Dev").roleArn(), roles[0].roleArn());
-        QCOMPARE(chooseRole(roles, roles[2].roleArn()).roleArn(), roles[2].roleArn());
-        // The same name in two accounts needs the ARN.
-        QCOMPARE(statusOf([&] { chooseRole(roles, "Ops"); }), NotFound);
-        QCOMPARE(statusOf([&] { chooseRole(roles, "team/Ops"); }), NotFound);
-    }
-
     void cacheFolder_data() {
         QTest::addColumn<QString>("runtime");
         QTest::addColumn<QString>("cache");
@@ -242,5 +129,5 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(CommandPartsTest)
-#include "command_parts_test.moc"
+QTEST_GUILESS_MAIN(CredentialsCacheTest)
+#include "credentials_cache_test.moc"

@@ -1,10 +1,6 @@
-#include "window.h"
-
 #include "browser_web_auth_session.h"
 #include "infrastructures/http_exchange.h"
 #include "instance_channel.h"
-#include "plugins/generated_plugin_registrant.h"
-#include "plugins/window_to_front.h"
 #include "quillmere_app.h"
 #include "settings/settings.h"
 
@@ -13,16 +9,30 @@
 #include <QQmlApplicationEngine>
 #include <QQuickWindow>
 #include <cstdio>
+#include <cstdlib>
 #include <optional>
 
 #ifdef Q_OS_MACOS
 #include "hand_over.h"
 #endif
 
+// The window: quillmere becomes this program when it is started without arguments.
+
 namespace {
 
 void printLine(const QString &line) {
     std::fprintf(stderr, "quillmere: %s\n", qPrintable(line));
+}
+
+bool hasDisplay() {
+    return qEnvironmentVariableIsSet("DISPLAY") || qEnvironmentVariableIsSet("WAYLAND_DISPLAY") ||
+           qEnvironmentVariableIsSet("QT_QPA_PLATFORM");
+}
+
+void bringToFront(QWindow *window) {
+    window->show();
+    window->raise();
+    window->requestActivate();
 }
 
 #ifdef Q_OS_MACOS
@@ -47,11 +57,20 @@ private:
 
 } // namespace
 
-extern "C" Q_DECL_EXPORT int quillmere_window_main(int argc, char *argv[]) {
+int main(int argc, char *argv[]) {
+#ifndef Q_OS_MACOS
+    // Qt would abort with a page of advice about platform plugins.
+    if (!hasDisplay()) {
+        printLine(QStringLiteral("no display to open a window on (DISPLAY is not set)"));
+        return EXIT_FAILURE;
+    }
+#endif
+    QCoreApplication::setApplicationName(QStringLiteral("Quillmere"));
+    QCoreApplication::setApplicationVersion(QStringLiteral(QUILLMERE_VERSION));
     QGuiApplication application(argc, argv);
     useSystemProxySettings();
     if (InstanceChannel::sendRaise() == InstanceChannel::Outcome::Delivered)
-        return 0;
+        return EXIT_SUCCESS;
     InstanceChannel channel;
     if (!channel.listen())
         printLine(QStringLiteral("cannot listen for a second start; it will open a second window"));
@@ -64,24 +83,20 @@ extern "C" Q_DECL_EXPORT int quillmere_window_main(int argc, char *argv[]) {
         printLine(error.message());
     }
 
-    PluginRegistry registry;
-    RegisterGeneratedPlugins(registry);
-    auto *session = registry.channel<BrowserWebAuthSession>(channels::webAuthSession);
-    auto *windowToFront = registry.channel<WindowToFront>(channels::windowToFront);
-
-    QuillmereApp app(registry, settings);
+    BrowserWebAuthSession session;
+    QuillmereApp app(session, settings);
     QQmlApplicationEngine engine;
-    if (!app.load(engine))
-        return 1;
-    QObject::connect(&channel, &InstanceChannel::raiseRequested, windowToFront,
-                     &WindowToFront::raise);
-    QObject::connect(session, &BrowserWebAuthSession::handedOver, windowToFront,
-                     &WindowToFront::raise);
+    QQuickWindow *window = app.load(engine);
+    if (!window)
+        return EXIT_FAILURE;
+    const auto toFront = [window] { bringToFront(window); };
+    QObject::connect(&channel, &InstanceChannel::raiseRequested, window, toFront);
+    QObject::connect(&session, &BrowserWebAuthSession::handedOver, window, toFront);
 #ifdef Q_OS_MACOS
     // The system gives every URL of our scheme to this process; one it did not issue may
     // belong to a command waiting for its own sign-in.
-    OpenUrlEvents openUrlEvents([session](const QUrl &callback) {
-        if (!session->deliver(callback))
+    OpenUrlEvents openUrlEvents([&session](const QUrl &callback) {
+        if (!session.deliver(callback))
             handOver(callback);
     });
     application.installEventFilter(&openUrlEvents);
