@@ -1,6 +1,7 @@
 #include "cached_answer.h"
 #include "command_library.h"
 #include "command_line.h"
+#include "console_line.h"
 #include "exit_status.h"
 #include "window.h"
 
@@ -16,10 +17,6 @@
 // network, and the window.
 
 namespace {
-
-void printLine(const QString &line) {
-    std::fprintf(stderr, "quillmere: %s\n", qPrintable(line));
-}
 
 QStringList argumentsOf(int argc, char *argv[]) {
     QStringList arguments;
@@ -60,7 +57,7 @@ int runFromLibrary(const char *name, const char *entryName, int argc, char *argv
     if (!entry) {
         printLine(QStringLiteral("cannot load %1: %2")
                       .arg(QString::fromLatin1(file), QString::fromLocal8Bit(dlerror())));
-        return OtherFailure;
+        return exitCode(ExitStatus::OtherFailure);
     }
     return entry(argc, argv);
 }
@@ -74,7 +71,7 @@ int windowMain(int argc, char *argv[]) {
 #ifndef Q_OS_MACOS
     if (!hasDisplay()) {
         printLine(QStringLiteral("no display to open a window on (DISPLAY is not set)"));
-        return OtherFailure;
+        return exitCode(ExitStatus::OtherFailure);
     }
 #endif
     return runFromLibrary("quillmere_window", QUILLMERE_WINDOW_ENTRY, argc, argv);
@@ -94,11 +91,11 @@ int main(int argc, char *argv[]) {
     if (arguments == QStringList{QStringLiteral("--help")} ||
         arguments == QStringList{QStringLiteral("-h")}) {
         std::fputs(qPrintable(programHelp()), stdout);
-        return Success;
+        return exitCode(ExitStatus::Success);
     }
     if (arguments == QStringList{QStringLiteral("--version")}) {
         std::printf("Quillmere %s\n", QUILLMERE_VERSION);
-        return Success;
+        return exitCode(ExitStatus::Success);
     }
     if (arguments.isEmpty())
         return windowMain(argc, argv);
@@ -110,6 +107,7 @@ int main(int argc, char *argv[]) {
                            : first.startsWith(u'-')
                                ? QStringLiteral("unknown option: %1").arg(first)
                                : QStringLiteral("unknown command: %1").arg(first);
-    std::fprintf(stderr, "quillmere: %s\n\n%s", qPrintable(reason), qPrintable(programHelp()));
-    return UsageError;
+    printLine(reason);
+    printUsage(programHelp());
+    return exitCode(ExitStatus::UsageError);
 }

@@ -2,6 +2,7 @@
 
 #include "browser_web_auth_session.h"
 #include "infrastructures/http_exchange.h"
+#include "infrastructures/log_categories.h"
 #include "instance_channel.h"
 #include "plugins/generated_plugin_registrant.h"
 #include "plugins/window_to_front.h"
@@ -12,7 +13,6 @@
 #include <QGuiApplication>
 #include <QQmlApplicationEngine>
 #include <QQuickWindow>
-#include <cstdio>
 #include <optional>
 
 #ifdef Q_OS_MACOS
@@ -20,10 +20,6 @@
 #endif
 
 namespace {
-
-void printLine(const QString &line) {
-    std::fprintf(stderr, "quillmere: %s\n", qPrintable(line));
-}
 
 #ifdef Q_OS_MACOS
 // macOS hands a URL of our scheme to the running program as an event, not as an argument.
@@ -48,20 +44,21 @@ private:
 } // namespace
 
 extern "C" Q_DECL_EXPORT int quillmere_window_main(int argc, char *argv[]) {
+    escapeProgramMessages();
     QGuiApplication application(argc, argv);
     useSystemProxySettings();
     if (InstanceChannel::sendRaise() == InstanceChannel::Outcome::Delivered)
         return 0;
     InstanceChannel channel;
     if (!channel.listen())
-        printLine(QStringLiteral("cannot listen for a second start; it will open a second window"));
+        qCWarning(lcWindow) << "cannot listen for a second start; it will open a second window";
 
     std::optional<Settings> settings;
     try {
         settings = loadSettings(standardConfigFiles(), QProcessEnvironment::systemEnvironment());
     } catch (const SettingsError &error) {
         // Login then says that sign-in is not set up.
-        printLine(error.message());
+        qCWarning(lcWindow).noquote() << error.message();
     }
 
     PluginRegistry registry;
