@@ -23,8 +23,14 @@ std::optional<int> answerFromCache(const QStringList &arguments) {
         cache.find(credentialsCacheKey(*command), QDateTime::currentDateTimeUtc());
     if (!credentials)
         return std::nullopt;
+    QByteArray output;
+    try {
+        output =
+            credentialsOutput(*command, *credentials, environment.value(QStringLiteral("SHELL")));
+    } catch (const CommandFailure &) {
+        return std::nullopt; // the full command says what is wrong
+    }
     reserveStandardOutputForResult();
-    writeResult(
-        credentialsOutput(*command, *credentials, environment.value(QStringLiteral("SHELL"))));
-    return Success;
+    writeResult(output);
+    return exitCode(ExitStatus::Success);
 }

@@ -52,7 +52,7 @@ const QString credentialsUsage = QStringLiteral(
     "  --help             show this help\n");
 
 [[noreturn]] void usageError(const QString &reason, const QString &usage) {
-    throw CommandFailure(UsageError, reason + QStringLiteral("\n\n") + usage);
+    throw CommandFailure(ExitStatus::UsageError, reason, usage);
 }
 
 QCommandLineOption helpOption() {

@@ -38,7 +38,7 @@ using Command = std::variant<ListAppsCommand, ListRolesCommand, CredentialsComma
 bool isSubcommand(const QString &word);
 
 // Parses "<subcommand> [options]" (the program's name left off). Throws CommandFailure with
-// UsageError, whose reason ends with the subcommand's usage.
+// UsageError, whose usage is the subcommand's.
 Command parseCommand(const QStringList &arguments);
 
 // The program's own help: the window, the hand-over, the subcommands and the exit statuses.

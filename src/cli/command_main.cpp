@@ -1,13 +1,14 @@
 #include "command_main.h"
 
 #include "commands.h"
+#include "infrastructures/console_line.h"
 #include "credentials_cache.h"
 #include "exit_status.h"
 #include "infrastructures/http_exchange.h"
+#include "infrastructures/log_categories.h"
 #include "result_output.h"
 
 #include <QCoreApplication>
-#include <cstdio>
 
 namespace {
 
@@ -26,7 +27,7 @@ CommandContext contextFromEnvironment() {
                               CredentialsCache::defaultFolder(environment),
                               environment.value(QStringLiteral("SHELL"))};
     } catch (const SettingsError &error) {
-        throw CommandFailure(OtherFailure, error.message());
+        throw CommandFailure(ExitStatus::OtherFailure, error.message());
     }
 }
 
@@ -34,6 +35,7 @@ CommandContext contextFromEnvironment() {
 
 int commandMain(int argc, char *argv[]) {
     reserveStandardOutputForResult();
+    escapeProgramMessages();
     QCoreApplication application(argc, argv);
     QStringList arguments = QCoreApplication::arguments();
     arguments.removeFirst();
@@ -41,16 +43,18 @@ int commandMain(int argc, char *argv[]) {
         const Command command = parseCommand(arguments);
         if (std::holds_alternative<HelpRequest>(command)) {
             std::visit(Runner{CommandContext{}}, command);
-            return Success;
+            return exitCode(ExitStatus::Success);
         }
         useSystemProxySettings();
         QNetworkAccessManager network;
         CommandContext context = contextFromEnvironment();
         context.network = &network;
         std::visit(Runner{context}, command);
-        return Success;
+        return exitCode(ExitStatus::Success);
     } catch (const CommandFailure &failure) {
-        std::fprintf(stderr, "quillmere: %s\n", qPrintable(failure.reason()));
-        return failure.status();
+        printLine(failure.reason());
+        if (!failure.usage().isEmpty())
+            printUsage(failure.usage());
+        return exitCode(failure.status());
     }
 }

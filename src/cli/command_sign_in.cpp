@@ -2,14 +2,13 @@
 
 #include "await.h"
 #include "browser_web_auth_session.h"
+#include "infrastructures/console_line.h"
 #include "exit_status.h"
 #include "infrastructures/oauth/oauth.h"
 #include "infrastructures/oauth/resume_watcher.h"
 
-#include <cstdio>
-
 Authorization signInFromCommand(const Settings &settings) {
-    std::fputs("Signing in through your browser\u2026\n", stderr);
+    printLine(QStringLiteral("Signing in through your browser\u2026"));
     BrowserWebAuthSession session;
     // A command has no window to come back to: nothing ever ends the sign-in early.
     ResumeWatcher resumeWatcher(session);
@@ -17,6 +16,6 @@ Authorization signInFromCommand(const Settings &settings) {
     try {
         return await(oauth.login());
     } catch (const SignInError &error) {
-        throw CommandFailure(SignInFailed, error.message());
+        throw CommandFailure(ExitStatus::SignInFailed, error.message());
     }
 }

@@ -3,6 +3,7 @@
 #include "await.h"
 #include "cache_key.h"
 #include "command_sign_in.h"
+#include "infrastructures/console_line.h"
 #include "credentials_cache.h"
 #include "credentials_output.h"
 #include "exit_status.h"
@@ -10,26 +11,23 @@
 #include "infrastructures/credentials_file/entry_checks.h"
 #include "infrastructures/orvo/orvo_client.h"
 #include "infrastructures/sts/sts_client.h"
+#include "infrastructures/terminal_text.h"
 #include "portal_choice.h"
 #include "result_output.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
-#include <cstdio>
 
 namespace {
-
-void printErr(const QString &line) {
-    std::fprintf(stderr, "quillmere: %s\n", qPrintable(line));
-}
 
 // Runs one portal step; its failures end the command as the portal's.
 template <typename T> T fromPortal(QFuture<T> future) {
     try {
         return await(std::move(future));
     } catch (const Error &error) {
-        throw CommandFailure(PortalFailed, QStringLiteral("the portal: %1").arg(error.message()));
+        throw CommandFailure(ExitStatus::PortalFailed,
+                             QStringLiteral("the portal: %1").arg(error.message()));
     }
 }
 
@@ -43,7 +41,8 @@ QList<AwsRole> rolesOf(const OrvoClient &portal, const App &app) {
         for (const Attribute &attribute : fromPortal(portal.listMyAppAttributes(app)))
             roles.append(attribute.listAwsRoles());
     } catch (const RangeError &error) {
-        throw CommandFailure(PortalFailed, QStringLiteral("the portal: %1").arg(error.message()));
+        throw CommandFailure(ExitStatus::PortalFailed,
+                             QStringLiteral("the portal: %1").arg(error.message()));
     }
     return roles;
 }
@@ -61,15 +60,19 @@ Credentials assumeRole(const CommandContext &context, const AwsRole &role,
         credentials = await(sts.AssumeRoleWithSAML(role.roleArn(), role.principalArn(),
                                                    assertion.data(), durationSeconds))
                           .credentials;
+    } catch (const UnusableCredentialsError &error) {
+        throw CommandFailure(ExitStatus::AwsRefused, error.message());
     } catch (const StsServiceError &error) {
         throw CommandFailure(
-            AwsRefused,
+            ExitStatus::AwsRefused,
             QStringLiteral("AWS STS refused: %1: %2").arg(error.code(), error.message()));
     } catch (const Error &error) {
-        throw CommandFailure(AwsRefused, QStringLiteral("AWS STS: %1").arg(error.message()));
+        throw CommandFailure(ExitStatus::AwsRefused,
+                             QStringLiteral("AWS STS: %1").arg(error.message()));
     }
     if (!credentials)
-        throw CommandFailure(AwsRefused, QStringLiteral("AWS STS answered without credentials"));
+        throw CommandFailure(ExitStatus::AwsRefused,
+                             QStringLiteral("AWS STS answered without credentials"));
     return *credentials;
 }
 
@@ -85,10 +88,20 @@ void writeProfile(const QString &profile, const Credentials &credentials) {
     CredentialsFile file;
     try {
         const ApplyOutcome outcome = await(file.apply(profile, credentials));
-        printErr(QStringLiteral("Saved profile [%1] to %2").arg(profile, outcome.path));
+        printLine(QStringLiteral("Saved profile [%1] to %2").arg(profile, outcome.path));
     } catch (const Error &error) {
-        throw CommandFailure(FileRefused, QStringLiteral("Not saved: %1").arg(error.message()));
+        throw CommandFailure(ExitStatus::FileRefused,
+                             QStringLiteral("Not saved: %1").arg(error.message()));
     }
+}
+
+// One line of a listing: its fields separated by tabs, a tab or line break within a field
+// shown escaped so that it cannot make a column or a row of its own.
+QByteArray textRow(const QStringList &fields) {
+    QStringList escaped;
+    for (const QString &field : fields)
+        escaped.append(escapedForTerminal(field));
+    return escaped.join(u'\t').toUtf8() + '\n';
 }
 
 } // namespace
@@ -98,7 +111,7 @@ void listApps(const ListAppsCommand &command, const CommandContext &context) {
     QByteArray text;
     QJsonArray array;
     for (const App &app : apps) {
-        text += app.id().toUtf8() + '\t' + app.name().toUtf8() + '\n';
+        text += textRow({app.id(), app.name()});
         array.append(
             QJsonObject{{QStringLiteral("id"), app.id()}, {QStringLiteral("name"), app.name()}});
     }
@@ -112,10 +125,7 @@ void listRoles(const ListRolesCommand &command, const CommandContext &context) {
     QJsonArray array;
     for (const AwsRole &role : roles) {
         const QString accountName = context.settings.accountNames.value(role.accountId());
-        text += QStringList{role.roleName(), role.accountId(), accountName, role.roleArn()}
-                    .join(u'\t')
-                    .toUtf8() +
-                '\n';
+        text += textRow({role.roleName(), role.accountId(), accountName, role.roleArn()});
         array.append(QJsonObject{{QStringLiteral("roleName"), role.roleName()},
                                  {QStringLiteral("accountId"), role.accountId()},
                                  {QStringLiteral("accountName"), accountName},
@@ -131,7 +141,8 @@ void printCredentials(const CredentialsCommand &command, const CommandContext &c
         try {
             checkProfileName(command.profile);
         } catch (const InvalidArgumentError &error) {
-            throw CommandFailure(UsageError, QStringLiteral("--profile: %1").arg(error.message()));
+            throw CommandFailure(ExitStatus::UsageError,
+                                 QStringLiteral("--profile: %1").arg(error.message()));
         }
     }
     const CredentialsCache cache(context.cacheFolder);
@@ -142,11 +153,15 @@ void printCredentials(const CredentialsCommand &command, const CommandContext &c
     if (!credentials) {
         credentials = freshCredentials(command, context);
         if (command.useCache && !cache.store(key, *credentials))
-            printErr(QStringLiteral("cannot keep the credentials in the cache at %1")
-                         .arg(context.cacheFolder));
+            printLine(QStringLiteral("cannot keep the credentials in the cache at %1")
+                          .arg(context.cacheFolder));
     }
+    // What cannot be printed is refused before the file changes.
+    const bool prints = command.profile.isEmpty() || command.formatGiven;
+    const QByteArray output =
+        prints ? credentialsOutput(command, *credentials, context.shellPath) : QByteArray();
     if (!command.profile.isEmpty())
         writeProfile(command.profile, *credentials);
-    if (command.profile.isEmpty() || command.formatGiven)
-        writeResult(credentialsOutput(command, *credentials, context.shellPath));
+    if (prints)
+        writeResult(output);
 }

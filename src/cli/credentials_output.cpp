@@ -1,13 +1,34 @@
 #include "credentials_output.h"
 
 #include "domains/credentials_export.h"
+#include "domains/errors.h"
+#include "exit_status.h"
+#include "infrastructures/credentials_file/entry_checks.h"
+
+namespace {
+
+// A line break in a value would give the shell or the file reading the output a line of
+// the sender's choosing; refused as the credentials file refuses it.
+void checkPlainValues(const Credentials &credentials, const QString &format) {
+    try {
+        checkCredentialValues(credentials);
+    } catch (const FormatError &error) {
+        throw CommandFailure(ExitStatus::OtherFailure,
+                             QStringLiteral("cannot print the credentials as --format %1: %2")
+                                 .arg(format, error.message()));
+    }
+}
+
+} // namespace
 
 QByteArray credentialsOutput(const CredentialsCommand &command, const Credentials &credentials,
                              const QString &shellPath) {
     switch (command.format) {
     case CredentialsFormat::Env:
+        checkPlainValues(credentials, QStringLiteral("env"));
         return environmentExports(credentials, shellFromPath(shellPath)).toUtf8();
     case CredentialsFormat::Ini:
+        checkPlainValues(credentials, QStringLiteral("ini"));
         return profileSection(command.profile.isEmpty() ? QStringLiteral("default")
                                                         : command.profile,
                               credentials)

@@ -4,5 +4,7 @@
 #include "domains/credentials.h"
 
 // What a credentials command prints, in its --format; env follows the shell $SHELL names.
+// Throws CommandFailure when a value holds a control character that env or ini would pass
+// on as it is.
 QByteArray credentialsOutput(const CredentialsCommand &command, const Credentials &credentials,
                              const QString &shellPath);

@@ -13,13 +13,14 @@ App chooseApp(const QList<App> &apps, const QString &idOrName) {
     if (named.size() == 1)
         return named.constFirst();
     if (named.isEmpty())
-        throw CommandFailure(NotFound,
+        throw CommandFailure(ExitStatus::NotFound,
                              QStringLiteral("no AWS application has the id or name \"%1\"; "
                                             "`quillmere apps` lists them")
                                  .arg(idOrName));
-    throw CommandFailure(NotFound, QStringLiteral("%1 applications are named \"%2\"; give its id")
-                                       .arg(named.size())
-                                       .arg(idOrName));
+    throw CommandFailure(ExitStatus::NotFound,
+                         QStringLiteral("%1 applications are named \"%2\"; give its id")
+                             .arg(named.size())
+                             .arg(idOrName));
 }
 
 AwsRole chooseRole(const QList<AwsRole> &roles, const QString &arnOrName) {
@@ -33,10 +34,11 @@ AwsRole chooseRole(const QList<AwsRole> &roles, const QString &arnOrName) {
     if (named.size() == 1)
         return named.constFirst();
     if (named.isEmpty())
-        throw CommandFailure(NotFound, QStringLiteral("the application offers no role \"%1\"; "
-                                                      "`quillmere roles` lists them")
-                                           .arg(arnOrName));
+        throw CommandFailure(ExitStatus::NotFound,
+                             QStringLiteral("the application offers no role \"%1\"; "
+                                            "`quillmere roles` lists them")
+                                 .arg(arnOrName));
     throw CommandFailure(
-        NotFound,
+        ExitStatus::NotFound,
         QStringLiteral("%1 roles are named \"%2\"; give its ARN").arg(named.size()).arg(arnOrName));
 }

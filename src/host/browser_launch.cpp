@@ -1,9 +1,21 @@
 #include "browser_launch.h"
 
 #include <QProcess>
+#include <QProcessEnvironment>
 #include <algorithm>
 
 namespace {
+
+// The browser, and whatever it starts, has no use for the program's client secret.
+bool startWithoutSecrets(const QString &program, const QStringList &arguments) {
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.remove(QStringLiteral("QUILLMERE_CLIENT_SECRET"));
+    QProcess process;
+    process.setProgram(program);
+    process.setArguments(arguments);
+    process.setProcessEnvironment(environment);
+    return process.startDetached();
+}
 
 bool startBrowserCommand(const QString &command, const QUrl &url) {
     const QString target = url.toString(QUrl::FullyEncoded);
@@ -20,7 +32,7 @@ bool startBrowserCommand(const QString &command, const QUrl &url) {
     if (!placed)
         arguments.append(target);
     const QString program = arguments.takeFirst();
-    return QProcess::startDetached(program, arguments);
+    return startWithoutSecrets(program, arguments);
 }
 
 } // namespace
@@ -29,10 +41,9 @@ bool openInBrowser(const QUrl &url) {
     const QString browser = qEnvironmentVariable("BROWSER");
     if (browser.isEmpty()) {
 #ifdef Q_OS_MACOS
-        return QProcess::startDetached(QStringLiteral("open"), {url.toString(QUrl::FullyEncoded)});
+        return startWithoutSecrets(QStringLiteral("open"), {url.toString(QUrl::FullyEncoded)});
 #else
-        return QProcess::startDetached(QStringLiteral("xdg-open"),
-                                       {url.toString(QUrl::FullyEncoded)});
+        return startWithoutSecrets(QStringLiteral("xdg-open"), {url.toString(QUrl::FullyEncoded)});
 #endif
     }
     const QStringList commands = browser.split(u':', Qt::SkipEmptyParts);

@@ -4,5 +4,6 @@
 
 // Opens the URL with the programs in BROWSER (colon-separated, "%s" standing for the URL) or,
 // without it, the desktop's default handler (xdg-open; open on macOS). False when nothing could
-// be started. Needs no GUI library, so that commands open the browser as the window does.
+// be started. The browser gets no QUILLMERE_CLIENT_SECRET in its environment. Needs no GUI
+// library, so that commands open the browser as the window does.
 bool openInBrowser(const QUrl &url);

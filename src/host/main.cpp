@@ -3,6 +3,8 @@
 #include "command_main.h"
 #include "exit_status.h"
 #include "hand_over.h"
+#include "infrastructures/console_line.h"
+#include "infrastructures/log_categories.h"
 
 #include <QCoreApplication>
 #include <QFile>
@@ -15,10 +17,6 @@
 // one, which the AWS SDKs start for every credentials call, maps no GUI library.
 
 namespace {
-
-void printLine(const QString &line) {
-    std::fprintf(stderr, "quillmere: %s\n", qPrintable(line));
-}
 
 QStringList argumentsOf(int argc, char *argv[]) {
     QStringList arguments;
@@ -35,33 +33,34 @@ int windowMain(int argc, char *argv[]) {
     execv(program.constData(), argv);
     printLine(QStringLiteral("cannot start the window %1: %2")
                   .arg(QFile::decodeName(program), QString::fromLocal8Bit(std::strerror(errno))));
-    return OtherFailure;
+    return exitCode(ExitStatus::OtherFailure);
 }
 
 // "quillmere URL": the URL is the one argument.
 int handOverMain(int argc, char *argv[]) {
+    escapeProgramMessages();
     const QCoreApplication application(argc, argv);
     const QUrl callback(QCoreApplication::arguments().value(1), QUrl::StrictMode);
     if (!callback.isValid()) {
         printLine(QStringLiteral("the URL is not valid"));
-        return OtherFailure;
+        return exitCode(ExitStatus::OtherFailure);
     }
     if (stateOfRedirect(callback).isEmpty()) {
         printLine(QStringLiteral("the URL carries no sign-in state"));
-        return OtherFailure;
+        return exitCode(ExitStatus::OtherFailure);
     }
     switch (handOver(callback)) {
     case HandOverOutcome::Taken:
-        return Success;
+        return exitCode(ExitStatus::Success);
     case HandOverOutcome::Refused:
         printLine(QStringLiteral("the sign-in waiting for this URL did not take it"));
-        return OtherFailure;
+        return exitCode(ExitStatus::OtherFailure);
     case HandOverOutcome::NoOneWaiting:
         break;
     }
     printLine(QStringLiteral(
         "no sign-in is waiting for this URL: it timed out, ended, or was used already"));
-    return OtherFailure;
+    return exitCode(ExitStatus::OtherFailure);
 }
 
 } // namespace
@@ -78,11 +77,11 @@ int main(int argc, char *argv[]) {
     if (arguments == QStringList{QStringLiteral("--help")} ||
         arguments == QStringList{QStringLiteral("-h")}) {
         std::fputs(qPrintable(programHelp()), stdout);
-        return Success;
+        return exitCode(ExitStatus::Success);
     }
     if (arguments == QStringList{QStringLiteral("--version")}) {
         std::printf("Quillmere %s\n", QUILLMERE_VERSION);
-        return Success;
+        return exitCode(ExitStatus::Success);
     }
     if (arguments.isEmpty())
         return windowMain(argc, argv);
@@ -94,6 +93,7 @@ int main(int argc, char *argv[]) {
                            : first.startsWith(u'-')
                                ? QStringLiteral("unknown option: %1").arg(first)
                                : QStringLiteral("unknown command: %1").arg(first);
-    std::fprintf(stderr, "quillmere: %s\n\n%s", qPrintable(reason), qPrintable(programHelp()));
-    return UsageError;
+    printLine(reason);
+    printUsage(programHelp());
+    return exitCode(ExitStatus::UsageError);
 }

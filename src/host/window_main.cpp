@@ -1,5 +1,7 @@
 #include "browser_web_auth_session.h"
+#include "infrastructures/console_line.h"
 #include "infrastructures/http_exchange.h"
+#include "infrastructures/log_categories.h"
 #include "instance_channel.h"
 #include "quillmere_app.h"
 #include "settings/settings.h"
@@ -8,7 +10,6 @@
 #include <QGuiApplication>
 #include <QQmlApplicationEngine>
 #include <QQuickWindow>
-#include <cstdio>
 #include <cstdlib>
 #include <optional>
 
@@ -19,10 +20,6 @@
 // The window: quillmere becomes this program when it is started without arguments.
 
 namespace {
-
-void printLine(const QString &line) {
-    std::fprintf(stderr, "quillmere: %s\n", qPrintable(line));
-}
 
 bool hasDisplay() {
     return qEnvironmentVariableIsSet("DISPLAY") || qEnvironmentVariableIsSet("WAYLAND_DISPLAY") ||
@@ -65,6 +62,7 @@ int main(int argc, char *argv[]) {
         return EXIT_FAILURE;
     }
 #endif
+    escapeProgramMessages();
     QCoreApplication::setApplicationName(QStringLiteral("Quillmere"));
     QCoreApplication::setApplicationVersion(QStringLiteral(QUILLMERE_VERSION));
     QGuiApplication application(argc, argv);
@@ -73,14 +71,14 @@ int main(int argc, char *argv[]) {
         return EXIT_SUCCESS;
     InstanceChannel channel;
     if (!channel.listen())
-        printLine(QStringLiteral("cannot listen for a second start; it will open a second window"));
+        qCWarning(lcWindow) << "cannot listen for a second start; it will open a second window";
 
     std::optional<Settings> settings;
     try {
         settings = loadSettings(standardConfigFiles(), QProcessEnvironment::systemEnvironment());
     } catch (const SettingsError &error) {
         // Login then says that sign-in is not set up.
-        printLine(error.message());
+        qCWarning(lcWindow).noquote() << error.message();
     }
 
     BrowserWebAuthSession session;

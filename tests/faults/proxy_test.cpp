@@ -24,7 +24,7 @@ const QByteArray stsSuccess =
     "<AssumeRoleWithSAMLResponse xmlns=\"https://sts.amazonaws.com/doc/2011-06-15/\">"
     "<AssumeRoleWithSAMLResult><Credentials><AccessKeyId>ASIATEMP</AccessKeyId>"
     "<SecretAccessKey>tempSecret</SecretAccessKey><SessionToken>tempToken</SessionToken>"
-    "<Expiration>2026-12-15T14:02:48Z</Expiration></Credentials>"
+    "<Expiration>2096-12-15T14:02:48Z</Expiration></Credentials>"
     "<AssumedRoleUser><AssumedRoleId>AROA:u</AssumedRoleId>"
     "<Arn>arn:aws:sts::123456789012:assumed-role/Dev/u</Arn></AssumedRoleUser>"
     "</AssumeRoleWithSAMLResult></AssumeRoleWithSAMLResponse>";

@@ -12,7 +12,7 @@ ExitStatus statusOf(const std::function<void()> &action) {
     } catch (const CommandFailure &failure) {
         return failure.status();
     }
-    return Success;
+    return ExitStatus::Success;
 }
 
 } // namespace
@@ -64,9 +64,9 @@ private slots:
             parseCommand(arguments);
             QFAIL("accepted");
         } catch (const CommandFailure &failure) {
-            QCOMPARE(failure.status(), UsageError);
+            QCOMPARE(failure.status(), ExitStatus::UsageError);
             QVERIFY2(failure.reason().contains(reason), qPrintable(failure.reason()));
-            QVERIFY(failure.reason().contains(u"Usage: quillmere"));
+            QVERIFY(failure.usage().startsWith(u"Usage: quillmere"));
         }
     }
 
@@ -106,9 +106,9 @@ private slots:
         QCOMPARE(chooseApp(apps, "Dev").id(), QStringLiteral("Dev"));
         QCOMPARE(chooseApp(apps, "0oa2").id(), QStringLiteral("0oa2"));
         QCOMPARE(chooseApp(apps, "Named like an id").id(), QStringLiteral("Dev"));
-        QCOMPARE(statusOf([&] { chooseApp(apps, "Twin"); }), NotFound);
-        QCOMPARE(statusOf([&] { chooseApp(apps, "dev"); }), NotFound);
-        QCOMPARE(statusOf([&] { chooseApp({}, "0oa1"); }), NotFound);
+        QCOMPARE(statusOf([&] { chooseApp(apps, "Twin"); }), ExitStatus::NotFound);
+        QCOMPARE(statusOf([&] { chooseApp(apps, "dev"); }), ExitStatus::NotFound);
+        QCOMPARE(statusOf([&] { chooseApp({}, "0oa1"); }), ExitStatus::NotFound);
     }
 
     void choosingARole() {
@@ -119,8 +119,8 @@ private slots:
         QCOMPARE(chooseRole(roles, "Dev").roleArn(), roles[0].roleArn());
         QCOMPARE(chooseRole(roles, roles[2].roleArn()).roleArn(), roles[2].roleArn());
         // The same name in two accounts needs the ARN.
-        QCOMPARE(statusOf([&] { chooseRole(roles, "Ops"); }), NotFound);
-        QCOMPARE(statusOf([&] { chooseRole(roles, "team/Ops"); }), NotFound);
+        QCOMPARE(statusOf([&] { chooseRole(roles, "Ops"); }), ExitStatus::NotFound);
+        QCOMPARE(statusOf([&] { chooseRole(roles, "team/Ops"); }), ExitStatus::NotFound);
     }
 };
 

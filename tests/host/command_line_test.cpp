@@ -1,7 +1,9 @@
+#include "browser_launch.h"
 #include "browser_web_auth_session.h"
 #include "fakes/private_home.h"
 #include "infrastructures/oauth/oauth.h"
 #include "infrastructures/oauth/resume_watcher.h"
+#include "sts/canned_server.h"
 #include "support/local_peers.h"
 #include "support/peer_process.h"
 
@@ -21,6 +23,10 @@ const QByteArray clientSecret = "Zq7SecretValueNeverPrinted0042";
 const QString awsCliV2 = u"/usr/bin/aws"_s;
 const QStringList developerCredentials{"credentials", "--app", "AWS Development", "--role",
                                        "Developer"};
+// An application the portal stand-in offers under a name that would forge rows and steer the
+// terminal if printed as it is.
+const QString hostileName = u"Evil\nquillmere: forged\t\x1b[2J\u0085\u00e9\x7f"_s;
+const QByteArray hostileShown = "Evil\\nquillmere: forged\\t\\x1b[2J\\x85\xC3\xA9\\x7f";
 
 struct Run {
     int exitCode = -1;
@@ -34,7 +40,8 @@ Run run(const QString &program, const QStringList &arguments,
     process.setProcessEnvironment(environment);
     process.start(program, arguments);
     Run result;
-    if (!process.waitForFinished(60'000)) {
+    // With the event loop running, so that a server in this process answers meanwhile.
+    if (!QTest::qWaitFor([&process] { return process.state() == QProcess::NotRunning; }, 60'000)) {
         process.kill();
         process.waitForFinished();
         return result;
@@ -49,6 +56,40 @@ Run run(const QString &program, const QStringList &arguments,
 QByteArray readAll(const QString &path) {
     QFile file(path);
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+// The stand-in's own seed, with one more application for the demo user: the first one's roles
+// under the hostile name.
+QByteArray seedWithHostileApp() {
+    QJsonObject seed =
+        QJsonDocument::fromJson(readAll(QUILLMERE_SOURCE_DIR "/tools/devportal/seed.json"))
+            .object();
+    QJsonArray apps = seed["apps"].toArray();
+    QJsonObject hostile = apps.first().toObject();
+    hostile["id"] = u"0oa9evil00"_s;
+    hostile["name"] = hostileName;
+    apps.append(hostile);
+    seed["apps"] = apps;
+    QJsonArray users = seed["users"].toArray();
+    for (qsizetype i = 0; i < users.size(); ++i) {
+        QJsonObject user = users[i].toObject();
+        if (user["username"] == u"demo"_s) {
+            QJsonArray assigned = user["apps"].toArray();
+            assigned.append(u"0oa9evil00"_s);
+            user["apps"] = assigned;
+            users[i] = user;
+        }
+    }
+    seed["users"] = users;
+    return QJsonDocument(seed).toJson();
+}
+
+QByteArray stsCredentials(const QByteArray &token, const QDateTime &expiration) {
+    return "<AssumeRoleWithSAMLResponse><AssumeRoleWithSAMLResult><Credentials>"
+           "<AccessKeyId>ASIACANNED</AccessKeyId><SecretAccessKey>cannedSecret</SecretAccessKey>"
+           "<SessionToken>" +
+           token + "</SessionToken><Expiration>" + expiration.toString(Qt::ISODate).toUtf8() +
+           "</Expiration></Credentials></AssumeRoleWithSAMLResult></AssumeRoleWithSAMLResponse>";
 }
 
 } // namespace
@@ -137,9 +178,15 @@ private slots:
         browser.close();
         QVERIFY(browser.setPermissions(browser.permissions() | QFile::ExeOwner));
 
+        QFile seed(path("seed.json"));
+        QVERIFY(seed.open(QIODevice::WriteOnly));
+        seed.write(seedWithHostileApp());
+        seed.close();
+
         _devportal.setErrorLog(path("devportal.log"));
         _portalUrl = startDevportal(_devportal, QString::fromLatin1(clientSecret), nullptr,
-                                    {"--log", "--record-secrets", path("issued-secrets")})
+                                    {"--log", "--record-secrets", path("issued-secrets"), "--seed",
+                                     path("seed.json")})
                          .toEncoded();
         QVERIFY2(!_portalUrl.isEmpty(), qPrintable(_devportal.errorText()));
 
@@ -272,7 +319,7 @@ private slots:
             << QStringList{"apps"} << QByteArray() << QStringList{"SCRIPTED_BROWSER_ACTION=deny"}
             << 3 << "refused or cancelled in the browser: access_denied"_ba;
         QTest::newRow("sign-in timed out")
-            << QStringList{"apps"} << "sign_in_timeout_seconds = 2\n"_ba
+            << QStringList{"apps"} << "sign_in_timeout_seconds = 10\n"_ba
             << QStringList{"SCRIPTED_BROWSER_ACTION=cancel"} << 3 << "The sign-in timed out"_ba;
         QTest::newRow("no browser")
             << QStringList{"apps"} << QByteArray() << QStringList{"BROWSER=/nonexistent/browser"}
@@ -293,6 +340,10 @@ private slots:
         QTest::newRow("portal unreachable")
             << QStringList{"apps"} << "portal_host = " + closed.toUtf8() + "\n"
             << QStringList() << 7 << "the portal"_ba;
+        QTest::newRow("time-out out of range")
+            << QStringList{"apps"} << "sign_in_timeout_seconds = 2147484\n"_ba << QStringList() << 1
+            << "quillmere.conf: setting sign_in_timeout_seconds must be a whole number of "
+               "seconds from 10 to 86400"_ba;
         QTest::newRow("profile name refused before signing in")
             << noCache + QStringList{"--profile", "two\nlines"} << QByteArray() << QStringList()
             << 2 << "--profile"_ba;
@@ -364,6 +415,123 @@ private slots:
         QCOMPARE(
             QDir(disk.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
             QStringList({"credentials", "filler"}));
+    }
+
+    // Names from the portal and words from the command line reach the terminal escaped, one
+    // line each; JSON carries them as they are.
+    void controlCharactersShownEscaped() {
+        const Run json = quillmere({"apps", "--json"});
+        QVERIFY2(json.exitCode == 0, json.err.constData());
+        const QJsonArray listed = QJsonDocument::fromJson(json.out).array();
+        QCOMPARE(listed.last()["name"].toString(), hostileName);
+
+        const Run apps = quillmere({"apps"});
+        QVERIFY2(apps.exitCode == 0, apps.err.constData());
+        QVERIFY(apps.out.endsWith("0oa9evil00\t" + hostileShown + '\n'));
+        QCOMPARE(apps.out.count('\n'), listed.size());
+        QVERIFY(!apps.out.contains('\x1b'));
+
+        const Run roles = quillmere({"roles", "--app", hostileName});
+        QVERIFY2(roles.exitCode == 0, roles.err.constData());
+        QVERIFY(roles.out.startsWith("Developer\t123456789012\t\t"));
+
+        // A mistyped word comes back escaped, whichever part of the program names it.
+        const QString typed = u"no\nquillmere: forged\x1b]0;title\x07"_s;
+        const QByteArray shown = "no\\nquillmere: forged\\x1b]0;title\\x07";
+        const QList<std::pair<QStringList, QByteArray>> mistyped{
+            {{"roles", "--app", typed}, shown},
+            {{"apps", typed}, shown},
+            {{"--" + typed}, "--" + shown},
+            {{"com.example.quillmere://callback?state=" + typed}, "the URL is not valid"}};
+        for (const auto &[arguments, expected] : mistyped) {
+            const Run failed = quillmere(arguments);
+            QVERIFY(failed.exitCode != 0);
+            QVERIFY2(failed.err.contains(expected), failed.err.constData());
+            QVERIFY(!failed.err.contains('\x1b'));
+            for (const QByteArray &line : failed.err.split('\n'))
+                QVERIFY2(!line.startsWith("quillmere: forged"), failed.err.constData());
+        }
+    }
+
+    // What a canned STS answers: a message that would forge a line, credentials no SDK could
+    // use, and values that env and ini could not carry.
+    void stsAnswers_data() {
+        QTest::addColumn<QByteArray>("answer");
+        QTest::addColumn<QString>("format");
+        QTest::addColumn<int>("status");
+        QTest::addColumn<QByteArray>("reason"); // the last line of standard error
+        const QDateTime later = QDateTime::currentDateTimeUtc().addSecs(3600);
+        QTest::newRow("message with a line break")
+            << CannedServer::answer(403, "<ErrorResponse><Error><Type>Sender</Type><Code>"
+                                         "AccessDenied</Code><Message>no\nquillmere: forged"
+                                         "</Message></Error></ErrorResponse>")
+            << "json" << 5 << "quillmere: AWS STS refused: AccessDenied: no\\nquillmere: forged"_ba;
+        QTest::newRow("expired credentials")
+            << CannedServer::answer(200, stsCredentials("tok", later.addSecs(-7200))) << "json" << 5
+            << "quillmere: AWS answered with unusable credentials"_ba;
+        QTest::newRow("empty session token")
+            << CannedServer::answer(200, stsCredentials("", later)) << "json" << 5
+            << "quillmere: AWS answered with unusable credentials"_ba;
+        QTest::newRow("line break in a value, as ini")
+            << CannedServer::answer(200, stsCredentials("tok\n[other]", later)) << "ini" << 1
+            << "quillmere: cannot print the credentials as --format ini: a credential value "
+               "holds a control character"_ba;
+        QTest::newRow("tab in a value, as env")
+            << CannedServer::answer(200, stsCredentials("tok\t[2J", later)) << "env" << 1
+            << "quillmere: cannot print the credentials as --format env: a credential value "
+               "holds a control character"_ba;
+        QTest::newRow("line break in a value, as JSON")
+            << CannedServer::answer(200, stsCredentials("tok\n[other]", later)) << "json" << 0
+            << ""_ba;
+    }
+    void stsAnswers() {
+        QFETCH(QByteArray, answer);
+        QFETCH(QString, format);
+        QFETCH(int, status);
+        QFETCH(QByteArray, reason);
+        CannedServer sts;
+        sts.enqueue(answer);
+        QProcessEnvironment environment = this->environment();
+        environment.insert("AWS_ENDPOINT_URL_STS", QString::fromLatin1(sts.url()));
+        const Run result =
+            quillmere(developerCredentials + QStringList{"--format", format}, environment);
+        QVERIFY2(result.exitCode == status, result.err.constData());
+        QCOMPARE(sts.requests().size(), 1);
+        if (status != 0) {
+            QCOMPARE(result.out, QByteArray());
+            const QList<QByteArray> lines = result.err.trimmed().split('\n');
+            QCOMPARE(lines.constLast(), reason);
+            for (const QByteArray &line : lines)
+                QVERIFY2(!line.startsWith("quillmere: forged"), result.err.constData());
+            // Unusable credentials are not kept for the next call.
+            if (status == 5)
+                QCOMPARE(cacheFiles().size(), 0);
+            return;
+        }
+        QCOMPARE(QJsonDocument::fromJson(result.out)["SessionToken"].toString(), u"tok\n[other]"_s);
+    }
+
+    // The browser, and what it starts, never sees the program's client secret.
+    void browserStartsWithoutTheClientSecret() {
+        QFile browser(path("environment-browser"));
+        QVERIFY(browser.open(QIODevice::WriteOnly));
+        browser.write("#!/bin/sh\nenv > '" + path("browser-environment").toUtf8() +
+                      ".part' && mv '" + path("browser-environment").toUtf8() + ".part' '" +
+                      path("browser-environment").toUtf8() + "'\n");
+        browser.close();
+        QVERIFY(browser.setPermissions(browser.permissions() | QFile::ExeOwner));
+        qputenv("BROWSER", path("environment-browser").toLocal8Bit());
+        qputenv("QUILLMERE_CLIENT_SECRET", clientSecret);
+        qputenv("QUILLMERE_TEST_MARK", "passed on");
+        const bool started = openInBrowser(QUrl(u"https://signin.example.com/authorize"_s));
+        for (const char *name : {"BROWSER", "QUILLMERE_CLIENT_SECRET", "QUILLMERE_TEST_MARK"})
+            qunsetenv(name);
+        QVERIFY(started);
+        QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(path("browser-environment")), 10'000);
+        const QByteArray seen = readAll(path("browser-environment"));
+        QVERIFY(seen.contains("QUILLMERE_TEST_MARK=passed on\n"));
+        QVERIFY(!seen.contains("QUILLMERE_CLIENT_SECRET"));
+        QVERIFY(!seen.contains(clientSecret));
     }
 
     // Every format of one set of credentials, all from the cache after the first sign-in.

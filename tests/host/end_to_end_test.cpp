@@ -195,14 +195,14 @@ private slots:
     // The browser is closed without a redirect: nothing comes back and Welcome stays; the
     // time-out then ends the sign-in with nothing, and Login works again.
     void cancelThenTimeOut() {
-        _timeoutSeconds = 2;
+        _timeoutSeconds = 10;
         ScreenState *welcome = top();
         login("cancel");
         QTest::qWait(1000);
         QCOMPARE(top(), welcome);
         QTRY_COMPARE_WITH_TIMEOUT(
             welcome->failure(),
-            u"The sign-in timed out: no answer came from the browser within 2 seconds"_s, 30'000);
+            u"The sign-in timed out: no answer came from the browser within 10 seconds"_s, 30'000);
         QCOMPARE(top(), welcome);
         QCOMPARE(navigator().depth(), 1);
 

@@ -39,7 +39,7 @@ private slots:
     void initTestCase() {
         QVERIFY(_ca.isValid());
         QVERIFY(_server.start(_ca));
-        _server.setAnswer(200, R"({"access_token":"token"})");
+        _server.setAnswer(200, R"({"access_token":"token","token_type":"Bearer"})");
         _server.setAnswerFor(QStringLiteral("/app/v1/my-apps"), 200, R"({"data":[]})");
     }
 

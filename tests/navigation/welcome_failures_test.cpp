@@ -133,7 +133,8 @@ private slots:
         QVERIFY(_home->isValid());
         _server = std::make_unique<FakeHttpsServer>();
         QVERIFY(_server->start(_ca));
-        _server->setAnswer(200, R"({"access_token":"tok","expires_in":3600})");
+        _server->setAnswer(200,
+                           R"({"access_token":"tok","token_type":"Bearer","expires_in":3600})");
         _server->setAnswerFor("/app/v1/my-apps", 200, appsAnswer);
         _session = std::make_unique<FakeWebAuthSession>();
         _watcher = std::make_unique<ResumeWatcher>(*_session);

@@ -322,7 +322,7 @@ private slots:
         QTest::addColumn<QString>("reason");
         const std::optional<QString> none;
         const QByteArray json = "application/json";
-        const QByteArray eAcute = "{\"access_token\":\"\xC3\xA9\"}";
+        const QByteArray eAcute = "{\"access_token\":\"\xC3\xA9\",\"token_type\":\"Bearer\"}";
         const QString notAToken = u"The sign-in server's answer is not a token (HTTP 200)"_s;
         const QString refused = u"The sign-in server refused the token request: "_s;
         QTest::newRow("200 with the usual members")
@@ -341,7 +341,8 @@ private slots:
             << 400 << json << R"({"error":42})"_ba << none
             << u"The sign-in server's answer is not a token (HTTP 400)"_s;
         QTest::newRow("400 with a token")
-            << 400 << json << R"({"access_token":"t400"})"_ba << some(u"t400"_s) << "";
+            << 400 << json << R"({"access_token":"t400","token_type":"Bearer"})"_ba
+            << some(u"t400"_s) << "";
         QTest::newRow("502 page") << 502 << "text/html"_ba
                                   << "<html>Bad gateway</html>"_ba << none
                                   << u"The sign-in server's answer is not a token (HTTP 502)"_s;
@@ -357,14 +358,16 @@ private slots:
             << 200 << json + "; charset=\"UTF8\"" << eAcute << some(u"\u00e9"_s) << "";
         QTest::newRow("ISO-8859-1 takes any byte")
             << 200 << json + "; charset=latin1"
-            << "{\"access_token\":\"\xFF\"}"_ba << some(u"\u00ff"_s) << "";
+            << "{\"access_token\":\"\xFF\",\"token_type\":\"Bearer\"}"_ba << some(u"\u00ff"_s)
+            << "";
         QTest::newRow("us-ascii with 0x80")
             << 200 << json + "; charset=us-ascii"
             << "{\"access_token\":\"a\x80\"}"_ba << none << notAToken;
         QTest::newRow("utf-8 with 0xFF") << 200 << json + "; charset=utf-8"
                                          << "{\"access_token\":\"a\xFF\"}"_ba << none << notAToken;
         QTest::newRow("empty token")
-            << 200 << json << R"({"access_token":""})"_ba << some(QString("")) << "";
+            << 200 << json << R"({"access_token":"","token_type":"Bearer"})"_ba << some(QString(""))
+            << "";
         QTest::newRow("null token")
             << 200 << json << R"({"access_token":null})"_ba << none << notAToken;
         QTest::newRow("number token")
@@ -373,6 +376,23 @@ private slots:
             << 200 << json << R"({"access_token":{"v":"x"}})"_ba << none << notAToken;
         QTest::newRow("no token") << 200 << json << R"({"token_type":"Bearer"})"_ba << none
                                   << notAToken;
+        const QString notBearer = u"The sign-in server's answer is not a bearer token"_s;
+        QTest::newRow("token type in lower case")
+            << 200 << json << R"({"access_token":"x","token_type":"bearer"})"_ba << some(u"x"_s)
+            << "";
+        QTest::newRow("token type in upper case")
+            << 200 << json << R"({"access_token":"x","token_type":"BEARER"})"_ba << some(u"x"_s)
+            << "";
+        QTest::newRow("token of another type")
+            << 200 << json << R"({"access_token":"x","token_type":"mac"})"_ba << none << notBearer;
+        QTest::newRow("token type with a space")
+            << 200 << json << R"({"access_token":"x","token_type":"Bearer "})"_ba << none
+            << notBearer;
+        QTest::newRow("token without a type")
+            << 200 << json << R"({"access_token":"x"})"_ba << none << notBearer;
+        QTest::newRow("token type not text")
+            << 200 << json << R"({"access_token":"x","token_type":["Bearer"]})"_ba << none
+            << notBearer;
         QTest::newRow("array top level")
             << 200 << json << R"([{"access_token":"x"}])"_ba << none << notAToken;
         QTest::newRow("string top level") << 200 << json << R"("x")"_ba << none << notAToken;
@@ -415,7 +435,7 @@ private slots:
     void expiry() {
         QFETCH(QByteArray, expiresIn);
         QFETCH(std::optional<qint64>, lifetime);
-        _server->setAnswer(200, R"({"access_token":"tok")" +
+        _server->setAnswer(200, R"({"access_token":"tok","token_type":"Bearer")" +
                                     (expiresIn.isEmpty() ? "" : ",\"expires_in\":" + expiresIn) +
                                     "}");
         const QDateTime before = QDateTime::currentDateTimeUtc();

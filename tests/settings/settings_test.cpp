@@ -1,5 +1,6 @@
 #include "settings/settings.h"
 
+#include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
 #include <QTest>
@@ -110,10 +111,14 @@ private slots:
             << QByteArray() << minimal + "issuer = https://id.example.com/oauth2/default\n"
             << noEnv << "issuer"
             << "https://id.example.com/oauth2/default" << false;
-        QTest::newRow("shorter time-out")
-            << QByteArray() << minimal + "sign_in_timeout_seconds = 2\n"
+        QTest::newRow("shortest time-out")
+            << QByteArray() << minimal + "sign_in_timeout_seconds = 10\n"
             << noEnv << "sign_in_timeout_seconds"
-            << "2" << false;
+            << "10" << false;
+        QTest::newRow("longest time-out")
+            << QByteArray() << minimal + "sign_in_timeout_seconds = 86400\n"
+            << noEnv << "sign_in_timeout_seconds"
+            << "86400" << false;
         QTest::newRow("http to 127.0.0.1")
             << QByteArray() << minimal + "sign_in_host = http://127.0.0.1:8080\n"
             << noEnv << "sign_in_host"
@@ -170,9 +175,35 @@ private slots:
             << QByteArray() << minimal + "sign_in_timeout_seconds = soon\n"
             << noEnv << "sign_in_timeout_seconds"
             << "sign_in_timeout_seconds" << true;
+        // The message names the file the value comes from and the range it must be in.
+        const QString outOfRange =
+            u"user.conf: setting sign_in_timeout_seconds must be a whole number of seconds from "
+            "10 to 86400"_s;
         QTest::newRow("time-out zero") << QByteArray() << minimal + "sign_in_timeout_seconds = 0\n"
-                                       << noEnv << "sign_in_timeout_seconds"
-                                       << "sign_in_timeout_seconds" << true;
+                                       << noEnv << "sign_in_timeout_seconds" << outOfRange << true;
+        QTest::newRow("time-out below the range")
+            << QByteArray() << minimal + "sign_in_timeout_seconds = 9\n"
+            << noEnv << "sign_in_timeout_seconds" << outOfRange << true;
+        QTest::newRow("time-out a second over a day")
+            << QByteArray() << minimal + "sign_in_timeout_seconds = 86401\n"
+            << noEnv << "sign_in_timeout_seconds" << outOfRange << true;
+        // Its milliseconds no longer fit a timer's int.
+        QTest::newRow("time-out past the timer's range")
+            << QByteArray() << minimal + "sign_in_timeout_seconds = 2147484\n"
+            << noEnv << "sign_in_timeout_seconds" << outOfRange << true;
+        QTest::newRow("time-out past int")
+            << QByteArray() << minimal + "sign_in_timeout_seconds = 4294967306\n"
+            << noEnv << "sign_in_timeout_seconds" << outOfRange << true;
+        QTest::newRow("time-out negative")
+            << QByteArray() << minimal + "sign_in_timeout_seconds = -300\n"
+            << noEnv << "sign_in_timeout_seconds" << outOfRange << true;
+        QTest::newRow("time-out with a sign")
+            << QByteArray() << minimal + "sign_in_timeout_seconds = +300\n"
+            << noEnv << "sign_in_timeout_seconds" << outOfRange << true;
+        QTest::newRow("time-out from the system's file")
+            << "sign_in_timeout_seconds = 100000\n"_ba << minimal << noEnv
+            << "sign_in_timeout_seconds"
+            << u"system.conf: setting sign_in_timeout_seconds must be"_s << true;
         QTest::newRow("malformed region") << QByteArray() << minimal + "sts_region = US_East\n"
                                           << noEnv << "sts_region"
                                           << "sts_region" << true;
@@ -209,6 +240,26 @@ private slots:
             QVERIFY2(error.message().contains(expected), qPrintable(error.message()));
             QVERIFY2(!error.message().contains(QString::fromLatin1(secret)),
                      "the message shows the secret");
+        }
+    }
+
+    // A missing file is no settings; one that is there and cannot be read is named.
+    void configFileThatCannotBeRead() {
+        QTemporaryDir dir;
+        const QStringList files = writeConfigFiles(dir, QByteArray(), minimal);
+        QVERIFY(!files.isEmpty());
+        const QString missing = dir.filePath(u"missing.conf"_s);
+        QCOMPARE(loadSettings({missing, files[1]}, {}).signIn.clientSecret,
+                 QString::fromLatin1(secret));
+
+        const QString folder = dir.filePath(u"folder.conf"_s);
+        QVERIFY(QDir().mkdir(folder));
+        try {
+            loadSettings({folder, files[1]}, {});
+            QFAIL("a folder was taken for no settings");
+        } catch (const SettingsError &error) {
+            QVERIFY2(error.message().startsWith(folder + u": cannot be read"_s),
+                     qPrintable(error.message()));
         }
     }
 

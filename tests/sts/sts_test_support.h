@@ -6,9 +6,6 @@
 
 #include <QFuture>
 #include <QString>
-#include <QTemporaryFile>
-#include <cstdio>
-#include <unistd.h>
 
 // What a finished call ended with, as one comparable line.
 inline QString outcomeOf(const QFuture<AssumeRoleWithSamlResponse> &future) {
@@ -26,6 +23,8 @@ inline QString outcomeOf(const QFuture<AssumeRoleWithSamlResponse> &future) {
             .arg(error.type(), error.code(), error.message());
     } catch (const InvalidArgumentError &error) {
         return QStringLiteral("InvalidArgumentError %1: %2").arg(error.name(), error.message());
+    } catch (const UnusableCredentialsError &error) {
+        return QStringLiteral("UnusableCredentialsError: ") + error.message();
     } catch (const RangeError &error) {
         return QStringLiteral("RangeError: ") + error.message();
     } catch (...) {
@@ -33,30 +32,31 @@ inline QString outcomeOf(const QFuture<AssumeRoleWithSamlResponse> &future) {
     }
 }
 
-// Collects what the process writes to its standard output meanwhile.
-class StdoutCapture {
+// Collects the client's diagnostic lines meanwhile, one per line; other messages pass on.
+class DiagnosticCapture {
 public:
-    StdoutCapture() {
-        _file.open();
-        std::fflush(stdout);
-        _saved = ::dup(STDOUT_FILENO);
-        ::dup2(_file.handle(), STDOUT_FILENO);
+    DiagnosticCapture() {
+        _current = this;
+        _previous = qInstallMessageHandler(&DiagnosticCapture::handle);
     }
-    ~StdoutCapture() { finish(); }
+    ~DiagnosticCapture() { finish(); }
     QString finish() {
-        if (_saved >= 0) {
-            std::fflush(stdout);
-            ::dup2(_saved, STDOUT_FILENO);
-            ::close(_saved);
-            _saved = -1;
-            _file.seek(0);
-            _text = QString::fromUtf8(_file.readAll());
+        if (_current == this) {
+            qInstallMessageHandler(_previous);
+            _current = nullptr;
         }
         return _text;
     }
 
 private:
-    QTemporaryFile _file;
-    int _saved = -1;
+    static void handle(QtMsgType type, const QMessageLogContext &context, const QString &message) {
+        if (_current && qstrcmp(context.category, "quillmere.sts") == 0)
+            _current->_text += message + u'\n';
+        else
+            _previous(type, context, message);
+    }
+
+    static inline DiagnosticCapture *_current = nullptr;
+    static inline QtMessageHandler _previous = nullptr;
     QString _text;
 };

@@ -11,6 +11,8 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+using namespace Qt::StringLiterals;
+
 namespace {
 
 const QString roleArn = QStringLiteral("arn:aws:iam::123456789012:role/Dev");
@@ -21,7 +23,7 @@ QByteArray successAnswer(const QByteArray &credentials =
                              "<Credentials><AccessKeyId>ASIATEMP</AccessKeyId>"
                              "<SecretAccessKey>tempSecret</SecretAccessKey>"
                              "<SessionToken>tempToken</SessionToken>"
-                             "<Expiration>2026-12-15T14:02:48.961458Z</Expiration></Credentials>",
+                             "<Expiration>2096-12-15T14:02:48.961458Z</Expiration></Credentials>",
                          const QByteArray &extra = "<PackedPolicySize>6</PackedPolicySize>") {
     return "<AssumeRoleWithSAMLResponse xmlns=\"https://sts.amazonaws.com/doc/2011-06-15/\">"
            "<AssumeRoleWithSAMLResult><Audience>https://signin.aws.amazon.com/saml</Audience>"
@@ -39,7 +41,7 @@ QByteArray errorAnswer(const QByteArray &code, const QByteArray &message = "refu
            "</Message></Error><RequestId>r</RequestId></ErrorResponse>";
 }
 
-const QString credentialsOk = "ASIATEMP 2026-12-15T14:02:48.961Z UTC tempSecret tempToken";
+const QString credentialsOk = "ASIATEMP 2096-12-15T14:02:48.961Z UTC tempSecret tempToken";
 
 } // namespace
 
@@ -182,10 +184,10 @@ private slots:
         QVERIFY(QDir(_home->path()).mkdir(".aws"));
         QFile file(_home->filePath(".aws/credentials"));
         QVERIFY(file.open(QIODevice::WriteOnly));
-        file.write("[default]\n[default]\n"); // a read would print a line
+        file.write("[default]\n[default]\n"); // a read would note a line
         file.close();
 
-        StdoutCapture console;
+        DiagnosticCapture console;
         QNetworkAccessManager network;
         StsClient client(network, "ap-northeast-2", {}, [] { return frozenNow; });
         const auto future = call(client, duration ? std::optional(duration) : std::nullopt, role,
@@ -240,7 +242,7 @@ private slots:
         QFETCH(QByteArray, signedHeaders);
         useEnvironmentKeys(token);
         _server->enqueue(CannedServer::answer(200, successAnswer()));
-        StdoutCapture console;
+        DiagnosticCapture console;
         QNetworkAccessManager network;
         StsClient client(network, "ap-northeast-2", {}, [] { return frozenNow; });
         QCOMPARE(finish(call(client, 3600)), credentialsOk);
@@ -266,7 +268,7 @@ private slots:
         QCOMPARE(authorization, reference.authorization);
     }
 
-    // Without keys the request goes unsigned; the console lines say why a file gave none.
+    // Without keys the request goes unsigned; the diagnostic lines say why a file gave none.
     void sendsUnsignedWithoutKeys_data() {
         QTest::addColumn<QByteArray>("keyId");
         QTest::addColumn<QByteArray>("profile");
@@ -297,7 +299,7 @@ private slots:
             credentials.write(file);
         }
         _server->enqueue(CannedServer::answer(200, successAnswer()));
-        StdoutCapture capture;
+        DiagnosticCapture capture;
         QNetworkAccessManager network;
         StsClient client(network, "ap-northeast-2");
         QCOMPARE(finish(call(client)), credentialsOk);
@@ -333,7 +335,7 @@ private slots:
                    200, "<s:Whatever xmlns:s=\"urn:x\"><AssumeRoleWithSAMLResult><Credentials>"
                         "<AccessKeyId>A<![CDATA[SIA]]>&#84;EMP</AccessKeyId><SecretAccessKey>"
                         "tempSecret</SecretAccessKey><SessionToken>tempToken</SessionToken>"
-                        "<Expiration>2026-12-15T23:02:48.961+09:00</Expiration></Credentials>"
+                        "<Expiration>2096-12-15T23:02:48.961+09:00</Expiration></Credentials>"
                         "</AssumeRoleWithSAMLResult></s:Whatever>")
             << credentialsOk;
         QTest::newRow("result without Credentials")
@@ -343,7 +345,7 @@ private slots:
         QTest::newRow("Credentials lacking SessionToken")
             << CannedServer::answer(200, successAnswer("<Credentials><AccessKeyId>A</AccessKeyId>"
                                                        "<SecretAccessKey>S</SecretAccessKey>"
-                                                       "<Expiration>2026-12-15T14:02:48Z"
+                                                       "<Expiration>2096-12-15T14:02:48Z"
                                                        "</Expiration></Credentials>"))
             << "FormatError";
         QTest::newRow("bad Expiration")
@@ -394,14 +396,81 @@ private slots:
         QCOMPARE(_server->requests().size(), 1); // unsigned: never sent twice
     }
 
+    // Credentials an SDK could not use are a failure of their own, whichever request got them.
+    void refusesUnusableCredentials_data() {
+        QTest::addColumn<QByteArray>("keyId");
+        QTest::addColumn<QByteArray>("secret");
+        QTest::addColumn<QByteArray>("token");
+        QTest::addColumn<QByteArray>("expiration");
+        QTest::addColumn<bool>("usable");
+        // frozenNow is 2024-02-29T23:59:59Z.
+        QTest::newRow("a second left") << "ASIATEMP"_ba
+                                       << "S"_ba
+                                       << "T"_ba
+                                       << "2024-03-01T00:00:00Z"_ba << true;
+        QTest::newRow("expiring now") << "ASIATEMP"_ba
+                                      << "S"_ba
+                                      << "T"_ba
+                                      << "2024-02-29T23:59:59Z"_ba << false;
+        QTest::newRow("expired a second ago") << "ASIATEMP"_ba
+                                              << "S"_ba
+                                              << "T"_ba
+                                              << "2024-02-29T23:59:58.999Z"_ba << false;
+        QTest::newRow("expired, in another zone") << "ASIATEMP"_ba
+                                                  << "S"_ba
+                                                  << "T"_ba
+                                                  << "2024-03-01T08:00:00+09:00"_ba << false;
+        QTest::newRow("empty key id") << ""_ba
+                                      << "S"_ba
+                                      << "T"_ba
+                                      << "2096-12-15T14:02:48Z"_ba << false;
+        QTest::newRow("empty secret") << "ASIATEMP"_ba
+                                      << ""_ba
+                                      << "T"_ba
+                                      << "2096-12-15T14:02:48Z"_ba << false;
+        QTest::newRow("empty session token") << "ASIATEMP"_ba
+                                             << "S"_ba
+                                             << ""_ba
+                                             << "2096-12-15T14:02:48Z"_ba << false;
+        QTest::newRow("blank session token") << "ASIATEMP"_ba
+                                             << "S"_ba
+                                             << " \n "_ba
+                                             << "2096-12-15T14:02:48Z"_ba << false;
+    }
+    void refusesUnusableCredentials() {
+        QFETCH(QByteArray, keyId);
+        QFETCH(QByteArray, secret);
+        QFETCH(QByteArray, token);
+        QFETCH(QByteArray, expiration);
+        QFETCH(bool, usable);
+        // Signed first and refused for the keys: the unsigned retry brings the credentials.
+        useEnvironmentKeys();
+        _server->enqueue(CannedServer::answer(403, errorAnswer("InvalidClientTokenId")));
+        _server->enqueue(
+            CannedServer::answer(200, successAnswer("<Credentials><AccessKeyId>" + keyId +
+                                                    "</AccessKeyId>"
+                                                    "<SecretAccessKey>" +
+                                                    secret + "</SecretAccessKey><SessionToken>" +
+                                                    token + "</SessionToken><Expiration>" +
+                                                    expiration + "</Expiration></Credentials>")));
+        QNetworkAccessManager network;
+        StsClient client(network, "ap-northeast-2", {}, [] { return frozenNow; });
+        const QString outcome = finish(call(client));
+        QCOMPARE(_server->requests().size(), 2);
+        if (usable)
+            QVERIFY2(outcome.startsWith("ASIATEMP "), qPrintable(outcome));
+        else
+            QCOMPARE(outcome, "UnusableCredentialsError: AWS answered with unusable credentials");
+    }
+
     // The expiration's text is kept as STS wrote it: QDateTime holds milliseconds only.
     void keepsTheExpirationAsSent_data() {
         QTest::addColumn<QString>("text");
         QTest::addColumn<QDateTime>("moment");
-        const QDateTime second(QDate(2026, 12, 15), QTime(14, 2, 48), Qt::UTC);
-        QTest::newRow("microseconds") << "2026-12-15T14:02:48.961458Z" << second.addMSecs(961);
-        QTest::newRow("no fraction") << "2026-12-15T14:02:48Z" << second;
-        QTest::newRow("an offset") << "2026-12-15T23:02:48.5+09:00" << second.addMSecs(500);
+        const QDateTime second(QDate(2096, 12, 15), QTime(14, 2, 48), Qt::UTC);
+        QTest::newRow("microseconds") << "2096-12-15T14:02:48.961458Z" << second.addMSecs(961);
+        QTest::newRow("no fraction") << "2096-12-15T14:02:48Z" << second;
+        QTest::newRow("an offset") << "2096-12-15T23:02:48.5+09:00" << second.addMSecs(500);
     }
     void keepsTheExpirationAsSent() {
         QFETCH(QString, text);

@@ -84,3 +84,10 @@ private:
     QString _type;
     QString _code;
 };
+
+// Credentials that cannot be used: a value missing or empty, or an expiration already past.
+class UnusableCredentialsError final : public ErrorKind<UnusableCredentialsError> {
+public:
+    UnusableCredentialsError()
+        : ErrorKind(QStringLiteral("AWS answered with unusable credentials")) {}
+};

@@ -13,14 +13,21 @@ namespace {
 
 using Values = QHash<QString, QString>;
 
+constexpr int shortestSignInSeconds = 10;
+// A day; far below where a timer's milliseconds would overflow.
+constexpr int longestSignInSeconds = 86'400;
+
 const QString accountsSection = QStringLiteral("accounts");
 
 // "key = value" lines; "#" and ";" start comments. Lines under "[accounts]" name accounts;
 // other "[section]" lines are ignored.
-void readConfigFile(const QString &path, Values &values, Values &accountNames) {
+// Only a missing file counts as no settings; one that is there but cannot be read is an error.
+void readConfigFile(const QString &path, Values &values, Values &origins, Values &accountNames) {
     QFile file(path);
-    if (!file.open(QIODevice::ReadOnly | QIODevice::Text))
+    if (!file.exists())
         return;
+    if (!file.open(QIODevice::ReadOnly | QIODevice::Text))
+        throw SettingsError(QStringLiteral("%1: cannot be read: %2").arg(path, file.errorString()));
     QTextStream stream(&file);
     QString line;
     QString section;
@@ -41,6 +48,7 @@ void readConfigFile(const QString &path, Values &values, Values &accountNames) {
         const QString value = trimmed.mid(equals + 1).trimmed();
         if (section != accountsSection) {
             values.insert(key, value);
+            origins.insert(key, path);
             continue;
         }
         static const QRegularExpression accountId(QStringLiteral("^[0-9]{12}$"));
@@ -92,6 +100,18 @@ void requireMatch(const QString &name, const QString &value, const QString &patt
         throw SettingsError(QStringLiteral("setting %1 is malformed").arg(name));
 }
 
+int signInSeconds(const QString &value, const QString &path) {
+    static const QRegularExpression digits(QStringLiteral("^[0-9]{1,9}$"));
+    const int seconds = digits.match(value).hasMatch() ? value.toInt() : 0;
+    if (seconds < shortestSignInSeconds || seconds > longestSignInSeconds)
+        throw SettingsError(QStringLiteral("%1: setting sign_in_timeout_seconds must be a whole "
+                                           "number of seconds from %2 to %3")
+                                .arg(path)
+                                .arg(shortestSignInSeconds)
+                                .arg(longestSignInSeconds));
+    return seconds;
+}
+
 } // namespace
 
 Settings loadSettings(const QStringList &configFilesLowestFirst,
@@ -103,9 +123,10 @@ Settings loadSettings(const QStringList &configFilesLowestFirst,
         {QStringLiteral("portal_host"), QString::fromUtf8(build_settings::portalHost)},
         {QStringLiteral("sts_region"), QString::fromUtf8(build_settings::stsRegion)},
     };
+    Values origins; // the file each value comes from
     Values accountNames;
     for (const QString &path : configFilesLowestFirst)
-        readConfigFile(path, values, accountNames);
+        readConfigFile(path, values, origins, accountNames);
     if (environment.contains(QStringLiteral("QUILLMERE_CLIENT_SECRET")))
         values.insert(QStringLiteral("client_secret"),
                       environment.value(QStringLiteral("QUILLMERE_CLIENT_SECRET")));
@@ -129,12 +150,10 @@ Settings loadSettings(const QStringList &configFilesLowestFirst,
             QStringLiteral("setting callback_scheme differs from the scheme of redirect_uri"));
     signIn.scope = values.value(QStringLiteral("scope"));
     signIn.issuer = values.value(QStringLiteral("issuer"));
-    if (values.contains(QStringLiteral("sign_in_timeout_seconds"))) {
-        bool ok = false;
-        signIn.timeoutSeconds = values.value(QStringLiteral("sign_in_timeout_seconds")).toInt(&ok);
-        if (!ok || signIn.timeoutSeconds <= 0)
-            throw SettingsError(QStringLiteral("setting sign_in_timeout_seconds is malformed"));
-    }
+    if (values.contains(QStringLiteral("sign_in_timeout_seconds")))
+        signIn.timeoutSeconds =
+            signInSeconds(values.value(QStringLiteral("sign_in_timeout_seconds")),
+                          origins.value(QStringLiteral("sign_in_timeout_seconds")));
 
     settings.portalUrl = serverUrl(QStringLiteral("portal_host"), values.value("portal_host"));
     settings.stsRegion = required(values, QStringLiteral("sts_region"));

@@ -82,9 +82,15 @@ Authorization readTokenResponse(const HttpResponse &response, const QDateTime &r
         throw notAToken(response.status);
     const QJsonObject answer = document.object();
     const QJsonValue token = answer.value(QStringLiteral("access_token"));
-    if (token.isString())
+    if (token.isString()) {
+        // Another kind of token would be sent where it means something else, or nothing.
+        if (answer.value(QStringLiteral("token_type"))
+                .toString()
+                .compare(QStringLiteral("Bearer"), Qt::CaseInsensitive) != 0)
+            throw SignInError(QStringLiteral("The sign-in server's answer is not a bearer token"));
         return Authorization(token.toString(),
                              expiryOf(answer.value(QStringLiteral("expires_in")), receivedAt));
+    }
     const std::optional<QString> code =
         quotableServerText(answer.value(QStringLiteral("error")).toString(), secrets);
     if (code)

@@ -10,7 +10,7 @@
 namespace {
 
 std::optional<SigningKeys> keysOfProfile(const QString &path, const QString &profile,
-                                         const ConsoleLine &say) {
+                                         const DiagnosticLine &say) {
     const QString text = readStrictUtf8File(path);
     SharedConfig config;
     try {
@@ -43,7 +43,7 @@ std::optional<SigningKeys> keysOfProfile(const QString &path, const QString &pro
 } // namespace
 
 std::optional<SigningKeys> lookUpSigningKeys(const QProcessEnvironment &environment,
-                                             const ConsoleLine &say) {
+                                             const DiagnosticLine &say) {
     const QString accessKeyId = environment.value(QStringLiteral("AWS_ACCESS_KEY_ID"));
     const QString secret = environment.value(QStringLiteral("AWS_SECRET_ACCESS_KEY"));
     if (!accessKeyId.isEmpty() && !secret.isEmpty())

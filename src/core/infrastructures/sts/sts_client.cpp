@@ -3,6 +3,7 @@
 #include "domains/errors.h"
 #include "infrastructures/completion.h"
 #include "infrastructures/http_exchange.h"
+#include "infrastructures/log_categories.h"
 #include "infrastructures/sts/assume_role_with_saml_request.h"
 #include "infrastructures/sts/signing_key_lookup.h"
 #include "infrastructures/sts/sigv4_signer.h"
@@ -11,7 +12,6 @@
 
 #include <QNetworkAccessManager>
 #include <QPointer>
-#include <QTextStream>
 
 namespace {
 
@@ -25,8 +25,22 @@ bool refusesSignature(const QString &code) {
            code == QLatin1String("IncompleteSignature");
 }
 
-void printLine(const QString &line) {
-    QTextStream(stdout) << line << Qt::endl;
+void logNote(const QString &line) {
+    qCInfo(lcSts).noquote() << line;
+}
+
+// An SDK handed credentials it cannot use would only ask again and again.
+const AssumeRoleWithSamlResponse &checkedUsable(const AssumeRoleWithSamlResponse &response,
+                                                const QDateTime &now) {
+    if (const std::optional<Credentials> &credentials = response.credentials) {
+        for (const QString *value :
+             {&credentials->AccessKeyId, &credentials->SecretAccessKey, &credentials->SessionToken})
+            if (value->trimmed().isEmpty())
+                throw UnusableCredentialsError();
+        if (credentials->Expiration <= now)
+            throw UnusableCredentialsError();
+    }
+    return response;
 }
 
 QByteArray hostHeader(const QUrl &url) {
@@ -77,18 +91,22 @@ PreparedRequests prepare(const StsEndpoint &endpoint, const QByteArray &body,
 }
 
 void send(const std::shared_ptr<PendingCall> &call, QNetworkAccessManager &network,
-          QPointer<QObject> requests, const QNetworkRequest &request, const QByteArray &body,
-          std::optional<QNetworkRequest> unsignedRetry, std::exception_ptr earlierRefusal) {
+          const StsClient::Clock &clock, QPointer<QObject> requests, const QNetworkRequest &request,
+          const QByteArray &body, std::optional<QNetworkRequest> unsignedRetry,
+          std::exception_ptr earlierRefusal) {
     exchange(network, *requests, request, QByteArrayLiteral("POST"), body)
         .then([=, &network](QFuture<HttpResponse> answer) {
             try {
-                call->succeed(readAssumeRoleWithSamlAnswer(answer.result().body));
+                call->succeed(
+                    checkedUsable(readAssumeRoleWithSamlAnswer(answer.result().body), clock()));
             } catch (const StsServiceError &refusal) {
                 if (unsignedRetry && requests && refusesSignature(refusal.code()))
-                    send(call, network, requests, *unsignedRetry, body, std::nullopt,
+                    send(call, network, clock, requests, *unsignedRetry, body, std::nullopt,
                          std::current_exception());
                 else
                     call->fail(std::current_exception());
+            } catch (const UnusableCredentialsError &) {
+                call->fail(std::current_exception());
             } catch (...) {
                 // When the unsigned retry breaks down entirely, the signed refusal says more.
                 call->fail(earlierRefusal ? earlierRefusal : std::current_exception());
@@ -119,12 +137,12 @@ StsClient::AssumeRoleWithSAML(const QString &roleArn, const QString &principalAr
         const QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
         const StsEndpoint endpoint = resolveStsEndpoint(_region, environment);
         const QByteArray body = formBody(arguments);
-        const std::optional<SigningKeys> keys = lookUpSigningKeys(environment, printLine);
+        const std::optional<SigningKeys> keys = lookUpSigningKeys(environment, logNote);
         const auto requests =
             prepare(endpoint, body, keys, _clock(),
                     _caBundle + loadCaBundle(environment.value(QStringLiteral("AWS_CA_BUNDLE"))),
                     _transferTimeoutMs);
-        send(call, _network, _requests.get(), requests.first, body, requests.unsignedRetry,
+        send(call, _network, _clock, _requests.get(), requests.first, body, requests.unsignedRetry,
              nullptr);
     } catch (...) {
         call->fail(std::current_exception());
