@@ -12,7 +12,7 @@
 #include <QQuickWindow>
 
 QuillmereApp::QuillmereApp(std::function<std::unique_ptr<SignIn>()> makeSignIn, Settings settings)
-    : _context{QNetworkAccessManager(),
+    : _context{QNetworkAccessManager(), CredentialsFile(),
                Navigator([this] { return new WelcomePageState(_context); }), std::move(makeSignIn),
                std::move(settings)} {}
 

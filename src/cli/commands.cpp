@@ -5,6 +5,7 @@
 #include "command_sign_in.h"
 #include "credentials_cache.h"
 #include "credentials_output.h"
+#include "domains/failure_text.h"
 #include "exit_status.h"
 #include "infrastructures/credentials_file/credentials_file.h"
 #include "infrastructures/credentials_file/entry_checks.h"
@@ -29,7 +30,7 @@ template <typename T> T fromPortal(QFuture<T> future) {
     try {
         return await(std::move(future));
     } catch (const Error &error) {
-        throw CommandFailure(PortalFailed, QStringLiteral("the portal: %1").arg(error.message()));
+        throw CommandFailure(PortalFailed, failureText(error, FailedAt::Portal));
     }
 }
 
@@ -43,7 +44,7 @@ QList<AwsRole> rolesOf(const OrvoClient &portal, const App &app) {
         for (const Attribute &attribute : fromPortal(portal.listMyAppAttributes(app)))
             roles.append(attribute.listAwsRoles());
     } catch (const RangeError &error) {
-        throw CommandFailure(PortalFailed, QStringLiteral("the portal: %1").arg(error.message()));
+        throw CommandFailure(PortalFailed, failureText(error, FailedAt::Portal));
     }
     return roles;
 }
@@ -61,15 +62,11 @@ Credentials assumeRole(const CommandContext &context, const AwsRole &role,
         credentials = await(sts.AssumeRoleWithSAML(role.roleArn(), role.principalArn(),
                                                    assertion.data(), durationSeconds))
                           .credentials;
-    } catch (const StsServiceError &error) {
-        throw CommandFailure(
-            AwsRefused,
-            QStringLiteral("AWS STS refused: %1: %2").arg(error.code(), error.message()));
     } catch (const Error &error) {
-        throw CommandFailure(AwsRefused, QStringLiteral("AWS STS: %1").arg(error.message()));
+        throw CommandFailure(AwsRefused, failureText(error, FailedAt::Sts));
     }
     if (!credentials)
-        throw CommandFailure(AwsRefused, QStringLiteral("AWS STS answered without credentials"));
+        throw CommandFailure(AwsRefused, noCredentialsText());
     return *credentials;
 }
 
@@ -87,7 +84,9 @@ void writeProfile(const QString &profile, const Credentials &credentials) {
         const ApplyOutcome outcome = await(file.apply(profile, credentials));
         printErr(QStringLiteral("Saved profile [%1] to %2").arg(profile, outcome.path));
     } catch (const Error &error) {
-        throw CommandFailure(FileRefused, QStringLiteral("Not saved: %1").arg(error.message()));
+        throw CommandFailure(
+            FileRefused,
+            QStringLiteral("Not saved: %1").arg(failureText(error, FailedAt::CredentialsFile)));
     }
 }
 

@@ -62,7 +62,7 @@ class CredentialsWindowTest : public QObject {
             std::nullopt);
         _app->context().navigator.reset(state);
         if (!QTest::qWaitFor([this] { return named("accessKeyRow") && !pageMoving(); }, 20'000) ||
-            !QTest::qWaitFor([state] { return state->hasCredentials(); }, 20'000))
+            !QTest::qWaitFor([state] { return state->credentials()->hasCredentials(); }, 20'000))
             qWarning("the screen never showed credentials");
         return state;
     }
@@ -139,7 +139,7 @@ private slots:
             QTest::keyClick(_window, key);
         QTest::keyClick(_window, Qt::Key_Return);
         QTRY_VERIFY_WITH_TIMEOUT(readFile(credentialsPath()).contains("[kbd]"), 20'000);
-        QTRY_VERIFY(state->applyOutcome().startsWith("Saved profile [kbd]"));
+        QTRY_VERIFY(state->file()->applyOutcome().startsWith("Saved profile [kbd]"));
 
         const QString shown = named("fileText")->property("text").toString();
         QVERIFY2(shown.contains("ASIAWINDOWTEST"), qPrintable(shown));

@@ -1,5 +1,6 @@
 #include "infrastructures/oauth/oauth.h"
 
+#include "domains/failure_text.h"
 #include "infrastructures/completion.h"
 #include "infrastructures/form_encoding.h"
 #include "infrastructures/http_exchange.h"
@@ -90,9 +91,7 @@ struct PendingSignIn {
         } catch (const SignInError &error) {
             completion->fail(error);
         } catch (const NetworkError &error) {
-            // Names the host and what went wrong, never the request.
-            completion->fail(
-                SignInError(QStringLiteral("Sign-in failed: %1").arg(error.message())));
+            completion->fail(SignInError(failureText(error, FailedAt::SignIn)));
         }
     }
 };
