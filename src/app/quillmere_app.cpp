@@ -21,8 +21,8 @@ namespace {
 class UnavailableSignIn final : public SignIn {
 public:
     QFuture<Authorization> login() override {
-        return failedFuture<Authorization>(SignInError(
-            QStringLiteral("Sign-in is not set up: check the settings in quillmere.conf")));
+        return failedFuture<Authorization>(SignInError(QCoreApplication::translate(
+            "QuillmereApp", "Sign-in is not set up: check the settings in quillmere.conf")));
     }
 };
 
