@@ -1,5 +1,6 @@
 #pragma once
 
+#include "infrastructures/credentials_file/credentials_file.h"
 #include "infrastructures/sign_in.h"
 #include "navigator.h"
 #include "settings/recent_roles.h"
@@ -15,6 +16,9 @@
 struct AppContext {
     // First, so that it outlives the screens: their requests are its replies.
     QNetworkAccessManager network;
+    // One for the program, so that leaving a screen never waits for its writes; it goes after
+    // the screens, waiting for the writes they started, so that none is cut short at exit.
+    CredentialsFile credentialsFile;
     Navigator navigator;
     std::function<std::unique_ptr<SignIn>()> makeSignIn;
     // Where the portal and STS are; unused while no sign-in can succeed.

@@ -1,9 +1,8 @@
 #pragma once
 
-#include <QString>
-#include <exception>
+#include "domains/failure_text.h"
 
-// One line for the screen saying why an operation failed. Built only from what the error
-// types carry (codes, statuses, hosts, the service's message), never from a request, so it
-// quotes no secret.
-QString failureReason(std::exception_ptr failure);
+// One line for a screen that talks to the portal saying why an operation failed.
+inline QString failureReason(std::exception_ptr failure) {
+    return failureText(std::move(failure), FailedAt::Portal);
+}

@@ -11,7 +11,7 @@
 #include <QQuickWindow>
 
 QuillmereApp::QuillmereApp(std::function<std::unique_ptr<SignIn>()> makeSignIn, Settings settings)
-    : _context{QNetworkAccessManager(),
+    : _context{QNetworkAccessManager(), CredentialsFile(),
                Navigator([this] { return new WelcomePageState(_context); }), std::move(makeSignIn),
                std::move(settings)} {}
 
@@ -20,8 +20,8 @@ namespace {
 class UnavailableSignIn final : public SignIn {
 public:
     QFuture<Authorization> login() override {
-        return failedFuture<Authorization>(SignInError(
-            QStringLiteral("Sign-in is not set up: check the settings in quillmere.conf")));
+        return failedFuture<Authorization>(SignInError(QCoreApplication::translate(
+            "QuillmereApp", "Sign-in is not set up: check the settings in quillmere.conf")));
     }
 };
 

@@ -3,10 +3,11 @@
 #include "await.h"
 #include "cache_key.h"
 #include "command_sign_in.h"
-#include "infrastructures/console_line.h"
 #include "credentials_cache.h"
 #include "credentials_output.h"
+#include "domains/failure_text.h"
 #include "exit_status.h"
+#include "infrastructures/console_line.h"
 #include "infrastructures/credentials_file/credentials_file.h"
 #include "infrastructures/credentials_file/entry_checks.h"
 #include "infrastructures/orvo/orvo_client.h"
@@ -26,8 +27,7 @@ template <typename T> T fromPortal(QFuture<T> future) {
     try {
         return await(std::move(future));
     } catch (const Error &error) {
-        throw CommandFailure(ExitStatus::PortalFailed,
-                             QStringLiteral("the portal: %1").arg(error.message()));
+        throw CommandFailure(ExitStatus::PortalFailed, failureText(error, FailedAt::Portal));
     }
 }
 
@@ -41,8 +41,7 @@ QList<AwsRole> rolesOf(const OrvoClient &portal, const App &app) {
         for (const Attribute &attribute : fromPortal(portal.listMyAppAttributes(app)))
             roles.append(attribute.listAwsRoles());
     } catch (const RangeError &error) {
-        throw CommandFailure(ExitStatus::PortalFailed,
-                             QStringLiteral("the portal: %1").arg(error.message()));
+        throw CommandFailure(ExitStatus::PortalFailed, failureText(error, FailedAt::Portal));
     }
     return roles;
 }
@@ -60,19 +59,11 @@ Credentials assumeRole(const CommandContext &context, const AwsRole &role,
         credentials = await(sts.AssumeRoleWithSAML(role.roleArn(), role.principalArn(),
                                                    assertion.data(), durationSeconds))
                           .credentials;
-    } catch (const UnusableCredentialsError &error) {
-        throw CommandFailure(ExitStatus::AwsRefused, error.message());
-    } catch (const StsServiceError &error) {
-        throw CommandFailure(
-            ExitStatus::AwsRefused,
-            QStringLiteral("AWS STS refused: %1: %2").arg(error.code(), error.message()));
     } catch (const Error &error) {
-        throw CommandFailure(ExitStatus::AwsRefused,
-                             QStringLiteral("AWS STS: %1").arg(error.message()));
+        throw CommandFailure(ExitStatus::AwsRefused, failureText(error, FailedAt::Sts));
     }
     if (!credentials)
-        throw CommandFailure(ExitStatus::AwsRefused,
-                             QStringLiteral("AWS STS answered without credentials"));
+        throw CommandFailure(ExitStatus::AwsRefused, noCredentialsText());
     return *credentials;
 }
 
@@ -90,8 +81,9 @@ void writeProfile(const QString &profile, const Credentials &credentials) {
         const ApplyOutcome outcome = await(file.apply(profile, credentials));
         printLine(QStringLiteral("Saved profile [%1] to %2").arg(profile, outcome.path));
     } catch (const Error &error) {
-        throw CommandFailure(ExitStatus::FileRefused,
-                             QStringLiteral("Not saved: %1").arg(error.message()));
+        throw CommandFailure(
+            ExitStatus::FileRefused,
+            QStringLiteral("Not saved: %1").arg(failureText(error, FailedAt::CredentialsFile)));
     }
 }
 

@@ -332,14 +332,14 @@ private slots:
             << QByteArray() << QStringList() << 4 << "offers no role \"Admin\""_ba;
         QTest::newRow("STS unreachable")
             << noCache << QByteArray() << QStringList{"AWS_ENDPOINT_URL_STS=" + closed} << 5
-            << "AWS STS"_ba;
+            << "The request to AWS STS failed: "_ba;
         QTest::newRow("credentials file refused")
             << noCache + QStringList{"--profile", "work"} << QByteArray()
             << QStringList{"AWS_SHARED_CREDENTIALS_FILE=" + path("aws-config/credentials")} << 6
             << "Not saved"_ba;
         QTest::newRow("portal unreachable")
             << QStringList{"apps"} << "portal_host = " + closed.toUtf8() + "\n"
-            << QStringList() << 7 << "the portal"_ba;
+            << QStringList() << 7 << "The request to the portal failed: "_ba;
         QTest::newRow("time-out out of range")
             << QStringList{"apps"} << "sign_in_timeout_seconds = 2147484\n"_ba << QStringList() << 1
             << "quillmere.conf: setting sign_in_timeout_seconds must be a whole number of "

@@ -187,9 +187,9 @@ private slots:
         QVERIFY(!showSecrets->property("checked").toBool());
         press(Qt::Key_Return);
         QVERIFY(showSecrets->property("checked").toBool());
-        QVERIFY(top()->property("showSecrets").toBool());
+        QVERIFY(top()->property("file").value<QObject *>()->property("showSecrets").toBool());
         press(Qt::Key_Return);
-        QVERIFY(!top()->property("showSecrets").toBool());
+        QVERIFY(!top()->property("file").value<QObject *>()->property("showSecrets").toBool());
     }
 
     // Back to App selection with Escape twice; the role just applied is first among the

@@ -369,7 +369,7 @@ private slots:
         QCOMPARE(credentials->awsRole().principalArn(),
                  QStringLiteral("arn:aws:iam::222222222222:saml-provider/P"));
         QCOMPARE(credentials->durationSeconds(), std::optional<qint64>(7200));
-        QCOMPARE(credentials->profileField(), QStringLiteral("payments"));
+        QCOMPARE(credentials->file()->profileField(), QStringLiteral("payments"));
         QTRY_COMPARE_WITH_TIMEOUT(
             _f->paths().last(), QStringLiteral("/app/v1/my-apps/0oaPayer/saml-assertion"), 20'000);
 

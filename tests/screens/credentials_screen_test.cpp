@@ -175,23 +175,23 @@ class CredentialsScreenTest : public QObject {
             AwsRole(developerRole, portalProvider), 900, std::move(applyToProfile));
         navigator().reset(state);
         settle();
-        if (!QTest::qWaitFor([state] { return !state->isFetching(); }, 30'000))
+        if (!QTest::qWaitFor([state] { return !state->credentials()->isFetching(); }, 30'000))
             qWarning("the credentials never came");
         return state;
     }
 
     // Renews and waits until the renewal has ended.
     void renew(AwsAssumeRolePageState *state) {
-        state->renew();
-        QVERIFY(state->isFetching());
-        QTRY_VERIFY_WITH_TIMEOUT(!state->isFetching(), 30'000);
+        state->credentials()->renew();
+        QVERIFY(state->credentials()->isFetching());
+        QTRY_VERIFY_WITH_TIMEOUT(!state->credentials()->isFetching(), 30'000);
     }
 
     // Applies and waits until the outcome line has been set anew.
     void applyAs(AwsAssumeRolePageState *state, const QString &profile) {
-        QSignalSpy outcome(state, &AwsAssumeRolePageState::applyOutcomeChanged);
-        state->setProfileField(profile);
-        state->apply();
+        QSignalSpy outcome(state->file(), &ProfileWriter::applyOutcomeChanged);
+        state->file()->setProfileField(profile);
+        state->file()->apply();
         QTRY_VERIFY_WITH_TIMEOUT(outcome.size() >= 1, 20'000);
     }
 
@@ -253,23 +253,24 @@ private slots:
         QCOMPARE(portal.requests().size(), 1);
         QCOMPARE(portal.requests().first().url.path(),
                  QStringLiteral("/app/v1/my-apps/0oa1/saml-assertion"));
-        for (const QString &value : {state->accessKeyId(), state->secretAccessKey(),
-                                     state->sessionToken(), state->expiration()})
+        for (const QString &value :
+             {state->credentials()->accessKeyId(), state->credentials()->secretAccessKey(),
+              state->credentials()->sessionToken(), state->credentials()->expiration()})
             QCOMPARE(value, QString());
-        QTRY_COMPARE_WITH_TIMEOUT(state->fileText(), QString::fromUtf8(fileExists ? before : ""),
-                                  20'000);
+        QTRY_COMPARE_WITH_TIMEOUT(state->file()->fileText(),
+                                  QString::fromUtf8(fileExists ? before : ""), 20'000);
 
         QCOMPARE(state->failure(), QStringLiteral("The portal answered with HTTP status 404"));
         QVERIFY(state->canRetry());
         // Copy has nothing to give and leaves the clipboard alone.
-        QVERIFY(!state->hasCredentials());
+        QVERIFY(!state->credentials()->hasCredentials());
         state->copy(AwsAssumeRolePageState::Field::SessionToken);
         QCOMPARE(QGuiApplication::clipboard()->text(), QStringLiteral("left from before"));
 
-        state->setProfileField("dev");
-        state->apply();
+        state->file()->setProfileField("dev");
+        state->file()->apply();
         QTest::qWait(200);
-        QCOMPARE(state->applyOutcome(), QString());
+        QCOMPARE(state->file()->applyOutcome(), QString());
         QCOMPARE(QFile::exists(credentialsPath()), fileExists);
         QCOMPARE(readFile(credentialsPath()), fileExists ? before : QByteArray());
 
@@ -290,7 +291,7 @@ private slots:
         portal.setHolding(true);
         startApp(portal.baseUrl());
         AwsAssumeRolePageState *state = openWithoutAssertion();
-        QTRY_COMPARE_WITH_TIMEOUT(state->fileText(), QString::fromUtf8(before), 20'000);
+        QTRY_COMPARE_WITH_TIMEOUT(state->file()->fileText(), QString::fromUtf8(before), 20'000);
         QTRY_COMPARE_WITH_TIMEOUT(portal.heldCount(), 1, 20'000);
         QVERIFY(state->isLoading());
         portal.releaseHeld();
@@ -303,73 +304,74 @@ private slots:
         AwsAssumeRolePageState *state = openFromRoleList("900");
         QVERIFY(state);
         QCOMPARE(state->durationSeconds(), std::optional<qint64>(900));
-        state->setShowSecrets(true);
+        state->file()->setShowSecrets(true);
         QVERIFY(state->isLoading());
         QSignalSpy loadingChanges(state, &ScreenState::isLoadingChanged);
         bool loadingWhenCredentialsCame = false;
-        connect(state, &AwsAssumeRolePageState::credentialsChanged, this,
+        connect(state->credentials(), &RoleCredentials::credentialsChanged, this,
                 [&] { loadingWhenCredentialsCame = state->isLoading(); });
         QTRY_VERIFY_WITH_TIMEOUT(!state->isLoading(), 30'000);
         QCOMPARE(loadingChanges.size(), 1);
         QVERIFY(loadingWhenCredentialsCame);
 
-        QVERIFY2(state->accessKeyId().startsWith("ASIA"), qPrintable(state->accessKeyId()));
-        QVERIFY(!state->secretAccessKey().isEmpty());
-        QVERIFY(!state->sessionToken().isEmpty());
-        const QString expiration = state->expiration();
+        QVERIFY2(state->credentials()->accessKeyId().startsWith("ASIA"),
+                 qPrintable(state->credentials()->accessKeyId()));
+        QVERIFY(!state->credentials()->secretAccessKey().isEmpty());
+        QVERIFY(!state->credentials()->sessionToken().isEmpty());
+        const QString expiration = state->credentials()->expiration();
         QVERIFY2(expiration.endsWith(u'Z'), qPrintable(expiration));
         const QDateTime expires = QDateTime::fromString(expiration, Qt::ISODateWithMs);
         QVERIFY2(expires.isValid(), qPrintable(expiration));
         const qint64 lifetime = QDateTime::currentDateTimeUtc().secsTo(expires);
         // moto takes the lifetime from the assertion's SessionDuration (3600 for this app).
         QVERIFY2(lifetime > 3500 && lifetime <= 3600, qPrintable(QString::number(lifetime)));
-        QCOMPARE(state->fileText(), QStringLiteral("[other]\naws_access_key_id = KEEP\n"));
+        QCOMPARE(state->file()->fileText(), QStringLiteral("[other]\naws_access_key_id = KEEP\n"));
 
         // Copy puts the whole value on the clipboard.
         using Field = AwsAssumeRolePageState::Field;
         for (const auto &[field, value] :
-             {std::pair{Field::AccessKeyId, state->accessKeyId()},
-              std::pair{Field::SecretAccessKey, state->secretAccessKey()},
-              std::pair{Field::SessionToken, state->sessionToken()}}) {
+             {std::pair{Field::AccessKeyId, state->credentials()->accessKeyId()},
+              std::pair{Field::SecretAccessKey, state->credentials()->secretAccessKey()},
+              std::pair{Field::SessionToken, state->credentials()->sessionToken()}}) {
             state->copy(field);
             QCOMPARE(QGuiApplication::clipboard()->text(), value);
         }
 
         // Apply twice: one [dev] section, the other profile kept, the screen showing the disk.
         const QByteArray section =
-            "[dev]\naws_access_key_id = " + state->accessKeyId().toUtf8() +
-            "\naws_secret_access_key = " + state->secretAccessKey().toUtf8() +
-            "\naws_session_token = " + state->sessionToken().toUtf8();
+            "[dev]\naws_access_key_id = " + state->credentials()->accessKeyId().toUtf8() +
+            "\naws_secret_access_key = " + state->credentials()->secretAccessKey().toUtf8() +
+            "\naws_session_token = " + state->credentials()->sessionToken().toUtf8();
         for (int round = 0; round < 2; ++round) {
             applyAs(state, "dev");
-            QCOMPARE(state->applyOutcome(),
+            QCOMPARE(state->file()->applyOutcome(),
                      QStringLiteral("Saved profile [dev] to %1").arg(credentialsPath()));
             const QByteArray onDisk = readFile(credentialsPath());
             QCOMPARE(onDisk.count("[dev]"), 1);
             QVERIFY2(onDisk.startsWith("[other]\naws_access_key_id = KEEP\n"), onDisk.constData());
             QVERIFY2(onDisk.contains(section), onDisk.constData());
-            QCOMPARE(state->fileText(), QString::fromUtf8(onDisk));
+            QCOMPARE(state->file()->fileText(), QString::fromUtf8(onDisk));
         }
     }
 
     // While another program holds the file's lock, Apply says it waits, then writes.
     void applyWaitsForTheLock() {
         AwsAssumeRolePageState *state = openDeveloper();
-        QVERIFY(state->hasCredentials());
+        QVERIFY(state->credentials()->hasCredentials());
         const int lock = ::open(QFile::encodeName(credentialsPath() + ".lock").constData(),
                                 O_RDONLY | O_CREAT | O_CLOEXEC, 0600);
         QVERIFY(lock >= 0);
         QCOMPARE(::flock(lock, LOCK_EX), 0);
-        state->setProfileField("dev");
-        state->apply();
+        state->file()->setProfileField("dev");
+        state->file()->apply();
         QTRY_COMPARE_WITH_TIMEOUT(
-            state->applyOutcome(),
+            state->file()->applyOutcome(),
             QStringLiteral("Waiting for another program to finish writing the credentials file…"),
             8'000);
         QVERIFY(!QFile::exists(credentialsPath()));
         ::close(lock);
         QTRY_COMPARE_WITH_TIMEOUT(
-            state->applyOutcome(),
+            state->file()->applyOutcome(),
             QStringLiteral("Saved profile [dev] to %1").arg(credentialsPath()), 20'000);
     }
 
@@ -387,13 +389,13 @@ private slots:
         QVERIFY(state);
         QCOMPARE(state->durationSeconds(), std::nullopt);
         QTRY_VERIFY_WITH_TIMEOUT(!state->isLoading(), 30'000);
-        QVERIFY(!state->accessKeyId().isEmpty());
+        QVERIFY(!state->credentials()->accessKeyId().isEmpty());
         applyAs(state, profile);
-        QVERIFY2(state->applyOutcome().startsWith("Not saved: "),
-                 qPrintable(state->applyOutcome()));
-        QVERIFY(!state->applyOutcome().contains(u'\n'));
+        QVERIFY2(state->file()->applyOutcome().startsWith("Not saved: "),
+                 qPrintable(state->file()->applyOutcome()));
+        QVERIFY(!state->file()->applyOutcome().contains(u'\n'));
         QCOMPARE(readFile(credentialsPath()), before);
-        QCOMPARE(state->fileText(), QString::fromUtf8(before));
+        QCOMPARE(state->file()->fileText(), QString::fromUtf8(before));
     }
 
     // A file that cannot be read on opening: the line under the profile row says why.
@@ -411,9 +413,9 @@ private slots:
         AwsAssumeRolePageState *state = openFromRoleList("900");
         QVERIFY(state);
         QTRY_VERIFY_WITH_TIMEOUT(!state->isLoading(), 30'000);
-        QVERIFY2(!state->applyOutcome().isEmpty(), "the failed read went unexplained");
-        QVERIFY(!state->applyOutcome().contains(u'\n'));
-        QCOMPARE(state->fileText(), QString());
+        QVERIFY2(!state->file()->applyOutcome().isEmpty(), "the failed read went unexplained");
+        QVERIFY(!state->file()->applyOutcome().contains(u'\n'));
+        QCOMPARE(state->file()->fileText(), QString());
     }
 
     // The file goes bad after the screen has its credentials: Apply re-reads it, writes
@@ -424,7 +426,7 @@ private slots:
         AwsAssumeRolePageState *state = openFromRoleList("900");
         QVERIFY(state);
         QTRY_VERIFY_WITH_TIMEOUT(!state->isLoading(), 30'000);
-        QVERIFY(!state->accessKeyId().isEmpty());
+        QVERIFY(!state->credentials()->accessKeyId().isEmpty());
 
         const QByteArray before = "[other]\naws_access_key_id = \xff\xfe\n";
         if (directory)
@@ -432,8 +434,8 @@ private slots:
         else
             QVERIFY(writeFile(credentialsPath(), before));
         applyAs(state, "dev");
-        QVERIFY2(state->applyOutcome().startsWith("Not saved: "),
-                 qPrintable(state->applyOutcome()));
+        QVERIFY2(state->file()->applyOutcome().startsWith("Not saved: "),
+                 qPrintable(state->file()->applyOutcome()));
         if (directory)
             QVERIFY(QFileInfo(credentialsPath()).isDir());
         else
@@ -451,12 +453,13 @@ private slots:
         QTest::addColumn<QByteArray>("answer");
         QTest::addColumn<QString>("reason");
         QTest::newRow("portal answers what is not JSON")
-            << "portal" << 200 << QByteArray("<html>") << "The answer could not be read";
+            << "portal" << 200 << QByteArray("<html>")
+            << "The answer from the portal could not be read";
         QTest::newRow("STS refuses")
             << "sts" << 403 << stsError("AccessDenied", "Not authorized to perform sts:Assume")
             << "AccessDenied: Not authorized to perform sts:Assume";
-        QTest::newRow("STS answers no XML")
-            << "sts" << 500 << QByteArray("<html><body>Internal") << "The answer could not be read";
+        QTest::newRow("STS answers no XML") << "sts" << 500 << QByteArray("<html><body>Internal")
+                                            << "The answer from AWS STS could not be read";
     }
     void failureReasons() {
         QFETCH(QString, failing);
@@ -477,7 +480,7 @@ private slots:
         QVERIFY(state->canRetry());
         QVERIFY(!state->failure().contains(u'\n'));
         QVERIFY(!state->failure().contains(_token));
-        QVERIFY(!state->hasCredentials());
+        QVERIFY(!state->credentials()->hasCredentials());
         QCOMPARE(readFile(credentialsPath()), before);
         if (failing == u"sts") {
             // The assertion went to STS and is in no reason.
@@ -492,7 +495,7 @@ private slots:
         _app->context().settings.portalUrl = _devportalUrl;
         state->retry();
         QCOMPARE(state->failure(), QString());
-        QTRY_VERIFY_WITH_TIMEOUT(state->hasCredentials(), 30'000);
+        QTRY_VERIFY_WITH_TIMEOUT(state->credentials()->hasCredentials(), 30'000);
         QCOMPARE(state->failure(), QString());
         QTRY_VERIFY_WITH_TIMEOUT(readFile(credentialsPath()).contains("[dev]"), 20'000);
     }
@@ -521,23 +524,25 @@ private slots:
         startApp(portal.baseUrl());
         for (int opening = 0; opening < 2; ++opening) {
             AwsAssumeRolePageState *state = openWithoutAssertion();
-            QVERIFY(!state->showSecrets());
-            QTRY_COMPARE_WITH_TIMEOUT(state->fileText(), masked, 20'000);
-            QSignalSpy changes(state, &AwsAssumeRolePageState::fileTextChanged);
-            state->setShowSecrets(true);
+            QVERIFY(!state->file()->showSecrets());
+            QTRY_COMPARE_WITH_TIMEOUT(state->file()->fileText(), masked, 20'000);
+            QSignalSpy changes(state->file(), &ProfileWriter::fileTextChanged);
+            state->file()->setShowSecrets(true);
             QCOMPARE(changes.size(), 1);
-            QCOMPARE(state->fileText(), QString::fromUtf8(file));
+            QCOMPARE(state->file()->fileText(), QString::fromUtf8(file));
         }
     }
 
     // The time left at chosen clock times, and the screen's own timer following the clock.
     void countdown() {
         AwsAssumeRolePageState *state = openDeveloper();
-        QVERIFY(state->hasCredentials());
-        const QDateTime expires = QDateTime::fromString(state->expiration(), Qt::ISODateWithMs);
+        QVERIFY(state->credentials()->hasCredentials());
+        const QDateTime expires =
+            QDateTime::fromString(state->credentials()->expiration(), Qt::ISODateWithMs);
         QVERIFY(expires.isValid());
         const QString at = expires.toLocalTime().toString("HH:mm");
-        QCOMPARE(state->localExpiration(), expires.toLocalTime().toString("yyyy-MM-dd HH:mm:ss t"));
+        QCOMPARE(state->credentials()->localExpiration(),
+                 expires.toLocalTime().toString("yyyy-MM-dd HH:mm:ss t"));
         const struct {
             qint64 secondsLeft;
             QString text;
@@ -555,19 +560,20 @@ private slots:
         };
         for (const auto &row : rows) {
             _now = expires.addSecs(-row.secondsLeft);
-            state->refreshCountdown();
-            QCOMPARE(state->countdown(), row.text);
-            QCOMPARE(state->expiryWarning(), row.warning);
+            state->credentials()->refreshCountdown();
+            QCOMPARE(state->credentials()->countdown(), row.text);
+            QCOMPARE(state->credentials()->expiryWarning(), row.warning);
         }
         _now = expires.addSecs(-600);
-        QTRY_COMPARE_WITH_TIMEOUT(state->countdown(), "expires in 10 min, at " + at, 5'000);
+        QTRY_COMPARE_WITH_TIMEOUT(state->credentials()->countdown(), "expires in 10 min, at " + at,
+                                  5'000);
     }
 
     // Apply remembers the role (never a secret); the next screen for it offers the profile.
     void applyRemembersTheRole() {
         AwsAssumeRolePageState *state = openFromRoleList("900");
         QVERIFY(state);
-        QTRY_VERIFY_WITH_TIMEOUT(state->hasCredentials(), 30'000);
+        QTRY_VERIFY_WITH_TIMEOUT(state->credentials()->hasCredentials(), 30'000);
         QCOMPARE(recentRoles().list(), QList<RecentRole>());
         applyAs(state, "dev");
         const QList<RecentRole> recent = recentRoles().list();
@@ -579,7 +585,8 @@ private slots:
         QCOMPARE(recent.first().durationSeconds, std::optional<qint64>(900));
         QCOMPARE(recent.first().profile, QStringLiteral("dev"));
         const QByteArray stored = readFile(recentRolesPath());
-        for (const QString &secret : {state->secretAccessKey(), state->sessionToken(), _token})
+        for (const QString &secret : {state->credentials()->secretAccessKey(),
+                                      state->credentials()->sessionToken(), _token})
             QVERIFY(!stored.contains(secret.toUtf8()));
 
         FakeHttpsServer portal;
@@ -587,7 +594,7 @@ private slots:
         portal.setAnswer(404, "{}");
         _app->context().settings.portalUrl = portal.baseUrl();
         AwsAssumeRolePageState *again = openDeveloper();
-        QCOMPARE(again->profileField(), QStringLiteral("dev"));
+        QCOMPARE(again->file()->profileField(), QStringLiteral("dev"));
     }
 
     // From a recent role: the credentials go to its profile as soon as they come, and the
@@ -605,14 +612,15 @@ private slots:
             AwsRole(recent.roleArn, recent.principalArn), recent.durationSeconds, recent.profile);
         navigator().reset(state);
         settle();
-        QCOMPARE(state->profileField(), QStringLiteral("recent"));
-        QTRY_VERIFY_WITH_TIMEOUT(!state->applyOutcome().isEmpty(), 30'000);
-        QCOMPARE(state->applyOutcome(),
+        QCOMPARE(state->file()->profileField(), QStringLiteral("recent"));
+        QTRY_VERIFY_WITH_TIMEOUT(!state->file()->applyOutcome().isEmpty(), 30'000);
+        QCOMPARE(state->file()->applyOutcome(),
                  QStringLiteral("Saved profile [recent] to %1, as remembered for this role")
                      .arg(credentialsPath()));
         const QByteArray onDisk = readFile(credentialsPath());
         QVERIFY(onDisk.startsWith(other));
-        QVERIFY(onDisk.contains("[recent]\naws_access_key_id = " + state->accessKeyId().toUtf8()));
+        QVERIFY(onDisk.contains("[recent]\naws_access_key_id = " +
+                                state->credentials()->accessKeyId().toUtf8()));
     }
 
     // Renew: new keys in the same profile, every other profile as it was; a failed renewal
@@ -622,8 +630,8 @@ private slots:
         QVERIFY(writeFile(credentialsPath(), other));
         AwsAssumeRolePageState *state = openDeveloper();
         applyAs(state, "dev");
-        state->setProfileField("typed but not applied");
-        const QString oldKey = state->accessKeyId();
+        state->file()->setProfileField("typed but not applied");
+        const QString oldKey = state->credentials()->accessKeyId();
         const QByteArray applied = readFile(credentialsPath());
 
         FakeHttpsServer sts;
@@ -632,20 +640,21 @@ private slots:
         qputenv("AWS_ENDPOINT_URL_STS", sts.baseUrl().toString().toUtf8());
         renew(state);
         QCOMPARE(state->failure(),
-                 QStringLiteral("AWS refused: ExpiredTokenException: Token expired"));
-        QCOMPARE(state->accessKeyId(), oldKey);
+                 QStringLiteral("AWS STS refused: ExpiredTokenException: Token expired"));
+        QCOMPARE(state->credentials()->accessKeyId(), oldKey);
         QCOMPARE(readFile(credentialsPath()), applied);
 
         qputenv("AWS_ENDPOINT_URL_STS", _motoUrl);
         state->retry();
-        QTRY_VERIFY_WITH_TIMEOUT(state->accessKeyId() != oldKey, 30'000);
-        QTRY_VERIFY_WITH_TIMEOUT(state->applyOutcome().contains("renewed at"), 20'000);
+        QTRY_VERIFY_WITH_TIMEOUT(state->credentials()->accessKeyId() != oldKey, 30'000);
+        QTRY_VERIFY_WITH_TIMEOUT(state->file()->applyOutcome().contains("renewed at"), 20'000);
         QCOMPARE(state->failure(), QString());
         const QByteArray onDisk = readFile(credentialsPath());
         QVERIFY2(onDisk.startsWith(other), onDisk.constData());
         QCOMPARE(onDisk.count("[dev]"), 1);
-        QVERIFY(onDisk.contains("[dev]\naws_access_key_id = " + state->accessKeyId().toUtf8() +
-                                "\naws_secret_access_key = " + state->secretAccessKey().toUtf8()));
+        QVERIFY(onDisk.contains(
+            "[dev]\naws_access_key_id = " + state->credentials()->accessKeyId().toUtf8() +
+            "\naws_secret_access_key = " + state->credentials()->secretAccessKey().toUtf8()));
         QVERIFY(!onDisk.contains(oldKey.toUtf8()));
         QVERIFY(!onDisk.contains("typed but not applied"));
     }
@@ -654,40 +663,43 @@ private slots:
     // remembered for the role.
     void keepFresh() {
         AwsAssumeRolePageState *state = openDeveloper();
-        QVERIFY(!state->keepFresh());
+        QVERIFY(!state->credentials()->keepFresh());
         applyAs(state, "dev");
-        state->setKeepFresh(true);
+        state->credentials()->setKeepFresh(true);
         QCOMPARE(recentRoles().find(devApp, developerRole)->keepFresh, true);
-        const QString firstKey = state->accessKeyId();
-        const QDateTime expires = QDateTime::fromString(state->expiration(), Qt::ISODateWithMs);
+        const QString firstKey = state->credentials()->accessKeyId();
+        const QDateTime expires =
+            QDateTime::fromString(state->credentials()->expiration(), Qt::ISODateWithMs);
 
         _now = expires.addSecs(-expiryWarningSeconds - 2);
         QTest::qWait(1'500);
-        QVERIFY(!state->isFetching());
-        QCOMPARE(state->accessKeyId(), firstKey);
+        QVERIFY(!state->credentials()->isFetching());
+        QCOMPARE(state->credentials()->accessKeyId(), firstKey);
 
         // New credentials last long past that moment: the clock goes back to the real one as
         // they arrive, before the next tick could look at it.
-        QSignalSpy renewals(state, &AwsAssumeRolePageState::credentialsChanged);
-        connect(state, &AwsAssumeRolePageState::credentialsChanged, this,
+        QSignalSpy renewals(state->credentials(), &RoleCredentials::credentialsChanged);
+        connect(state->credentials(), &RoleCredentials::credentialsChanged, this,
                 [this] { _now = QDateTime(); });
         _now = expires.addSecs(-expiryWarningSeconds + 1);
-        QTRY_VERIFY_WITH_TIMEOUT(state->accessKeyId() != firstKey, 30'000);
+        QTRY_VERIFY_WITH_TIMEOUT(state->credentials()->accessKeyId() != firstKey, 30'000);
         QTRY_VERIFY_WITH_TIMEOUT(
-            readFile(credentialsPath()).contains(state->accessKeyId().toUtf8()), 20'000);
+            readFile(credentialsPath()).contains(state->credentials()->accessKeyId().toUtf8()),
+            20'000);
         QCOMPARE(state->failure(), QString());
         QTest::qWait(1'500);
         QCOMPARE(renewals.size(), 1);
 
         AwsAssumeRolePageState *again = openDeveloper();
-        QVERIFY(again->keepFresh());
+        QVERIFY(again->credentials()->keepFresh());
     }
 
     // A renewal Keep fresh started that fails is said once and not tried again every second.
     void keepFreshFailureIsNotRepeated() {
         AwsAssumeRolePageState *state = openDeveloper();
-        state->setKeepFresh(true);
-        const QDateTime expires = QDateTime::fromString(state->expiration(), Qt::ISODateWithMs);
+        state->credentials()->setKeepFresh(true);
+        const QDateTime expires =
+            QDateTime::fromString(state->credentials()->expiration(), Qt::ISODateWithMs);
         FakeHttpsServer sts;
         QVERIFY(sts.start(_ca));
         sts.setAnswer(400, stsError("InvalidIdentityToken", "Assertion expired"), "text/xml");
@@ -695,7 +707,7 @@ private slots:
         _now = expires.addSecs(-60);
         QTRY_VERIFY_WITH_TIMEOUT(!state->failure().isEmpty(), 30'000);
         QCOMPARE(state->failure(),
-                 QStringLiteral("AWS refused: InvalidIdentityToken: Assertion expired"));
+                 QStringLiteral("AWS STS refused: InvalidIdentityToken: Assertion expired"));
         QTest::qWait(2'500);
         QCOMPARE(sts.requests().size(), 1);
     }
@@ -711,30 +723,31 @@ private slots:
             AwsRole(developerRole, portalProvider), 900);
         navigator().reset(state);
         settle();
-        QTRY_VERIFY_WITH_TIMEOUT(state->hasCredentials(), 30'000);
+        QTRY_VERIFY_WITH_TIMEOUT(state->credentials()->hasCredentials(), 30'000);
         QCOMPARE(_signIns.calls.size(), 0);
         applyAs(state, "dev");
         const QByteArray applied = readFile(credentialsPath());
-        const QString firstKey = state->accessKeyId();
+        const QString firstKey = state->credentials()->accessKeyId();
 
         _now = _now.addSecs(3600);
-        state->renew();
+        state->credentials()->renew();
         QCOMPARE(_signIns.calls.size(), 1);
-        QVERIFY(state->isFetching());
-        QVERIFY(!state->waitingFor().isEmpty());
+        QVERIFY(state->credentials()->isFetching());
+        QVERIFY(!state->credentials()->waitingFor().isEmpty());
         _signIns.fail(0, "The sign-in was cancelled in the browser");
-        QTRY_VERIFY(!state->isFetching());
+        QTRY_VERIFY(!state->credentials()->isFetching());
         QCOMPARE(state->failure(), QStringLiteral("The sign-in was cancelled in the browser"));
         QVERIFY(state->canRetry());
-        QCOMPARE(state->waitingFor(), QString());
+        QCOMPARE(state->credentials()->waitingFor(), QString());
         QCOMPARE(readFile(credentialsPath()), applied);
 
         state->retry();
         QCOMPARE(_signIns.calls.size(), 2);
         _signIns.complete(1, Authorization(_token, _now.addSecs(3600)));
-        QTRY_VERIFY_WITH_TIMEOUT(state->accessKeyId() != firstKey, 30'000);
+        QTRY_VERIFY_WITH_TIMEOUT(state->credentials()->accessKeyId() != firstKey, 30'000);
         QTRY_VERIFY_WITH_TIMEOUT(
-            readFile(credentialsPath()).contains(state->accessKeyId().toUtf8()), 20'000);
+            readFile(credentialsPath()).contains(state->credentials()->accessKeyId().toUtf8()),
+            20'000);
         QCOMPARE(state->failure(), QString());
         // The new token serves the next renewal without a browser.
         renew(state);
@@ -747,7 +760,7 @@ private slots:
         qputenv("SHELL", "/usr/local/bin/fish");
         AwsAssumeRolePageState *state = openDeveloper();
         qputenv("SHELL", shell);
-        QVERIFY(state->hasCredentials());
+        QVERIFY(state->credentials()->hasCredentials());
         QCOMPARE(state->shellNames().at(state->shellIndex()), QStringLiteral("fish"));
         state->setShellIndex(0);
 
@@ -759,18 +772,20 @@ private slots:
                                       "\"$AWS_REGION\""});
         QVERIFY(bash.waitForFinished(20'000));
         QCOMPARE(QString::fromUtf8(bash.readAllStandardOutput()).split(u'\n'),
-                 (QStringList{state->accessKeyId(), state->secretAccessKey(), state->sessionToken(),
-                              "us-east-1", ""}));
+                 (QStringList{state->credentials()->accessKeyId(),
+                              state->credentials()->secretAccessKey(),
+                              state->credentials()->sessionToken(), "us-east-1", ""}));
 
         state->copyAsJson();
         const QJsonObject json =
             QJsonDocument::fromJson(QGuiApplication::clipboard()->text().toUtf8()).object();
         QCOMPARE(json.value("Version").toInt(), 1);
-        QCOMPARE(json.value("AccessKeyId").toString(), state->accessKeyId());
-        QCOMPARE(json.value("SecretAccessKey").toString(), state->secretAccessKey());
-        QCOMPARE(json.value("SessionToken").toString(), state->sessionToken());
+        QCOMPARE(json.value("AccessKeyId").toString(), state->credentials()->accessKeyId());
+        QCOMPARE(json.value("SecretAccessKey").toString(), state->credentials()->secretAccessKey());
+        QCOMPARE(json.value("SessionToken").toString(), state->credentials()->sessionToken());
         QCOMPARE(QDateTime::fromString(json.value("Expiration").toString(), Qt::ISODate)
-                     .secsTo(QDateTime::fromString(state->expiration(), Qt::ISODateWithMs)),
+                     .secsTo(QDateTime::fromString(state->credentials()->expiration(),
+                                                   Qt::ISODateWithMs)),
                  0);
     }
 

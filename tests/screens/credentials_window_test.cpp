@@ -8,11 +8,16 @@
 #include <QClipboard>
 #include <QFile>
 #include <QGuiApplication>
+#include <QPointer>
+#include <QProcess>
 #include <QQmlApplicationEngine>
 #include <QQuickItem>
 #include <QQuickWindow>
+#include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
+#include <chrono>
+#include <thread>
 
 namespace {
 
@@ -33,6 +38,39 @@ QByteArray readFile(const QString &path) {
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
 
+const QString lockWaitText =
+    QStringLiteral("Waiting for another program to finish writing the credentials file\u2026");
+
+// Another process holding the lock beside the credentials file, as the AWS tools' writers
+// share it, until release().
+class LockHolder {
+public:
+    explicit LockHolder(const QString &credentialsPath)
+        : _release(_folder.filePath(QStringLiteral("release"))) {
+        _process.start(QStringLiteral("flock"),
+                       {QStringLiteral("--exclusive"), credentialsPath + QStringLiteral(".lock"),
+                        QStringLiteral("sh"), QStringLiteral("-c"),
+                        QStringLiteral("echo held; while [ ! -e \"$0\" ]; do sleep 0.02; done"),
+                        _release});
+    }
+    ~LockHolder() {
+        release();
+        _process.waitForFinished();
+    }
+
+    bool waitUntilHeld() {
+        return _process.waitForReadyRead(10'000) && _process.readAllStandardOutput() == "held\n";
+    }
+    bool isHolding() const { return _process.state() == QProcess::Running; }
+    // Touches only the file system, so any thread may call it.
+    void release() const { QFile(_release).open(QIODevice::WriteOnly); }
+
+private:
+    QTemporaryDir _folder;
+    QString _release;
+    QProcess _process;
+};
+
 } // namespace
 
 // The Credentials screen in a window, against stand-ins for the portal and STS: what the
@@ -49,20 +87,21 @@ class CredentialsWindowTest : public QObject {
     std::unique_ptr<QQmlApplicationEngine> _engine;
     QQuickWindow *_window = nullptr;
     QStringList _qmlWarnings;
+    Settings _settings;
 
     QString credentialsPath() const { return _files.filePath(QStringLiteral("credentials")); }
 
     // Opens the screen and waits for its credentials to be drawn.
-    AwsAssumeRolePageState *open() {
+    AwsAssumeRolePageState *open(void (Navigator::*place)(ScreenState *) = &Navigator::reset) {
         auto *state = new AwsAssumeRolePageState(
             _app->context(), Authorization("token"),
             App("0oa1", "Console", std::nullopt, QStringLiteral("aws-console")),
             AwsRole("arn:aws:iam::123456789012:role/Dev",
                     "arn:aws:iam::123456789012:saml-provider/P"),
             std::nullopt);
-        _app->context().navigator.reset(state);
+        (_app->context().navigator.*place)(state);
         if (!QTest::qWaitFor([this] { return named("accessKeyRow") && !pageMoving(); }, 20'000) ||
-            !QTest::qWaitFor([state] { return state->hasCredentials(); }, 20'000))
+            !QTest::qWaitFor([state] { return state->credentials()->hasCredentials(); }, 20'000))
             qWarning("the screen never showed credentials");
         return state;
     }
@@ -107,11 +146,10 @@ private slots:
         for (const char *name : {"AWS_ACCESS_KEY_ID", "AWS_SECRET_ACCESS_KEY", "AWS_PROFILE"})
             qunsetenv(name);
 
-        Settings settings;
-        settings.portalUrl = _portal.baseUrl();
-        settings.caCertificates = _ca.caCertificates();
-        settings.stsRegion = QStringLiteral("us-east-1");
-        _app = std::make_unique<QuillmereApp>(_signIns.factory(), settings);
+        _settings.portalUrl = _portal.baseUrl();
+        _settings.caCertificates = _ca.caCertificates();
+        _settings.stsRegion = QStringLiteral("us-east-1");
+        _app = std::make_unique<QuillmereApp>(_signIns.factory(), _settings);
         _app->context().recentRoles = RecentRoles(_files.filePath(QStringLiteral("recent.json")));
         _engine = std::make_unique<QQmlApplicationEngine>();
         connect(_engine.get(), &QQmlEngine::warnings, this, [this](const QList<QQmlError> &list) {
@@ -139,7 +177,7 @@ private slots:
             QTest::keyClick(_window, key);
         QTest::keyClick(_window, Qt::Key_Return);
         QTRY_VERIFY_WITH_TIMEOUT(readFile(credentialsPath()).contains("[kbd]"), 20'000);
-        QTRY_VERIFY(state->applyOutcome().startsWith("Saved profile [kbd]"));
+        QTRY_VERIFY(state->file()->applyOutcome().startsWith("Saved profile [kbd]"));
 
         const QString shown = named("fileText")->property("text").toString();
         QVERIFY2(shown.contains("ASIAWINDOWTEST"), qPrintable(shown));
@@ -170,6 +208,60 @@ private slots:
         QTest::mouseMove(_window, over + QPoint(4, 1));
         QTest::mouseMove(_window, over + QPoint(8, 2));
         QTRY_VERIFY_WITH_TIMEOUT(tooltipShown(), 5'000);
+    }
+
+    // Leaving the screen while another program holds the file's lock and an apply waits for it:
+    // the window keeps drawing and the screen goes at once, before the lock is let go; the apply
+    // then lands in the file all the same.
+    void leavingWhileTheFileIsLocked() {
+        open();
+        QPointer<AwsAssumeRolePageState> state = open(&Navigator::push);
+        QVERIFY(state->hasScreenBelow());
+        LockHolder holder(credentialsPath());
+        QVERIFY(holder.waitUntilHeld());
+        state->file()->setProfileField(QStringLiteral("locked"));
+        state->file()->apply();
+        QTRY_COMPARE(state->file()->applyOutcome(), lockWaitText);
+
+        const int depth = _app->context().navigator.depth();
+        QSignalSpy frames(_window, &QQuickWindow::frameSwapped);
+        QTest::keyClick(_window, Qt::Key_Escape);
+        QTRY_VERIFY(state.isNull());
+        QCOMPARE(_app->context().navigator.depth(), depth - 1);
+        QTRY_VERIFY(frames.size() > 2 && !pageMoving());
+        QVERIFY(holder.isHolding());
+        QVERIFY(!readFile(credentialsPath()).contains("[locked]"));
+
+        // Had leaving waited for the apply, the screen could only have gone once the apply gave
+        // up on the lock, and nothing would be written now.
+        holder.release();
+        QTRY_VERIFY_WITH_TIMEOUT(readFile(credentialsPath()).contains("[locked]"), 10'000);
+    }
+
+    // Leaving the program while an apply waits for the lock: the root goes only once the
+    // file is written whole.
+    void exitWaitsForTheWrite() {
+        LockHolder holder(credentialsPath());
+        QVERIFY(holder.waitUntilHeld());
+        auto app = std::make_unique<QuillmereApp>(_signIns.factory(), _settings);
+        app->context().recentRoles = RecentRoles(_files.filePath(QStringLiteral("exit.json")));
+        auto *state = new AwsAssumeRolePageState(
+            app->context(), Authorization("token"),
+            App("0oa1", "Console", std::nullopt, QStringLiteral("aws-console")),
+            AwsRole("arn:aws:iam::123456789012:role/Dev",
+                    "arn:aws:iam::123456789012:saml-provider/P"),
+            std::nullopt, QStringLiteral("atexit"));
+        app->context().navigator.reset(state);
+        QTRY_COMPARE_WITH_TIMEOUT(state->file()->applyOutcome(), lockWaitText, 20'000);
+
+        std::thread releaser([&holder] {
+            std::this_thread::sleep_for(std::chrono::milliseconds(300));
+            holder.release();
+        });
+        app.reset();
+        const QByteArray afterExit = readFile(credentialsPath());
+        releaser.join();
+        QVERIFY2(afterExit.contains("[atexit]"), afterExit.constData());
     }
 
     // Minimised, the window's title tells the time left.

@@ -235,7 +235,7 @@ private slots:
         QTRY_COMPARE(focused(), QStringLiteral("recentRole"));
         key(Qt::Key_Return);
         QCOMPARE(_f->pages(), (QStringList{"AppListPage", "AwsAssumeRolePage"}));
-        QCOMPARE(qobject_cast<AwsAssumeRolePageState *>(_f->top())->profileField(),
+        QCOMPARE(qobject_cast<AwsAssumeRolePageState *>(_f->top())->file()->profileField(),
                  QStringLiteral("dev"));
     }
 

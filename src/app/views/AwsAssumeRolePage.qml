@@ -7,8 +7,10 @@ ScreenFrame {
     id: page
 
     readonly property AwsAssumeRolePageState state_: screen as AwsAssumeRolePageState
+    readonly property RoleCredentials credentials_: state_?.credentials ?? null
+    readonly property ProfileWriter file_: state_?.file ?? null
     // What the window's title says while it is minimised.
-    readonly property string minimisedTitle: state_?.countdown ?? ""
+    readonly property string minimisedTitle: credentials_?.countdown ?? ""
     // A pointer resting where the previous screen was clicked opens no tooltip: only one that
     // has moved since this screen appeared.
     property point firstPointer: Qt.point(-1, -1)
@@ -83,7 +85,7 @@ ScreenFrame {
             }
             Button {
                 visible: row.field >= 0
-                enabled: page.state_?.hasCredentials ?? false
+                enabled: page.credentials_?.hasCredentials ?? false
                 focusPolicy: Qt.NoFocus
                 flat: true
                 text: "Copy"
@@ -109,21 +111,21 @@ ScreenFrame {
                 Layout.fillWidth: true
                 Layout.fillHeight: true
                 label: "Access Key ID"
-                value: page.state_?.accessKeyId ?? ""
+                value: page.credentials_?.accessKeyId ?? ""
                 field: AwsAssumeRolePageState.AccessKeyId
             }
             CredentialRow {
                 Layout.fillWidth: true
                 Layout.fillHeight: true
                 label: "Secret Access Key"
-                value: page.state_?.secretAccessKey ?? ""
+                value: page.credentials_?.secretAccessKey ?? ""
                 field: AwsAssumeRolePageState.SecretAccessKey
             }
             CredentialRow {
                 Layout.fillWidth: true
                 Layout.fillHeight: true
                 label: "Session Token"
-                value: page.state_?.sessionToken ?? ""
+                value: page.credentials_?.sessionToken ?? ""
                 field: AwsAssumeRolePageState.SessionToken
             }
             RowLayout {
@@ -134,14 +136,15 @@ ScreenFrame {
                 CredentialRow {
                     Layout.fillWidth: true
                     label: "Expiration"
-                    value: page.state_?.hasCredentials
-                           ? page.state_.localExpiration + "   " + page.state_.expiration : ""
+                    value: page.credentials_?.hasCredentials
+                           ? page.credentials_.localExpiration + "   " + page.credentials_.expiration
+                           : ""
                 }
                 Label {
                     objectName: "countdown"
-                    text: page.state_?.countdown ?? ""
-                    color: page.state_?.expiryWarning ? Theme.error : Theme.onSurface
-                    font.bold: page.state_?.expiryWarning ?? false
+                    text: page.credentials_?.countdown ?? ""
+                    color: page.credentials_?.expiryWarning ? Theme.error : Theme.onSurface
+                    font.bold: page.credentials_?.expiryWarning ?? false
                 }
             }
         }
@@ -160,15 +163,15 @@ ScreenFrame {
                 Layout.preferredWidth: 200
                 label: "Profile"
                 hint: "Input profile name"
-                text: page.state_?.profileField ?? ""
-                onTextEdited: if (page.state_) page.state_.profileField = text
-                onAccepted: page.state_?.apply()
+                text: page.file_?.profileField ?? ""
+                onTextEdited: if (page.file_) page.file_.profileField = text
+                onAccepted: page.file_?.apply()
             }
             Button {
                 id: applyButton
 
                 text: "Apply"
-                onClicked: page.state_?.apply()
+                onClicked: page.file_?.apply()
                 FocusFrame { target: applyButton }
             }
             Button {
@@ -176,8 +179,8 @@ ScreenFrame {
 
                 objectName: "renewButton"
                 text: "Renew"
-                enabled: (page.state_?.hasCredentials ?? false) && !page.state_.isFetching
-                onClicked: page.state_?.renew()
+                enabled: (page.credentials_?.hasCredentials ?? false) && !page.credentials_.isFetching
+                onClicked: page.credentials_?.renew()
                 FocusFrame { target: renewButton }
             }
             Switch {
@@ -185,13 +188,13 @@ ScreenFrame {
 
                 objectName: "keepFreshSwitch"
                 text: "Keep fresh"
-                checked: page.state_?.keepFresh ?? false
-                onToggled: if (page.state_) page.state_.keepFresh = checked
+                checked: page.credentials_?.keepFresh ?? false
+                onToggled: if (page.credentials_) page.credentials_.keepFresh = checked
                 FocusFrame { target: keepFreshSwitch }
             }
             Label {
                 objectName: "applyOutcome"
-                text: page.state_?.waitingFor || page.state_?.applyOutcome || ""
+                text: page.credentials_?.waitingFor || page.file_?.applyOutcome || ""
                 elide: Text.ElideRight
                 Layout.maximumWidth: 600
             }
@@ -208,8 +211,8 @@ ScreenFrame {
 
                 objectName: "showSecretsSwitch"
                 text: "Show secrets"
-                checked: page.state_?.showSecrets ?? false
-                onToggled: if (page.state_) page.state_.showSecrets = checked
+                checked: page.file_?.showSecrets ?? false
+                onToggled: if (page.file_) page.file_.showSecrets = checked
                 FocusFrame { target: showSecretsSwitch }
             }
             Item { Layout.fillWidth: true }
@@ -227,7 +230,7 @@ ScreenFrame {
                 id: copyEnvironmentButton
 
                 text: "Copy as environment"
-                enabled: page.state_?.hasCredentials ?? false
+                enabled: page.credentials_?.hasCredentials ?? false
                 onClicked: page.state_?.copyAsEnvironment()
                 FocusFrame { target: copyEnvironmentButton }
             }
@@ -235,7 +238,7 @@ ScreenFrame {
                 id: copyJsonButton
 
                 text: "Copy as JSON"
-                enabled: page.state_?.hasCredentials ?? false
+                enabled: page.credentials_?.hasCredentials ?? false
                 onClicked: page.state_?.copyAsJson()
                 FocusFrame { target: copyJsonButton }
             }
@@ -248,7 +251,7 @@ ScreenFrame {
 
             Label {
                 objectName: "fileText"
-                text: page.state_?.fileText ?? ""
+                text: page.file_?.fileText ?? ""
                 font: Qt.application.font
                 textFormat: Text.PlainText
             }

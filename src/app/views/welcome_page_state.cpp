@@ -1,7 +1,7 @@
 #include "views/welcome_page_state.h"
 
 #include "app_context.h"
-#include "failure_reason.h"
+#include "domains/failure_text.h"
 #include "views/app_list_page_state.h"
 #include "when_finished.h"
 
@@ -23,7 +23,7 @@ void WelcomePageState::login() {
             if (context().navigator.contains(this))
                 context().navigator.replaceTop(new AppListPageState(context(), authorization));
         } catch (...) {
-            setFailure(failureReason(std::current_exception()));
+            setFailure(failureText(std::current_exception(), FailedAt::SignIn));
         }
     });
 }

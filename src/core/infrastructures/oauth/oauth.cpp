@@ -1,5 +1,6 @@
 #include "infrastructures/oauth/oauth.h"
 
+#include "domains/failure_text.h"
 #include "infrastructures/completion.h"
 #include "infrastructures/form_encoding.h"
 #include "infrastructures/http_exchange.h"
@@ -20,18 +21,18 @@ SignInError browserFailure(QFuture<QUrl> session, int timeoutSeconds) {
     } catch (const WebAuthError &error) {
         switch (error.cause()) {
         case WebAuthError::Cause::Cancelled:
-            return SignInError(QStringLiteral("The sign-in was cancelled before it finished"));
+            return SignInError(OAuth::tr("The sign-in was cancelled before it finished"));
         case WebAuthError::Cause::TimedOut:
             return SignInError(
-                QStringLiteral("The sign-in timed out: no answer came from the browser within "
-                               "%1 seconds")
+                OAuth::tr("The sign-in timed out: no answer came from the browser within "
+                          "%1 seconds")
                     .arg(timeoutSeconds));
         case WebAuthError::Cause::BrowserNotStarted:
-            return SignInError(QStringLiteral("No browser could be opened for the sign-in"));
+            return SignInError(OAuth::tr("No browser could be opened for the sign-in"));
         }
     } catch (...) {
     }
-    return SignInError(QStringLiteral("The sign-in ended without an answer from the browser"));
+    return SignInError(OAuth::tr("The sign-in ended without an answer from the browser"));
 }
 
 // One sign-in from the browser's redirect to the token: everything it needs travels with it,
@@ -64,7 +65,7 @@ struct PendingSignIn {
 
     void exchangeCode(const QString &code) {
         if (!network)
-            return completion->fail(SignInError(QStringLiteral("The sign-in was abandoned")));
+            return completion->fail(SignInError(OAuth::tr("The sign-in was abandoned")));
         const FormPairs form{{QStringLiteral("client_id"), settings.clientId},
                              {QStringLiteral("client_secret"), settings.clientSecret},
                              {QStringLiteral("redirect_uri"), settings.redirectUri},
@@ -90,9 +91,7 @@ struct PendingSignIn {
         } catch (const SignInError &error) {
             completion->fail(error);
         } catch (const NetworkError &error) {
-            // Names the host and what went wrong, never the request.
-            completion->fail(
-                SignInError(QStringLiteral("Sign-in failed: %1").arg(error.message())));
+            completion->fail(SignInError(failureText(error, FailedAt::SignIn)));
         }
     }
 };
@@ -123,12 +122,11 @@ QFuture<Authorization> OAuth::login() {
         QRegularExpression::anchoredPattern(QStringLiteral("[a-z][a-z\\d+.-]*")));
     if (!schemeRule.match(_settings.callbackScheme).hasMatch())
         return failedFuture<Authorization>(SignInError(
-            QStringLiteral("Sign-in cannot start: the callback scheme in the settings is not "
-                           "valid")));
+            tr("Sign-in cannot start: the callback scheme in the settings is not valid")));
     _resumeWatcher.arm();
 
     PendingSignIn pending{
-        Completion<Authorization>::make(SignInError(QStringLiteral("The sign-in was abandoned"))),
+        Completion<Authorization>::make(SignInError(OAuth::tr("The sign-in was abandoned"))),
         _settings,
         _caCertificates,
         &_network,

@@ -1,0 +1,70 @@
+#pragma once
+
+#include <QObject>
+#include <QtQml/qqmlregistration.h>
+#include <optional>
+
+struct AppContext;
+class RoleCredentials;
+
+// The credentials file as the screen shows it, and the writes of a role's credentials to it
+// under a profile. A write asked for here finishes even when the screen goes; only its outcome
+// is dropped.
+class ProfileWriter : public QObject {
+    Q_OBJECT
+    QML_ELEMENT
+    QML_UNCREATABLE("Part of the Credentials screen")
+    // The credentials file, its secret values masked unless showSecrets.
+    Q_PROPERTY(QString fileText READ fileText NOTIFY fileTextChanged)
+    Q_PROPERTY(bool showSecrets READ showSecrets WRITE setShowSecrets NOTIFY fileTextChanged)
+    Q_PROPERTY(
+        QString profileField READ profileField WRITE setProfileField NOTIFY profileFieldChanged)
+    // One short line under the profile row: where the profile went, or why it did not.
+    Q_PROPERTY(QString applyOutcome READ applyOutcome NOTIFY applyOutcomeChanged)
+
+public:
+    // Reads the file at once. With applyToProfile, the credentials are written to that profile
+    // as soon as they come; after a renewal, to the profile last written from here.
+    ProfileWriter(AppContext &context, const RoleCredentials &credentials, QString profileField,
+                  std::optional<QString> applyToProfile, QObject *parent);
+
+    QString fileText() const;
+    bool showSecrets() const { return _showSecrets; }
+    void setShowSecrets(bool show);
+    const QString &profileField() const { return _profileField; }
+    void setProfileField(const QString &text);
+    const QString &applyOutcome() const { return _applyOutcome; }
+    void setApplyOutcome(const QString &text);
+
+    // Writes the credentials under the typed profile; nothing without credentials.
+    Q_INVOKABLE void apply();
+
+signals:
+    void fileTextChanged();
+    void profileFieldChanged();
+    void applyOutcomeChanged();
+    // The credentials are in the file under this profile.
+    void applied(const QString &profile);
+
+private:
+    // A write that follows the arrival of credentials by itself.
+    struct PendingApply {
+        QString profile;
+        QString outcomeNote;
+    };
+
+    void read();
+    void reapplyAfterRenewal();
+    void applyPending();
+    void applyTo(const QString &profile, const QString &outcomeNote);
+    void setFileText(const QString &text);
+
+    AppContext &_context;
+    const RoleCredentials &_credentials;
+    std::optional<PendingApply> _pendingApply;
+    std::optional<QString> _appliedProfile;
+    QString _fileText;
+    bool _showSecrets = false;
+    QString _profileField;
+    QString _applyOutcome;
+};

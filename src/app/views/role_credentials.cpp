@@ -1,0 +1,164 @@
+#include "views/role_credentials.h"
+
+#include "app_context.h"
+#include "domains/failure_text.h"
+#include "when_finished.h"
+
+namespace {
+
+// A token this close to its end would die on the way: sign in again first.
+constexpr qint64 tokenMarginSeconds = 30;
+
+} // namespace
+
+QString expirationText(const QDateTime &expiration) {
+    if (!expiration.isValid())
+        return {};
+    QString text = expiration.toString(QStringLiteral("yyyy-MM-ddTHH:mm:ss.zzz"));
+    if (expiration.timeSpec() == Qt::UTC)
+        text += u'Z';
+    return text;
+}
+
+RoleCredentials::RoleCredentials(AppContext &context, Authorization authorization, App app,
+                                 AwsRole awsRole, std::optional<qint64> durationSeconds,
+                                 bool keepFresh, QObject *parent)
+    : QObject(parent), _context(context), _authorization(std::move(authorization)),
+      _app(std::move(app)), _awsRole(std::move(awsRole)), _durationSeconds(durationSeconds),
+      _keepFresh(keepFresh) {
+    _ticker.setInterval(1000);
+    connect(&_ticker, &QTimer::timeout, this, &RoleCredentials::refreshCountdown);
+}
+
+void RoleCredentials::fetch() {
+    const std::optional<QDateTime> tokenExpires = _authorization.expiresAt();
+    if (tokenExpires && _context.clock().secsTo(*tokenExpires) < tokenMarginSeconds) {
+        signInAgain();
+        return;
+    }
+    _orvoClient.emplace(_context.network, _authorization, _context.settings.portalUrl,
+                        _context.settings.caCertificates);
+    changePending(+1);
+    whenFinished(this, _orvoClient->getMyAppSamlAssertion(_app),
+                 [this](const QFuture<SamlAssertion> &fetched) {
+                     try {
+                         assumeRole(fetched.result());
+                     } catch (...) {
+                         emit failed(failureText(std::current_exception(), FailedAt::Portal));
+                     }
+                     changePending(-1);
+                 });
+}
+
+void RoleCredentials::signInAgain() {
+    changePending(+1);
+    setWaitingFor(tr("The portal's sign-in has expired: sign in again in the browser"));
+    _signIn = _context.makeSignIn();
+    whenFinished(this, _signIn->login(), [this](const QFuture<Authorization> &signedIn) {
+        setWaitingFor({});
+        try {
+            _authorization = signedIn.result();
+            fetch();
+        } catch (...) {
+            emit failed(failureText(std::current_exception(), FailedAt::SignIn));
+        }
+        changePending(-1);
+    });
+}
+
+void RoleCredentials::assumeRole(const SamlAssertion &assertion) {
+    changePending(+1);
+    _stsClient = std::make_unique<StsClient>(_context.network, _context.settings.stsRegion,
+                                             _context.settings.caCertificates);
+    whenFinished(this,
+                 _stsClient->AssumeRoleWithSAML(_awsRole.roleArn(), _awsRole.principalArn(),
+                                                assertion.data(), _durationSeconds),
+                 [this](const QFuture<AssumeRoleWithSamlResponse> &assumed) {
+                     try {
+                         if (const std::optional<Credentials> credentials =
+                                 assumed.result().credentials)
+                             receive(*credentials);
+                         else
+                             emit failed(noCredentialsText());
+                     } catch (...) {
+                         emit failed(failureText(std::current_exception(), FailedAt::Sts));
+                     }
+                     changePending(-1);
+                 });
+}
+
+void RoleCredentials::receive(const Credentials &credentials) {
+    _credentials = credentials;
+    emit credentialsChanged();
+    refreshCountdown();
+    _ticker.start();
+}
+
+void RoleCredentials::renew() {
+    if (isFetching())
+        return;
+    emit renewing();
+    fetch();
+}
+
+void RoleCredentials::refreshCountdown() {
+    if (!_credentials)
+        return;
+    const QDateTime now = _context.clock();
+    const ExpiryCountdown countdown = expiryCountdown(now, _credentials->Expiration);
+    if (countdown.text != _countdown.text || countdown.warning != _countdown.warning) {
+        _countdown = countdown;
+        emit countdownChanged();
+    }
+    if (_keepFresh && !isFetching() && _keptFreshExpiration != _credentials->Expiration &&
+        now.secsTo(_credentials->Expiration) <= expiryWarningSeconds) {
+        _keptFreshExpiration = _credentials->Expiration;
+        renew();
+    }
+}
+
+void RoleCredentials::changePending(int delta) {
+    _pendingCount += delta;
+    if (_pendingCount == 0 || (delta > 0 && _pendingCount == 1))
+        emit isFetchingChanged();
+}
+
+QString RoleCredentials::accessKeyId() const {
+    return _credentials ? _credentials->AccessKeyId : QString();
+}
+
+QString RoleCredentials::secretAccessKey() const {
+    return _credentials ? _credentials->SecretAccessKey : QString();
+}
+
+QString RoleCredentials::sessionToken() const {
+    return _credentials ? _credentials->SessionToken : QString();
+}
+
+QString RoleCredentials::expiration() const {
+    if (!_credentials)
+        return {};
+    return _credentials->ExpirationText.isEmpty() ? expirationText(_credentials->Expiration)
+                                                  : _credentials->ExpirationText;
+}
+
+QString RoleCredentials::localExpiration() const {
+    if (!_credentials)
+        return {};
+    return _credentials->Expiration.toLocalTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss t"));
+}
+
+void RoleCredentials::setKeepFresh(bool keepFresh) {
+    if (_keepFresh == keepFresh)
+        return;
+    _keepFresh = keepFresh;
+    emit keepFreshChanged();
+    refreshCountdown();
+}
+
+void RoleCredentials::setWaitingFor(const QString &text) {
+    if (_waitingFor == text)
+        return;
+    _waitingFor = text;
+    emit waitingForChanged();
+}
