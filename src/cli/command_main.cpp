@@ -1,7 +1,6 @@
 #include "command_main.h"
 
 #include "commands.h"
-#include "credentials_cache.h"
 #include "exit_status.h"
 #include "infrastructures/http_exchange.h"
 #include "result_output.h"
@@ -23,7 +22,6 @@ CommandContext contextFromEnvironment() {
     const QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     try {
         return CommandContext{loadSettings(standardConfigFiles(), environment), nullptr,
-                              CredentialsCache::defaultFolder(environment),
                               environment.value(QStringLiteral("SHELL"))};
     } catch (const SettingsError &error) {
         throw CommandFailure(OtherFailure, error.message());

@@ -9,6 +9,7 @@
 #include "infrastructures/credentials_file/credentials_file.h"
 #include "infrastructures/credentials_file/entry_checks.h"
 #include "infrastructures/orvo/orvo_client.h"
+#include "infrastructures/private_runtime_folder.h"
 #include "infrastructures/sts/sts_client.h"
 #include "portal_choice.h"
 #include "result_output.h"
@@ -46,6 +47,19 @@ QList<AwsRole> rolesOf(const OrvoClient &portal, const App &app) {
         throw CommandFailure(PortalFailed, QStringLiteral("the portal: %1").arg(error.message()));
     }
     return roles;
+}
+
+// The cache, unless the command does without it or its folder cannot be trusted: then one line
+// says why, and the command works on without it.
+std::optional<CredentialsCache> usableCache(const CredentialsCommand &command) {
+    if (!command.useCache)
+        return std::nullopt;
+    try {
+        return CredentialsCache(privateRuntimeFolder());
+    } catch (const PrivateFolderError &error) {
+        printErr(QStringLiteral("not using the cache: %1").arg(error.message()));
+        return std::nullopt;
+    }
 }
 
 OrvoClient signedInPortal(const CommandContext &context) {
@@ -134,16 +148,16 @@ void printCredentials(const CredentialsCommand &command, const CommandContext &c
             throw CommandFailure(UsageError, QStringLiteral("--profile: %1").arg(error.message()));
         }
     }
-    const CredentialsCache cache(context.cacheFolder);
+    const std::optional<CredentialsCache> cache = usableCache(command);
     const QString key = credentialsCacheKey(command);
     std::optional<Credentials> credentials;
-    if (command.useCache)
-        credentials = cache.find(key, context.now());
+    if (cache)
+        credentials = cache->find(key, context.now());
     if (!credentials) {
         credentials = freshCredentials(command, context);
-        if (command.useCache && !cache.store(key, *credentials))
+        if (cache && !cache->store(key, *credentials))
             printErr(QStringLiteral("cannot keep the credentials in the cache at %1")
-                         .arg(context.cacheFolder));
+                         .arg(cache->folder()));
     }
     if (!command.profile.isEmpty())
         writeProfile(command.profile, *credentials);

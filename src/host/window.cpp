@@ -53,8 +53,12 @@ extern "C" Q_DECL_EXPORT int quillmere_window_main(int argc, char *argv[]) {
     if (InstanceChannel::sendRaise() == InstanceChannel::Outcome::Delivered)
         return 0;
     InstanceChannel channel;
-    if (!channel.listen())
-        printLine(QStringLiteral("cannot listen for a second start; it will open a second window"));
+    try {
+        channel.listen();
+    } catch (const Error &error) {
+        printLine(
+            QStringLiteral("a second start will open a second window: %1").arg(error.message()));
+    }
 
     std::optional<Settings> settings;
     try {

@@ -66,6 +66,7 @@ class CommandLineTest : public QObject {
     QByteArray _allOutput;
 
     QString path(const QString &name) const { return _files.filePath(name); }
+    // The private runtime folder: the cache and the sign-in sockets.
     QString cacheFolder() const { return _home->runtimeDir() + u"/quillmere"_s; }
     int browserStarts() const { return readAll(path("browser-starts")).count('\n'); }
     QByteArray portalLog() const { return readAll(path("devportal.log")); }
@@ -251,7 +252,7 @@ private slots:
                      u"AWS Development"_s);
         }
         // Every waiting socket went with its sign-in.
-        QCOMPARE(QDir(_home->runtimeDir()).entryList(QDir::System | QDir::Files), QStringList());
+        QCOMPARE(QDir(cacheFolder()).entryList(QDir::System | QDir::Files), QStringList());
         for (const QString &name : commandEnvironment.keys())
             if (name.startsWith(u"SCRIPTED_BROWSER_") || name == u"BROWSER")
                 qunsetenv(name.toLocal8Bit());

@@ -28,6 +28,10 @@ SignInError browserFailure(QFuture<QUrl> session, int timeoutSeconds) {
                     .arg(timeoutSeconds));
         case WebAuthError::Cause::BrowserNotStarted:
             return SignInError(QStringLiteral("No browser could be opened for the sign-in"));
+        case WebAuthError::Cause::CannotWait:
+            return SignInError(
+                QStringLiteral("The sign-in cannot wait for the browser's answer: %1")
+                    .arg(error.message()));
         }
     } catch (...) {
     }
