@@ -22,8 +22,8 @@ std::optional<int> answerFromCache(const QStringList &arguments) {
         return std::nullopt;
     std::optional<Credentials> credentials;
     try {
-        credentials = CredentialsCache(privateRuntimeFolder())
-                          .find(credentialsCacheKey(*command), QDateTime::currentDateTimeUtc());
+        credentials = CredentialsCache::ofThisUser().find(credentialsCacheKey(*command),
+                                                          QDateTime::currentDateTimeUtc());
     } catch (const PrivateFolderError &) {
         // The full command says why it does without the cache.
     }

@@ -55,7 +55,7 @@ std::optional<CredentialsCache> usableCache(const CredentialsCommand &command) {
     if (!command.useCache)
         return std::nullopt;
     try {
-        return CredentialsCache(privateRuntimeFolder());
+        return CredentialsCache::ofThisUser();
     } catch (const PrivateFolderError &error) {
         printErr(QStringLiteral("not using the cache: %1").arg(error.message()));
         return std::nullopt;

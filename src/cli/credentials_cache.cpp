@@ -59,6 +59,12 @@ std::optional<QByteArray> trustedText(int folder, const QByteArray &name) {
 
 } // namespace
 
+CredentialsCache CredentialsCache::ofThisUser() {
+    const QString folder = privateRuntimeFolder() + QStringLiteral("/cache");
+    ensurePrivateFolder(folder);
+    return CredentialsCache(folder);
+}
+
 QString CredentialsCache::keyFor(const QStringList &parts) {
     // Each part with its length, so that no two different lists give the same text.
     QString key;

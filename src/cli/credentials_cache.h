@@ -7,9 +7,9 @@
 #include <optional>
 
 // AWS credentials kept between commands, private to the user: one file per key, mode 0600, in
-// the private runtime folder (see private_runtime_folder.h). Only AWS credentials are kept,
-// never the portal's token. Nothing is reached through a link, and a file that cannot be
-// trusted or read as credentials counts as absent and is replaced by the next store.
+// cache/ of the private runtime folder (see private_runtime_folder.h), itself mode 0700. Only AWS
+// credentials are kept, never the portal's token. Nothing is reached through a link, and a file
+// that cannot be trusted or read as credentials counts as absent and is replaced by the next store.
 class CredentialsCache {
 public:
     // Credentials are given back only while more than this remains of their validity.
@@ -19,7 +19,11 @@ public:
     // and role as the command named them, and the duration asked for (empty for the default).
     static QString keyFor(const QStringList &parts);
 
-    // folder: as privateRuntimeFolder() gives it; checked again at every find and store.
+    // The user's cache, its folder made when missing; throws PrivateFolderError when the
+    // folder or the runtime folder above it cannot be trusted.
+    static CredentialsCache ofThisUser();
+
+    // folder: a private one; checked again at every find and store.
     explicit CredentialsCache(QString folder) : _folder(std::move(folder)) {}
     const QString &folder() const { return _folder; }
 

@@ -71,8 +71,7 @@ PrivateFolder::~PrivateFolder() {
     ::close(_descriptor);
 }
 
-QString privateRuntimeFolder() {
-    const QString path = chosenPath();
+void ensurePrivateFolder(const QString &path) {
     const QByteArray encoded = QFile::encodeName(path);
     struct stat status {};
     if (::lstat(encoded.constData(), &status) != 0 && errno == ENOENT) {
@@ -82,5 +81,10 @@ QString privateRuntimeFolder() {
             throw failure(path, QStringLiteral("cannot be made: %1").arg(systemReason()));
     }
     const PrivateFolder checked(path);
+}
+
+QString privateRuntimeFolder() {
+    const QString path = chosenPath();
+    ensurePrivateFolder(path);
     return path;
 }

@@ -17,6 +17,10 @@ class PrivateFolderError final : public ErrorKind<PrivateFolderError> {
 // mode 0700.
 QString privateRuntimeFolder();
 
+// Makes the folder, mode 0700, when missing (and the ordinary folders above it), then checks
+// it as privateRuntimeFolder() does; throws PrivateFolderError.
+void ensurePrivateFolder(const QString &path);
+
 // A private folder (as above) opened without following a link, so that files can be reached
 // through it and not through a path that may change; closed with the object.
 class PrivateFolder {
