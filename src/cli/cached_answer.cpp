@@ -4,7 +4,10 @@
 #include "credentials_cache.h"
 #include "credentials_output.h"
 #include "exit_status.h"
+#include "infrastructures/private_runtime_folder.h"
 #include "result_output.h"
+
+#include <QProcessEnvironment>
 
 std::optional<int> answerFromCache(const QStringList &arguments) {
     std::optional<CredentialsCommand> command;
@@ -17,12 +20,16 @@ std::optional<int> answerFromCache(const QStringList &arguments) {
     }
     if (!command || !command->useCache || !command->profile.isEmpty())
         return std::nullopt;
-    const QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    const CredentialsCache cache(CredentialsCache::defaultFolder(environment));
-    const std::optional<Credentials> credentials =
-        cache.find(credentialsCacheKey(*command), QDateTime::currentDateTimeUtc());
+    std::optional<Credentials> credentials;
+    try {
+        credentials = CredentialsCache::ofThisUser().find(credentialsCacheKey(*command),
+                                                          QDateTime::currentDateTimeUtc());
+    } catch (const PrivateFolderError &) {
+        // The full command says why it does without the cache.
+    }
     if (!credentials)
         return std::nullopt;
+    const QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     QByteArray output;
     try {
         output =

@@ -1,9 +1,8 @@
 #include "command_main.h"
 
 #include "commands.h"
-#include "infrastructures/console_line.h"
-#include "credentials_cache.h"
 #include "exit_status.h"
+#include "infrastructures/console_line.h"
 #include "infrastructures/http_exchange.h"
 #include "infrastructures/log_categories.h"
 #include "result_output.h"
@@ -24,7 +23,6 @@ CommandContext contextFromEnvironment() {
     const QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     try {
         return CommandContext{loadSettings(standardConfigFiles(), environment), nullptr,
-                              CredentialsCache::defaultFolder(environment),
                               environment.value(QStringLiteral("SHELL"))};
     } catch (const SettingsError &error) {
         throw CommandFailure(ExitStatus::OtherFailure, error.message());

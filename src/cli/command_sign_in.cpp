@@ -2,8 +2,8 @@
 
 #include "await.h"
 #include "browser_web_auth_session.h"
-#include "infrastructures/console_line.h"
 #include "exit_status.h"
+#include "infrastructures/console_line.h"
 #include "infrastructures/oauth/oauth.h"
 #include "infrastructures/oauth/resume_watcher.h"
 

@@ -11,6 +11,7 @@
 #include "infrastructures/credentials_file/credentials_file.h"
 #include "infrastructures/credentials_file/entry_checks.h"
 #include "infrastructures/orvo/orvo_client.h"
+#include "infrastructures/private_runtime_folder.h"
 #include "infrastructures/sts/sts_client.h"
 #include "infrastructures/terminal_text.h"
 #include "portal_choice.h"
@@ -44,6 +45,19 @@ QList<AwsRole> rolesOf(const OrvoClient &portal, const App &app) {
         throw CommandFailure(ExitStatus::PortalFailed, failureText(error, FailedAt::Portal));
     }
     return roles;
+}
+
+// The cache, unless the command does without it or its folder cannot be trusted: then one line
+// says why, and the command works on without it.
+std::optional<CredentialsCache> usableCache(const CredentialsCommand &command) {
+    if (!command.useCache)
+        return std::nullopt;
+    try {
+        return CredentialsCache::ofThisUser();
+    } catch (const PrivateFolderError &error) {
+        printLine(QStringLiteral("not using the cache: %1").arg(error.message()));
+        return std::nullopt;
+    }
 }
 
 OrvoClient signedInPortal(const CommandContext &context) {
@@ -137,16 +151,16 @@ void printCredentials(const CredentialsCommand &command, const CommandContext &c
                                  QStringLiteral("--profile: %1").arg(error.message()));
         }
     }
-    const CredentialsCache cache(context.cacheFolder);
+    const std::optional<CredentialsCache> cache = usableCache(command);
     const QString key = credentialsCacheKey(command);
     std::optional<Credentials> credentials;
-    if (command.useCache)
-        credentials = cache.find(key, context.now());
+    if (cache)
+        credentials = cache->find(key, context.now());
     if (!credentials) {
         credentials = freshCredentials(command, context);
-        if (command.useCache && !cache.store(key, *credentials))
+        if (cache && !cache->store(key, *credentials))
             printLine(QStringLiteral("cannot keep the credentials in the cache at %1")
-                          .arg(context.cacheFolder));
+                          .arg(cache->folder()));
     }
     // What cannot be printed is refused before the file changes.
     const bool prints = command.profile.isEmpty() || command.formatGiven;

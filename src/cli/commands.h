@@ -12,7 +12,6 @@ struct CommandContext {
     Settings settings;
     // The command's one manager; set before any command that talks to the network runs.
     QNetworkAccessManager *network = nullptr;
-    QString cacheFolder;
     QString shellPath; // $SHELL, for --format env
     std::function<QDateTime()> now = &QDateTime::currentDateTimeUtc;
 };

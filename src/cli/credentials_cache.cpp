@@ -3,25 +3,20 @@
 #include "domains/credentials_export.h"
 #include "domains/errors.h"
 #include "infrastructures/durable_file.h"
+#include "infrastructures/private_runtime_folder.h"
 
 #include <QCryptographicHash>
-#include <QDir>
 #include <QFile>
-#include <QFileInfo>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
 
 // A cache file is a few hundred bytes; anything much larger is not one.
 constexpr qint64 maxFileBytes = 64 * 1024;
-
-constexpr QFile::Permissions ownerOnlyFolder = QFile::ReadOwner | QFile::WriteOwner |
-                                               QFile::ExeOwner | QFile::ReadUser |
-                                               QFile::WriteUser | QFile::ExeUser;
-constexpr QFile::Permissions ownerOnlyFile =
-    QFile::ReadOwner | QFile::WriteOwner | QFile::ReadUser | QFile::WriteUser;
 
 std::optional<Credentials> credentialsFrom(const QByteArray &text) {
     QJsonParseError error;
@@ -41,15 +36,31 @@ std::optional<Credentials> credentialsFrom(const QByteArray &text) {
     return credentials;
 }
 
+// The text of the entry, when it is one this user alone could have written.
+std::optional<QByteArray> trustedText(int folder, const QByteArray &name) {
+    // Non-blocking: a FIFO planted under the name must not hold the command.
+    const int descriptor =
+        ::openat(folder, name.constData(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+    if (descriptor < 0)
+        return std::nullopt;
+    QFile file;
+    struct stat status {};
+    if (::fstat(descriptor, &status) != 0 || !S_ISREG(status.st_mode) ||
+        status.st_uid != ::geteuid() || (status.st_mode & 07777 & ~0600) != 0 ||
+        status.st_size > maxFileBytes ||
+        !file.open(descriptor, QIODevice::ReadOnly, QFile::AutoCloseHandle)) {
+        ::close(descriptor);
+        return std::nullopt;
+    }
+    return file.read(maxFileBytes);
+}
+
 } // namespace
 
-QString CredentialsCache::defaultFolder(const QProcessEnvironment &environment) {
-    for (const char *name : {"XDG_RUNTIME_DIR", "XDG_CACHE_HOME"}) {
-        const QString base = environment.value(QLatin1StringView(name));
-        if (QDir::isAbsolutePath(base))
-            return base + QStringLiteral("/quillmere");
-    }
-    return environment.value(QStringLiteral("HOME")) + QStringLiteral("/.cache/quillmere");
+CredentialsCache CredentialsCache::ofThisUser() {
+    const QString folder = privateRuntimeFolder() + QStringLiteral("/cache");
+    ensurePrivateFolder(folder);
+    return CredentialsCache(folder);
 }
 
 QString CredentialsCache::keyFor(const QStringList &parts) {
@@ -60,44 +71,43 @@ QString CredentialsCache::keyFor(const QStringList &parts) {
     return key;
 }
 
-QString CredentialsCache::pathFor(const QString &key) const {
-    return _folder + QStringLiteral("/credentials-") +
+QString CredentialsCache::fileNameFor(const QString &key) {
+    return QStringLiteral("credentials-") +
            QString::fromLatin1(
                QCryptographicHash::hash(key.toUtf8(), QCryptographicHash::Sha256).toHex()) +
            QStringLiteral(".json");
 }
 
 std::optional<Credentials> CredentialsCache::find(const QString &key, const QDateTime &now) const {
-    QFile file(pathFor(key));
-    const QFileInfo info(file);
-    // Only a file of this user's that nobody else can read is trusted.
-    if (!info.isFile() || info.ownerId() != ::getuid() ||
-        (info.permissions() & ~ownerOnlyFile).toInt() != 0 || info.size() > maxFileBytes ||
-        !file.open(QIODevice::ReadOnly))
+    std::optional<QByteArray> text;
+    try {
+        const PrivateFolder folder(_folder);
+        text = trustedText(folder.descriptor(), QFile::encodeName(fileNameFor(key)));
+    } catch (const PrivateFolderError &) {
         return std::nullopt;
-    const std::optional<Credentials> credentials = credentialsFrom(file.read(maxFileBytes));
+    }
+    const std::optional<Credentials> credentials = text ? credentialsFrom(*text) : std::nullopt;
     if (!credentials || now.secsTo(credentials->Expiration) <= marginSeconds)
         return std::nullopt;
     return credentials;
 }
 
-bool CredentialsCache::preparePrivateFolder() const {
-    const QFileInfo info(_folder);
-    if (info.isSymLink())
-        return false;
-    if (!info.exists() && !QDir().mkpath(_folder))
-        return false;
-    const QFileInfo made(_folder);
-    return made.isDir() && made.ownerId() == ::getuid() &&
-           QFile::setPermissions(_folder, ownerOnlyFolder);
-}
-
 bool CredentialsCache::store(const QString &key, const Credentials &credentials) const {
-    if (!preparePrivateFolder())
-        return false;
+    const QString name = fileNameFor(key);
     try {
-        writeFileWhole(pathFor(key), credentialProcessJson(credentials), Replacing::PrivateFile);
+        const PrivateFolder folder(_folder);
+        // Whatever else was put under the name (a link, a FIFO) goes, never what it points to.
+        struct stat status {};
+        if (::fstatat(folder.descriptor(), QFile::encodeName(name).constData(), &status,
+                      AT_SYMLINK_NOFOLLOW) == 0 &&
+            !S_ISREG(status.st_mode) &&
+            ::unlinkat(folder.descriptor(), QFile::encodeName(name).constData(), 0) != 0)
+            return false;
+        writeFileWhole(_folder + u'/' + name, credentialProcessJson(credentials),
+                       Replacing::PrivateFile);
         return true;
+    } catch (const PrivateFolderError &) {
+        return false;
     } catch (const FileError &) {
         return false;
     }

@@ -35,10 +35,13 @@ QFuture<QUrl> BrowserWebAuthSession::start(const QString &url, const QString &ca
     listener->setParent(this);
     _sessions.insert(state, {callbackScheme, promise, timeout, listener});
 
-    if (!listener->listen(state))
-        fail(state, WebAuthError::Cause::BrowserNotStarted,
-             QStringLiteral("cannot wait for the browser's answer"));
-    else if (!openInBrowser(target))
+    try {
+        listener->listen(state);
+    } catch (const Error &error) {
+        fail(state, WebAuthError::Cause::CannotWait, error.message());
+        return future;
+    }
+    if (!openInBrowser(target))
         fail(state, WebAuthError::Cause::BrowserNotStarted,
              QStringLiteral("no browser could be started"));
     return future;

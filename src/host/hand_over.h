@@ -5,10 +5,11 @@
 
 // The sign-in redirect travels from the process the browser starts (`quillmere <url>`) to the
 // process that issued its `state`: each pending sign-in listens on a socket of its own in the
-// user's private runtime folder, named from a hash of its state, so that any number of
-// windows and commands can wait at once and a URL reaches only its own.
+// user's private runtime folder (see private_runtime_folder.h), named from a hash of its state, so
+// that any number of windows and commands can wait at once and a URL reaches only its own.
 
-// The socket on which the sign-in that issued this state waits.
+// The socket on which the sign-in that issued this state waits, in privateRuntimeFolder();
+// throws PrivateFolderError when that folder cannot be trusted.
 QString handOverSocketPath(const QString &state);
 
 // The redirect's `state` parameter, empty when it has none.

@@ -1,6 +1,7 @@
 #pragma once
 
-#include <QLocalServer>
+#include "local_line_server.h"
+
 #include <QObject>
 #include <QUrl>
 #include <functional>
@@ -17,14 +18,12 @@ public:
     explicit HandOverListener(Take take);
     ~HandOverListener() override;
 
-    // Starts listening for this state; false when the socket cannot be made.
-    bool listen(const QString &state);
+    // Starts listening for this state; throws PrivateFolderError or FileError when the socket
+    // cannot be made.
+    void listen(const QString &state);
     // Removes the socket at once; answers already under way still go out.
     void close();
 
 private:
-    void serve(class QLocalSocket *socket);
-
-    Take _take;
-    QLocalServer _server;
+    LocalLineServer _server;
 };

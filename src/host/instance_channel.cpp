@@ -1,9 +1,7 @@
 #include "instance_channel.h"
 
+#include "infrastructures/private_runtime_folder.h"
 #include "local_request.h"
-
-#include <QLocalSocket>
-#include <QStandardPaths>
 
 namespace {
 
@@ -14,46 +12,27 @@ const QByteArray acknowledgement = QByteArrayLiteral("ok");
 } // namespace
 
 QString InstanceChannel::socketPath() {
-    // The runtime folder belongs to the user alone (mode 0700).
-    return QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation) +
-           QStringLiteral("/quillmere.socket");
+    return privateRuntimeFolder() + QStringLiteral("/window");
 }
 
 InstanceChannel::Outcome InstanceChannel::sendRaise() {
-    return requestOverLocalSocket(socketPath(), raiseCommand) == acknowledgement
-               ? Outcome::Delivered
-               : Outcome::NoInstance;
-}
-
-bool InstanceChannel::listen() {
-    const QString path = socketPath();
-    _server.setSocketOptions(QLocalServer::UserAccessOption);
-    if (!_server.listen(path)) {
-        // A socket left behind by an instance that did not end cleanly.
-        QLocalServer::removeServer(path);
-        if (!_server.listen(path))
-            return false;
+    try {
+        return requestOverLocalSocket(socketPath(), raiseCommand) == acknowledgement
+                   ? Outcome::Delivered
+                   : Outcome::NoInstance;
+    } catch (const PrivateFolderError &) {
+        // No window of ours listens in a folder that is not private.
+        return Outcome::NoInstance;
     }
-    connect(&_server, &QLocalServer::newConnection, this, [this] {
-        while (QLocalSocket *socket = _server.nextPendingConnection())
-            serve(socket);
-    });
-    return true;
 }
 
-void InstanceChannel::serve(QLocalSocket *socket) {
-    connect(socket, &QLocalSocket::disconnected, socket, &QObject::deleteLater);
-    connect(socket, &QLocalSocket::readyRead, this, [this, socket] {
-        if (socket->bytesAvailable() > maxMessageBytes) {
-            socket->abort();
-            return;
-        }
-        if (!socket->canReadLine())
-            return;
-        const QByteArray line = socket->readLine(maxMessageBytes).trimmed();
-        socket->write(acknowledgement + '\n');
-        socket->disconnectFromServer();
-        if (line == raiseCommand)
-            emit raiseRequested();
-    });
+InstanceChannel::InstanceChannel()
+    : _server(maxMessageBytes, [this](const QByteArray &line) {
+          if (line == raiseCommand)
+              emit raiseRequested();
+          return acknowledgement;
+      }) {}
+
+void InstanceChannel::listen() {
+    _server.listen(socketPath());
 }

@@ -1,6 +1,7 @@
 #pragma once
 
-#include <QLocalServer>
+#include "local_line_server.h"
+
 #include <QObject>
 
 // One window per user: a second start that wants a window asks the first to show its own,
@@ -12,18 +13,20 @@ class InstanceChannel : public QObject {
 public:
     enum class Outcome { Delivered, NoInstance };
 
+    // Throws PrivateFolderError when the private runtime folder cannot be trusted.
     static QString socketPath();
     // Asks the running window to come to the front and waits for its acknowledgement.
     static Outcome sendRaise();
 
-    // Starts answering second instances; false when it cannot.
-    bool listen();
+    InstanceChannel();
+
+    // Starts answering second instances; throws PrivateFolderError or FileError when it
+    // cannot.
+    void listen();
 
 signals:
     void raiseRequested();
 
 private:
-    void serve(class QLocalSocket *socket);
-
-    QLocalServer _server;
+    LocalLineServer _server;
 };

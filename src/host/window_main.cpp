@@ -70,8 +70,12 @@ int main(int argc, char *argv[]) {
     if (InstanceChannel::sendRaise() == InstanceChannel::Outcome::Delivered)
         return EXIT_SUCCESS;
     InstanceChannel channel;
-    if (!channel.listen())
-        qCWarning(lcWindow) << "cannot listen for a second start; it will open a second window";
+    try {
+        channel.listen();
+    } catch (const Error &error) {
+        qCWarning(lcWindow).noquote()
+            << QStringLiteral("a second start will open a second window: %1").arg(error.message());
+    }
 
     std::optional<Settings> settings;
     try {

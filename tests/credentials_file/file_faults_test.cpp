@@ -1,5 +1,6 @@
 #include "credentials_cache.h"
 #include "domains/errors.h"
+#include "infrastructures/private_runtime_folder.h"
 #include "settings/recent_roles.h"
 
 #include <QDir>
@@ -8,9 +9,9 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <sys/socket.h>
-#include <sys/sysmacros.h>
 #include <sys/stat.h>
 #include <sys/statvfs.h>
+#include <sys/sysmacros.h>
 #include <sys/un.h>
 #include <unistd.h>
 
@@ -193,6 +194,7 @@ void FileFaultsTest::otherFilesOnAFullDisk() {
     RecentRoles recent(disk.filePath(QStringLiteral("state/recent-roles.json")));
     recent.remember(role);
     const QString cacheFolder = disk.filePath(QStringLiteral("cache"));
+    ensurePrivateFolder(cacheFolder);
     const CredentialsCache cache(cacheFolder);
     const QString key = CredentialsCache::keyFor({QStringLiteral("portal"), QStringLiteral("app")});
     const QDateTime expiry = QDateTime::currentDateTimeUtc().addSecs(3600);

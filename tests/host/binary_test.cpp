@@ -69,7 +69,7 @@ class BinaryTest : public QObject {
         instance.start(QStringLiteral(QUILLMERE_BINARY), {});
         if (!instance.waitForStarted(30'000))
             return false;
-        const QString socket = home.runtimeDir() + "/quillmere.socket";
+        const QString socket = home.runtimeDir() + "/quillmere/window";
         QDeadlineTimer deadline(30'000);
         while (!QFile::exists(socket) && instance.state() == QProcess::Running &&
                !deadline.hasExpired())
@@ -212,10 +212,10 @@ private slots:
         QVERIFY(home.writeConfig(goodConf));
         QProcess instance;
         QVERIFY(startInstance(instance, home));
-        const QString socketPath = home.runtimeDir() + "/quillmere.socket";
-        QCOMPARE(QFile::permissions(home.runtimeDir()), QFile::ReadOwner | QFile::WriteOwner |
-                                                            QFile::ExeOwner | QFile::ReadUser |
-                                                            QFile::WriteUser | QFile::ExeUser);
+        const QString socketPath = home.runtimeDir() + "/quillmere/window";
+        QCOMPARE(QFile::permissions(home.runtimeDir() + "/quillmere"),
+                 QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner | QFile::ReadUser |
+                     QFile::WriteUser | QFile::ExeUser);
 
         Run second = run({}, environmentIn(home));
         keep(second);

@@ -1,6 +1,8 @@
 #include "browser_launch.h"
 #include "browser_web_auth_session.h"
 #include "fakes/private_home.h"
+#include "hand_over.h"
+#include "hand_over_listener.h"
 #include "infrastructures/oauth/oauth.h"
 #include "infrastructures/oauth/resume_watcher.h"
 #include "sts/canned_server.h"
@@ -13,6 +15,10 @@
 #include <QJsonObject>
 #include <QTemporaryDir>
 #include <QTest>
+#include <csignal>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/un.h>
 #include <unistd.h>
 
 using namespace Qt::StringLiterals;
@@ -92,6 +98,45 @@ QByteArray stsCredentials(const QByteArray &token, const QDateTime &expiration) 
            "</Expiration></Credentials></AssumeRoleWithSAMLResult></AssumeRoleWithSAMLResponse>";
 }
 
+// The files of a folder with their text.
+QHash<QString, QByteArray> filesIn(const QString &folder) {
+    QHash<QString, QByteArray> files;
+    QDirIterator it(folder, QDir::Files);
+    while (it.hasNext()) {
+        const QString file = it.next();
+        files.insert(file, readAll(file));
+    }
+    return files;
+}
+
+// The lines the program itself wrote on standard error, but for the note that a sign-in starts.
+QList<QByteArray> programLines(const QByteArray &err) {
+    QList<QByteArray> lines;
+    for (const QByteArray &line : err.split('\n'))
+        if (line.startsWith("quillmere: ") && !line.startsWith("quillmere: Signing in"))
+            lines.append(line);
+    return lines;
+}
+
+QStringList socketsIn(const QString &folder) {
+    return QDir(folder).entryList(QDir::System);
+}
+
+// What a process that died while listening leaves: a socket file nobody answers on.
+bool plantStaleSocket(const QString &path) {
+    const int descriptor = ::socket(AF_UNIX, SOCK_STREAM, 0);
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    const QByteArray encoded = QFile::encodeName(path);
+    if (descriptor < 0 || encoded.size() >= qsizetype(sizeof address.sun_path))
+        return false;
+    std::copy(encoded.begin(), encoded.end(), address.sun_path);
+    const bool bound =
+        ::bind(descriptor, reinterpret_cast<const sockaddr *>(&address), sizeof address) == 0;
+    ::close(descriptor);
+    return bound;
+}
+
 } // namespace
 
 // The quillmere commands as terminals and the AWS tools run them, against the portal
@@ -108,7 +153,9 @@ class CommandLineTest : public QObject {
     QByteArray _allOutput;
 
     QString path(const QString &name) const { return _files.filePath(name); }
-    QString cacheFolder() const { return _home->runtimeDir() + u"/quillmere"_s; }
+    // The private runtime folder, with the sign-in sockets, and the cache's folder in it.
+    QString runtimeFolder() const { return _home->runtimeDir() + u"/quillmere"_s; }
+    QString cacheFolder() const { return runtimeFolder() + u"/cache"_s; }
     int browserStarts() const { return readAll(path("browser-starts")).count('\n'); }
     QByteArray portalLog() const { return readAll(path("devportal.log")); }
 
@@ -154,16 +201,7 @@ class CommandLineTest : public QObject {
         return {"sts", "get-caller-identity", "--profile", "quillmere", "--endpoint-url", _stsUrl};
     }
 
-    // The files under the cache folder, with their text.
-    QHash<QString, QByteArray> cacheFiles() const {
-        QHash<QString, QByteArray> files;
-        QDirIterator it(cacheFolder(), QDir::Files);
-        while (it.hasNext()) {
-            const QString file = it.next();
-            files.insert(file, readAll(file));
-        }
-        return files;
-    }
+    QHash<QString, QByteArray> cacheFiles() const { return filesIn(cacheFolder()); }
 
 private slots:
     void initTestCase() {
@@ -299,7 +337,7 @@ private slots:
                      u"AWS Development"_s);
         }
         // Every waiting socket went with its sign-in.
-        QCOMPARE(QDir(_home->runtimeDir()).entryList(QDir::System | QDir::Files), QStringList());
+        QCOMPARE(socketsIn(runtimeFolder()), QStringList());
         for (const QString &name : commandEnvironment.keys())
             if (name.startsWith(u"SCRIPTED_BROWSER_") || name == u"BROWSER")
                 qunsetenv(name.toLocal8Bit());
@@ -599,6 +637,172 @@ private slots:
                  QJsonDocument::fromJson(result.out)["AccessKeyId"]);
         result = quillmere(developerCredentials);
         QCOMPARE(browserStarts(), starts);
+    }
+
+    // A cache folder or entry the program did not make is not trusted, followed or written
+    // through; the command answers without it, and a folder it cannot use gets one line.
+    void cacheItCannotTrust_data() {
+        QTest::addColumn<QString>("planted");
+        QTest::addColumn<QByteArray>("line");
+        QTest::newRow("folder is a link") << "folder link"
+                                          << "is a link"_ba;
+        QTest::newRow("folder open to others") << "0755"
+                                               << "has mode 0755, not 0700"_ba;
+        QTest::newRow("another user's folder") << "foreign"
+                                               << "belongs to another user"_ba;
+        QTest::newRow("entry links to another entry") << "entry link" << QByteArray();
+        QTest::newRow("entry links to a file elsewhere") << "victim link" << QByteArray();
+    }
+    void cacheItCannotTrust() {
+        QFETCH(QString, planted);
+        QFETCH(QByteArray, line);
+        if (planted == "foreign" && ::geteuid() != 0)
+            QSKIP("giving a folder to another user needs root");
+        QVERIFY(quillmere(developerCredentials).exitCode == 0);
+        const QString entry = cacheFiles().keys().constFirst();
+        QVERIFY(quillmere(developerCredentials + QStringList{"--duration", "900"}).exitCode == 0);
+        QHash<QString, QByteArray> others = cacheFiles();
+        others.remove(entry);
+        const QString otherEntry = others.keys().constFirst();
+        const QByteArray victimText = "[default]\naws_access_key_id = MINE\n";
+        QFile victim(path("victim"));
+        QVERIFY(victim.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        victim.write(victimText);
+        victim.close();
+
+        QString untouched = cacheFolder();
+        if (planted == "folder link") {
+            untouched = runtimeFolder() + "/elsewhere";
+            QVERIFY(QDir().rename(cacheFolder(), untouched));
+            QVERIFY(QFile::link(untouched, cacheFolder()));
+        } else if (planted == "0755") {
+            QCOMPARE(::chmod(QFile::encodeName(cacheFolder()).constData(), 0755), 0);
+        } else if (planted == "foreign") {
+            QCOMPARE(::chown(QFile::encodeName(cacheFolder()).constData(), 65534, 65534), 0);
+        } else {
+            QVERIFY(QFile::remove(entry));
+            QVERIFY(QFile::link(planted == "entry link" ? otherEntry : victim.fileName(), entry));
+        }
+        const QHash<QString, QByteArray> before = filesIn(untouched);
+        const int starts = browserStarts();
+
+        const Run result = quillmere(developerCredentials);
+        QVERIFY2(result.exitCode == 0, result.err.constData());
+        QVERIFY(QJsonDocument::fromJson(result.out)["AccessKeyId"].toString().startsWith(u"ASIA"));
+        QCOMPARE(browserStarts(), starts + 1);
+        QCOMPARE(readAll(victim.fileName()), victimText);
+        const QList<QByteArray> lines = programLines(result.err);
+        if (line.isEmpty()) {
+            QVERIFY2(lines.isEmpty(), result.err.constData());
+            // The planted link gave way to the cache's own file.
+            QVERIFY(!QFileInfo(entry).isSymLink());
+            QCOMPARE(QJsonDocument::fromJson(readAll(entry))["AccessKeyId"],
+                     QJsonDocument::fromJson(result.out)["AccessKeyId"]);
+            QCOMPARE(readAll(otherEntry), before.value(otherEntry));
+        } else {
+            QCOMPARE(lines.size(), 1);
+            QCOMPARE(lines[0], "quillmere: not using the cache: the folder " +
+                                   QFile::encodeName(cacheFolder()) + " " + line);
+            QCOMPARE(filesIn(untouched), before);
+        }
+    }
+
+    // A command killed while it waits for its sign-in takes its socket with it, and ends as
+    // killed by that signal.
+    void killedWhileWaitingForTheSignIn_data() {
+        QTest::addColumn<int>("signal");
+        QTest::newRow("SIGTERM") << SIGTERM;
+        QTest::newRow("SIGINT") << SIGINT;
+    }
+    void killedWhileWaitingForTheSignIn() {
+        QFETCH(int, signal);
+        QProcessEnvironment environment = this->environment();
+        environment.insert("SCRIPTED_BROWSER_ACTION", "cancel");
+        QProcess command;
+        command.setProcessEnvironment(environment);
+        command.start(QUILLMERE_BINARY, {"apps"});
+        QTRY_VERIFY_WITH_TIMEOUT(!socketsIn(runtimeFolder()).isEmpty(), 20'000);
+        QCOMPARE(::kill(pid_t(command.processId()), signal), 0);
+        QVERIFY(command.waitForFinished(10'000));
+        _allOutput += command.readAllStandardError();
+        QCOMPARE(command.exitStatus(), QProcess::CrashExit);
+        QCOMPARE(command.exitCode(), signal);
+        QCOMPARE(socketsIn(runtimeFolder()), QStringList());
+    }
+
+    // A socket left at a sign-in's path by a process that is gone gives way to the new one.
+    void staleSocketReplaced() {
+        const QString state = u"stale-state"_s;
+        QUrl taken;
+        HandOverListener listener([&taken](const QUrl &url) {
+            taken = url;
+            return true;
+        });
+        try {
+            QVERIFY(plantStaleSocket(handOverSocketPath(state)));
+            listener.listen(state);
+        } catch (const Error &error) {
+            QFAIL(qPrintable(error.message()));
+        }
+        const QUrl redirect("com.example.quillmere://callback?code=c&state=" + state);
+        QProcess handOver;
+        handOver.setProcessEnvironment(environment());
+        handOver.start(QUILLMERE_BINARY, {redirect.toString()});
+        QTRY_VERIFY_WITH_TIMEOUT(handOver.state() == QProcess::NotRunning, 20'000);
+        QVERIFY2(handOver.exitCode() == 0, handOver.readAllStandardError().constData());
+        QCOMPARE(taken, redirect);
+    }
+
+    // Without XDG_RUNTIME_DIR the private folder is quillmere/ under XDG_CACHE_HOME, used only
+    // when it is private; otherwise the sign-in says why and no socket or entry goes there.
+    void withoutRuntimeFolder_data() {
+        QTest::addColumn<QString>("fallback");
+        QTest::addColumn<QByteArray>("why");
+        QTest::newRow("made private") << "missing" << QByteArray();
+        QTest::newRow("open to others") << "0755"
+                                        << "has mode 0755, not 0700"_ba;
+        QTest::newRow("another user's") << "foreign"
+                                        << "belongs to another user"_ba;
+    }
+    void withoutRuntimeFolder() {
+        QFETCH(QString, fallback);
+        QFETCH(QByteArray, why);
+        if (fallback == "foreign" && ::geteuid() != 0)
+            QSKIP("giving a folder to another user needs root");
+        const QTemporaryDir cacheHome;
+        const QString folder = cacheHome.filePath("quillmere");
+        if (fallback != "missing") {
+            QVERIFY(QDir().mkpath(folder));
+            QCOMPARE(::chmod(QFile::encodeName(folder).constData(), 0700), 0);
+        }
+        if (fallback == "0755")
+            QCOMPARE(::chmod(QFile::encodeName(folder).constData(), 0755), 0);
+        if (fallback == "foreign")
+            QCOMPARE(::chown(QFile::encodeName(folder).constData(), 65534, 65534), 0);
+        QProcessEnvironment environment = this->environment();
+        environment.remove("XDG_RUNTIME_DIR");
+        environment.insert("XDG_CACHE_HOME", cacheHome.path());
+        const int starts = browserStarts();
+
+        const Run result = quillmere(developerCredentials, environment);
+        if (why.isEmpty()) {
+            QVERIFY2(result.exitCode == 0, result.err.constData());
+            QCOMPARE(QFile::permissions(folder), QFile::ReadOwner | QFile::WriteOwner |
+                                                     QFile::ExeOwner | QFile::ReadUser |
+                                                     QFile::WriteUser | QFile::ExeUser);
+            QCOMPARE(filesIn(folder + "/cache").size(), 1);
+            QVERIFY(!QFile::exists(runtimeFolder()));
+            return;
+        }
+        QCOMPARE(result.exitCode, 3);
+        QCOMPARE(browserStarts(), starts);
+        const QByteArray reason = "the folder " + QFile::encodeName(folder) + " " + why;
+        QCOMPARE(programLines(result.err),
+                 (QList<QByteArray>{
+                     "quillmere: not using the cache: " + reason,
+                     "quillmere: The sign-in cannot wait for the browser's answer: " + reason}));
+        QCOMPARE(QDir(folder).entryList(QDir::AllEntries | QDir::System | QDir::NoDotAndDotDot),
+                 QStringList());
     }
 
     // Neither a cached answer nor the hand-over maps a GUI library: those are the window

@@ -17,6 +17,7 @@ public:
         Cancelled,         // by the user, by the end of pending sessions, or with the program
         TimedOut,          // no redirect within the time-out
         BrowserNotStarted, // no browser could be opened on the URL
+        CannotWait,        // the redirect has nowhere to arrive; the message says why
     };
 
     WebAuthError(Cause cause, QString message) : ErrorKind(std::move(message)), _cause(cause) {}

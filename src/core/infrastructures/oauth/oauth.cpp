@@ -29,6 +29,9 @@ SignInError browserFailure(QFuture<QUrl> session, int timeoutSeconds) {
                     .arg(timeoutSeconds));
         case WebAuthError::Cause::BrowserNotStarted:
             return SignInError(OAuth::tr("No browser could be opened for the sign-in"));
+        case WebAuthError::Cause::CannotWait:
+            return SignInError(OAuth::tr("The sign-in cannot wait for the browser's answer: %1")
+                                   .arg(error.message()));
         }
     } catch (...) {
     }
