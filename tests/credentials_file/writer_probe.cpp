@@ -7,5 +7,5 @@ int main(int argc, char **argv) {
         return 2;
     const QString path = QString::fromLocal8Bit(argv[1]);
     for (int round = 0;; ++round)
-        writeCredentialsFile(path, killProbeText(round % 2));
+        writeCredentialsFile(path, killProbeText(round % 2).toUtf8());
 }

@@ -2,6 +2,7 @@
 
 #include "app_context.h"
 #include "failure_reason.h"
+#include "infrastructures/strict_utf8.h"
 #include "views/secret_masking.h"
 #include "when_finished.h"
 
@@ -298,7 +299,7 @@ void AwsAssumeRolePageState::applyTo(const QString &profile, const QString &outc
                  [this, profile, outcomeNote](const QFuture<ApplyOutcome> &applied) {
                      try {
                          const ApplyOutcome &outcome = applied.result();
-                         setFileText(outcome.text);
+                         setFileText(textOfUtf8(outcome.bytes));
                          _appliedProfile = profile;
                          setApplyOutcome(
                              QStringLiteral("Saved profile [%1] to %2").arg(profile, outcome.path) +

@@ -6,6 +6,7 @@
 #include "credentials_file_writer.h"
 #include "entry_checks.h"
 #include "infrastructures/completion.h"
+#include "infrastructures/strict_utf8.h"
 #include "profile_update.h"
 
 namespace {
@@ -38,7 +39,8 @@ CredentialsFile::CredentialsFile() {
 }
 
 QFuture<QString> CredentialsFile::read() {
-    return runOnPool<QString>(_pool, [path = currentPath()] { return readCredentialsFile(path); });
+    return runOnPool<QString>(
+        _pool, [path = currentPath()] { return textOfUtf8(readCredentialsFile(path)); });
 }
 
 QFuture<ApplyOutcome> CredentialsFile::apply(const QString &profile, const Credentials &credentials,
@@ -51,8 +53,8 @@ QFuture<ApplyOutcome> CredentialsFile::apply(const QString &profile, const Crede
             throw FileError(QStringLiteral(
                 "there is no credentials file: set HOME or AWS_SHARED_CREDENTIALS_FILE"));
         const CredentialsFileLock lock(path, onWaitingForLock);
-        const QString text = updateProfile(readCredentialsFile(path), profile, credentials);
-        writeCredentialsFile(path, text);
-        return ApplyOutcome{path, text};
+        const QByteArray bytes = updateProfile(readCredentialsFile(path), profile, credentials);
+        writeCredentialsFile(path, bytes);
+        return ApplyOutcome{path, bytes};
     });
 }

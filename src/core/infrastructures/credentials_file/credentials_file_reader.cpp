@@ -16,7 +16,7 @@ bool isMissing(const QString &path) {
 
 } // namespace
 
-QString readCredentialsFile(const QString &path) {
+QByteArray readCredentialsFile(const QString &path) {
     if (path.isEmpty() || isMissing(path))
         return {};
     return readStrictUtf8File(path);

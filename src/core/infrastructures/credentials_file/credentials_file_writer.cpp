@@ -46,7 +46,7 @@ void ensurePrivateFolder(const QString &path, const QString &folder) {
         fail(path, QStringLiteral("cannot create the folder %1").arg(folder));
 }
 
-void writeCredentialsFile(const QString &path, const QString &text) {
+void writeCredentialsFile(const QString &path, const QByteArray &bytes) {
     const QString target = linkTarget(path);
     const QString folder = QFileInfo(target).absolutePath();
     ensurePrivateFolder(path, folder);
@@ -63,7 +63,6 @@ void writeCredentialsFile(const QString &path, const QString &text) {
     // private too in all but that last moment.
     if (::fchmod(file.handle(), S_IRUSR | S_IWUSR) != 0)
         fail(path, qt_error_string(errno));
-    const QByteArray bytes = text.toUtf8();
     if (file.write(bytes) != bytes.size())
         fail(path, file.errorString());
     if (!isNew) {

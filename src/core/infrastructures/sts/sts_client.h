@@ -32,7 +32,8 @@ public:
 
     // Completes exactly once; every failure, argument tests included, arrives through the
     // future. Signs with the keys found for this call, and sends unsigned when there are none
-    // or when the service refuses the signature or the keys.
+    // (a credentials file that cannot be read gives none) or when the service refuses the
+    // signature or the keys.
     QFuture<AssumeRoleWithSamlResponse> AssumeRoleWithSAML(const QString &roleArn,
                                                            const QString &principalArn,
                                                            const QString &samlAssertion,
