@@ -209,6 +209,9 @@ void ProfileUpdateTest::update_data() {
     QTest::newRow("LF file with one CR LF header line")
         << QStringLiteral("[default]\nx = 1\n[dev]\r\na = 1\n") << dev
         << QStringLiteral("[default]\nx = 1\n[dev]\r\na = 1\n") + keys;
+    QTest::newRow("lone CR file: new lines before an LF line end in CR LF")
+        << QStringLiteral("[dev]\rk = 1\r\nx =\n\n") << dev
+        << QStringLiteral("[dev]\rk = 1\r\nx =\n") + cr(keys) + QStringLiteral("\n\n");
     QTest::newRow("CR LF file keeps a lone CR before a continuation")
         << QStringLiteral("[prod]\r\nx = a\r  b\r\n[dev]\r\naws_access_key_id = 1\r\n") << dev
         << QStringLiteral("[prod]\r\nx = a\r  b\r\n[dev]\r\n") + crlf(keys);

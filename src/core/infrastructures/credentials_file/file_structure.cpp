@@ -135,13 +135,13 @@ private:
     void readLine(qsizetype number, qsizetype start, qsizetype end, qsizetype next) {
         const QByteArrayView line = _text.sliced(start, end - start);
         const QByteArrayView visible = withoutTrailingSpace(withoutLeadingSpace(line));
-        FileLine parsed{FileLine::Kind::Blank,
-                        start,
-                        end,
-                        next,
-                        line.first(visible.data() - line.data()),
-                        {},
-                        {}};
+        FileLine parsed{.kind = FileLine::Kind::Blank,
+                        .start = start,
+                        .end = end,
+                        .next = next,
+                        .indent = line.first(visible.data() - line.data()),
+                        .name = {},
+                        .value = {}};
         if (visible.startsWith('#') || visible.startsWith(';'))
             parsed.kind = FileLine::Kind::Comment;
         else if (!visible.isEmpty())

@@ -66,6 +66,11 @@ public:
         if (_at == _text.size() && !_endsWithBreak)
             out.append(lineBreak);
         appendKeyLines(out, credentials, _indent, lineBreak);
+        // A lone CR right before an LF would join it into one line break: a line would go.
+        const qsizetype resumed =
+            !_dropped.isEmpty() && _dropped.first().start == _at ? _dropped.first().end : _at;
+        if (lineBreak == "\r" && _text.sliced(resumed).startsWith('\n'))
+            out.append('\n');
         qsizetype from = _at;
         for (const Span &span : _dropped) {
             out.append(_text.sliced(from, span.start - from));
