@@ -20,6 +20,7 @@ import time
 from awscli.customizations.configure.writer import ConfigFileWriter
 
 SIZES = (100, 1000, 10000)
+TARGET_SIZES = (1000, 10000)
 PROFILE = "dev"
 VALUES = {
     "__section__": PROFILE,
@@ -67,7 +68,7 @@ def main():
     parser.add_argument("--rounds", type=int, default=5)
     parser.add_argument("--runs", type=int, default=10, help="applies and floors per round")
     parser.add_argument("--target", type=float, default=2.0,
-                        help="most apply / floor allowed at 1,000 profiles")
+                        help="most apply / floor allowed at 1,000 and at 10,000 profiles")
     args = parser.parse_args()
 
     results = {}
@@ -98,10 +99,10 @@ def main():
         ratio = medians["apply"] / medians["floor"]
         print(f"{size:8} {medians['apply'] * 1e3:9.3f} {medians['floor'] * 1e3:9.3f} "
               f"{ratio:11.2f}x {medians['awscli'] * 1e3:31.3f}")
-        if size == 1000 and ratio > args.target:
+        if size in TARGET_SIZES and ratio > args.target:
             within = False
             print(f"  {size}: OVER TARGET, {ratio:.2f} times the floor (target <= {args.target:g})")
-    print(f"target: at most {args.target:g} times the floor at 1,000 profiles")
+    print(f"target: at most {args.target:g} times the floor at 1,000 and at 10,000 profiles")
     print("within target" if within else "OVER TARGET")
     return 0 if within else 1
 

@@ -2,18 +2,21 @@
 #include "infrastructures/credentials_file/entry_checks.h"
 #include "infrastructures/credentials_file/file_structure.h"
 #include "infrastructures/credentials_file/profile_update.h"
+#include "infrastructures/credentials_file/section_entries.h"
 
-#include <algorithm>
+#include <QSet>
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 
-// Input: the file's text, then optionally a NUL byte and the profile name ("dev" without one).
-// Beyond not crashing, the update must refuse exactly the texts the structure reader refuses,
-// and otherwise leave a text it reads back with every other section as before and the three
-// keys in the profile's, keep every byte outside the profile's section, and read its own output
-// the same way: a second update gives what a single one would.
+// Input: the file's bytes, then optionally a NUL byte and the profile name ("dev" without one).
+// Bytes that are not UTF-8 must only not crash the update: the reader turns them away before.
+// Otherwise the update must refuse exactly the texts the structure reader refuses, and else
+// leave a text it reads back with every other section as before, the profile's keys but the
+// credential keys as before and the three new keys, the bytes outside the old key lines
+// kept, and it must read its own output the same way: a second update gives what a single one
+// would.
 
 namespace {
 
@@ -22,6 +25,9 @@ const Credentials first{
 const Credentials second{
     QStringLiteral("AK22"), {}, QStringLiteral("SK22"), QStringLiteral("ST22"), {}};
 
+constexpr const char *credentialKeys[] = {"aws_access_key_id", "aws_secret_access_key",
+                                          "aws_session_token", "aws_security_token"};
+
 void check(bool holds, const char *what) {
     if (!holds) {
         std::fprintf(stderr, "profile update: %s\n", what);
@@ -29,8 +35,38 @@ void check(bool holds, const char *what) {
     }
 }
 
-bool isHeader(const FileLine &line) {
-    return line.kind == FileLine::Kind::Header;
+QSet<QByteArray> sectionNames(QByteArrayView text) {
+    QSet<QByteArray> names;
+    readFileStructure(text, [&](const FileLine &line) {
+        if (line.kind == FileLine::Kind::Header && line.name != "DEFAULT")
+            names.insert(line.name.toByteArray());
+    });
+    return names;
+}
+
+// The entries that [DEFAULT] sections give every section.
+SectionEntries defaultsOf(const QByteArray &text, const QSet<QByteArray> &names) {
+    QByteArray unused = "unused";
+    while (names.contains(unused))
+        unused += '_';
+    return sectionEntries(text + "\n[" + unused + "]\n", unused).value();
+}
+
+// What the profile must read after the update but its three new keys: its entries but the
+// credential keys, and DEFAULT's where it has none of its own.
+SectionEntries expectedRest(const QByteArray &text, const QByteArray &name,
+                            const QSet<QByteArray> &names) {
+    const SectionEntries defaults = defaultsOf(text, names);
+    SectionEntries entries = sectionEntries(text, name).value_or(defaults);
+    for (const char *key : credentialKeys)
+        entries.remove(QLatin1String(key));
+    for (auto entry = defaults.cbegin(); entry != defaults.cend(); ++entry) {
+        if (!entries.contains(entry.key()))
+            entries.insert(entry.key(), entry.value());
+    }
+    for (const char *key : {"aws_access_key_id", "aws_secret_access_key", "aws_session_token"})
+        entries.remove(QLatin1String(key));
+    return entries;
 }
 
 } // namespace
@@ -38,7 +74,7 @@ bool isHeader(const FileLine &line) {
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
     const QByteArray input(reinterpret_cast<const char *>(data), qsizetype(size));
     const qsizetype separator = input.indexOf('\0');
-    const QString text = QString::fromUtf8(separator < 0 ? input : input.left(separator));
+    const QByteArray text = separator < 0 ? input : input.left(separator);
     const QString profile =
         separator < 0 ? QStringLiteral("dev") : QString::fromUtf8(input.mid(separator + 1));
     try {
@@ -46,10 +82,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
     } catch (const InvalidArgumentError &) {
         return 0; // refused before any update
     }
+    const QByteArray name = profile.toUtf8();
 
-    QList<FileLine> lines;
+    QSet<QByteArray> names;
     try {
-        lines = readFileStructure(text);
+        names = sectionNames(text);
     } catch (const FileError &) {
         try {
             updateProfile(text, profile, first);
@@ -58,36 +95,49 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
         }
         check(false, "a text the AWS tools cannot read was updated");
     }
-    const QString after = updateProfile(text, profile, first);
+    const QByteArray after = updateProfile(text, profile, first);
+    if (!text.isValidUtf8())
+        return 0;
 
-    SharedConfig before = sectionsOf(text, lines);
-    SharedConfig now;
     try {
-        now = sectionsOf(after, readFileStructure(after));
+        names.insert(name);
+        check(sectionNames(after) == names, "the sections differ");
     } catch (const FileError &) {
         check(false, "the update left a text the AWS tools cannot read");
     }
-    const QHash<QString, QString> keys = now.take(profile);
-    before.remove(profile);
-    check(now == before, "another section reads back differently");
-    check(keys.value(QStringLiteral("aws_access_key_id")) == first.AccessKeyId &&
-              keys.value(QStringLiteral("aws_secret_access_key")) == first.SecretAccessKey &&
-              keys.value(QStringLiteral("aws_session_token")) == first.SessionToken,
-          "the profile does not read back with the new keys");
-
-    const auto header = std::find_if(lines.cbegin(), lines.cend(), [&](const FileLine &line) {
-        return isHeader(line) && line.name == profile;
-    });
-    qsizetype keptBefore = text.size();
-    qsizetype keptAfter = 0;
-    if (header != lines.cend()) {
-        keptBefore = header->next;
-        const auto following = std::find_if(header + 1, lines.cend(), isHeader);
-        if (following != lines.cend())
-            keptAfter = text.size() - following->start;
+    for (const QByteArray &other : names) {
+        if (other != name)
+            check(sectionEntries(after, other) == sectionEntries(text, other),
+                  "another section reads back differently");
     }
-    check(after.startsWith(QStringView(text).first(keptBefore)), "text before the section changed");
-    check(after.endsWith(QStringView(text).last(keptAfter)), "text behind the section changed");
+    const std::optional<SectionEntries> updated = sectionEntries(after, name);
+    check(updated.has_value(), "the profile is missing");
+    SectionEntries keys = *updated;
+    check(keys.take(QStringLiteral("aws_access_key_id")) == first.AccessKeyId &&
+              keys.take(QStringLiteral("aws_secret_access_key")) == first.SecretAccessKey &&
+              keys.take(QStringLiteral("aws_session_token")) == first.SessionToken,
+          "the profile does not read back with the new keys");
+    check(keys == expectedRest(text, name, names),
+          "the profile's other keys read back differently");
+
+    // Every line of the text but the profile's old key lines is in the update, in order.
+    QByteArray keptBytes;
+    bool inProfile = false;
+    bool inOldKey = false;
+    readFileStructure(text, [&](const FileLine &line) {
+        if (line.kind == FileLine::Kind::Header)
+            inProfile = line.name == name;
+        if (line.kind == FileLine::Kind::Header || line.kind == FileLine::Kind::Entry)
+            inOldKey = inProfile && line.kind == FileLine::Kind::Entry &&
+                       std::any_of(std::begin(credentialKeys), std::end(credentialKeys),
+                                   [&](const char *key) { return sameKey(line.name, key); });
+        if (!inOldKey || line.kind == FileLine::Kind::Blank || line.kind == FileLine::Kind::Comment)
+            keptBytes += text.sliced(line.start, line.next - line.start);
+    });
+    qsizetype prefix = 0;
+    while (prefix < std::min(keptBytes.size(), after.size()) && after[prefix] == keptBytes[prefix])
+        ++prefix;
+    check(after.endsWith(QByteArrayView(keptBytes).sliced(prefix)), "kept bytes changed");
 
     check(updateProfile(after, profile, second) == updateProfile(text, profile, second),
           "a second update differs from a single one");

@@ -189,7 +189,7 @@ void CredentialsFileTest::newFile() {
     ::umask(saved);
 
     QCOMPARE(outcome.path, path);
-    QCOMPARE(bytesOf(path), outcome.text.toUtf8());
+    QCOMPARE(bytesOf(path), outcome.bytes);
     QCOMPARE(modeOf(path), 0600);
     QCOMPARE(modeOf(QFileInfo(path).path()), variable ? 0755 : 0700);
     const QString name = QFileInfo(path).fileName();
@@ -214,8 +214,8 @@ void CredentialsFileTest::existingFileKeepsItsMode() {
     CredentialsFile file;
     const ApplyOutcome outcome = file.apply(QStringLiteral("dev"), fresh).result();
 
-    QVERIFY(outcome.text.startsWith(u"[default]\naws_access_key_id = OLD\n"));
-    QCOMPARE(bytesOf(credentials()), outcome.text.toUtf8());
+    QVERIFY(outcome.bytes.startsWith("[default]\naws_access_key_id = OLD\n"));
+    QCOMPARE(bytesOf(credentials()), outcome.bytes);
     QCOMPARE(modeOf(credentials()), mode);
     QCOMPARE(QDir(aws()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot),
              QStringList{QStringLiteral("credentials")});
@@ -256,7 +256,7 @@ void CredentialsFileTest::symbolicLinkStays() {
     QCOMPARE(outcome.path, credentials());
     QCOMPARE(QFileInfo(credentials()).symLinkTarget(), chain ? first : target);
     QCOMPARE(QFile::symLinkTarget(first), target);
-    QCOMPARE(bytesOf(target), outcome.text.toUtf8());
+    QCOMPARE(bytesOf(target), outcome.bytes);
     QCOMPARE(modeOf(target), targetExists ? 0640 : 0600);
     QCOMPARE(QDir(real).entryList(QDir::AllEntries | QDir::NoDotAndDotDot),
              QStringList{QStringLiteral("creds")});
@@ -373,7 +373,7 @@ void CredentialsFileTest::waitsForTheLock() {
     QCOMPARE(bytesOf(credentials()), QByteArray("[default]\nx = 1\n"));
     ::close(held);
 
-    QVERIFY(outcome.result().text.contains(u"AKNEW"));
+    QVERIFY(outcome.result().bytes.contains("AKNEW"));
     QCOMPARE(calls.load(), 1);
     QVERIFY(onWorker);
 }
@@ -411,10 +411,10 @@ void CredentialsFileTest::applyMergesIntoTheFileOnDisk() {
         QStringLiteral("AK2"), {}, QStringLiteral("SK2"), QStringLiteral("ST2"), {}};
     const ApplyOutcome outcome = file.apply(QStringLiteral("dev"), second).result();
 
-    QCOMPARE(outcome.text, QStringLiteral("\n\n[dev]\naws_access_key_id = AK2\n"
-                                          "aws_secret_access_key = SK2\naws_session_token = ST2"
-                                          "\n\n[ci]\naws_access_key_id = CI\n"));
-    QCOMPARE(bytesOf(credentials()), outcome.text.toUtf8());
+    QCOMPARE(outcome.bytes, QByteArray("[dev]\naws_access_key_id = AK2\n"
+                                       "aws_secret_access_key = SK2\naws_session_token = ST2\n"
+                                       "\n\n[ci]\naws_access_key_id = CI\n"));
+    QCOMPARE(bytesOf(credentials()), outcome.bytes);
 }
 
 void CredentialsFileTest::quickAppliesLandInOrder() {
@@ -429,25 +429,24 @@ void CredentialsFileTest::quickAppliesLandInOrder() {
 
     // Each Apply built on the one before it, and the last text is the file's.
     for (int i = 1; i < outcomes.size(); ++i) {
-        const QString text = outcomes.at(i).result().text;
+        const QString text = QString::fromUtf8(outcomes.at(i).result().bytes);
         QVERIFY(text.contains(QStringLiteral("= AK%1\n").arg(i)));
         QVERIFY(text.contains(QStringLiteral("= AK%1\n").arg(i - 1)));
         QCOMPARE(text.count(QStringLiteral("[dev]")), 1);
     }
-    QCOMPARE(bytesOf(credentials()), outcomes.constLast().result().text.toUtf8());
+    QCOMPARE(bytesOf(credentials()), outcomes.constLast().result().bytes);
 }
 
 void CredentialsFileTest::awsToolsReadTheResult_data() {
     QTest::addColumn<QByteArray>("before");
 
-    QTest::newRow("LF") << QByteArray("# mine\n[default]\naws_access_key_id = D\n"
-                                      "aws_secret_access_key = DS\n\n[dev]\n"
-                                      "aws_access_key_id = OLD\nregion = eu-west-1\n\n"
-                                      "[prod]\naws_access_key_id = P\n");
-    QTest::newRow("CR LF") << QByteArray("# mine\r\n[default]\r\naws_access_key_id = D\r\n"
-                                         "aws_secret_access_key = DS\r\n\r\n[dev]\r\n"
-                                         "aws_access_key_id = OLD\r\nregion = eu-west-1\r\n\r\n"
-                                         "[prod]\r\naws_access_key_id = P\r\n");
+    const QByteArray lf("# mine\n[default]\naws_access_key_id = D\n"
+                        "aws_secret_access_key = DS\n\n[dev]\n# work\n"
+                        "aws_access_key_id = OLD\nregion = eu-west-1\nAWS_Session_Token = OLD\n"
+                        "  continued\naws_security_token = OLD\n\n"
+                        "# production below: ask before use\n[prod]\naws_access_key_id = P\n");
+    QTest::newRow("LF") << lf;
+    QTest::newRow("CR LF") << QByteArray(lf).replace("\n", "\r\n");
     QTest::newRow("no file") << QByteArray();
 }
 
@@ -466,6 +465,16 @@ void CredentialsFileTest::awsToolsReadTheResult() {
                      {QStringLiteral("aws_secret_access_key"), QStringLiteral("SKNEW")},
                      {QStringLiteral("aws_session_token"), QStringLiteral("STNEW")}}}};
     if (!before.isEmpty()) {
+        // The profile's other keys and its comments stay where they were.
+        const QByteArray lineBreak = before.contains('\r') ? "\r\n" : "\n";
+        QVERIFY(bytesOf(credentials())
+                    .contains("[dev]" + lineBreak + "# work" + lineBreak + "aws_access_key_id"));
+        QVERIFY(bytesOf(credentials())
+                    .contains("region = eu-west-1" + lineBreak + lineBreak +
+                              "# production below: ask before use" + lineBreak + "[prod]"));
+        QJsonObject dev = expected.value(QStringLiteral("dev")).toObject();
+        dev.insert(QStringLiteral("region"), QStringLiteral("eu-west-1"));
+        expected.insert(QStringLiteral("dev"), dev);
         expected.insert(
             QStringLiteral("default"),
             QJsonObject{{QStringLiteral("aws_access_key_id"), QStringLiteral("D")},
@@ -481,10 +490,13 @@ void CredentialsFileTest::awsToolsReadTheResult() {
     QCOMPARE(
         awsConfigureGet(credentials(), QStringLiteral("aws_session_token"), QStringLiteral("dev")),
         QStringLiteral("STNEW"));
-    if (!before.isEmpty())
+    if (!before.isEmpty()) {
         QCOMPARE(awsConfigureGet(credentials(), QStringLiteral("aws_access_key_id"),
                                  QStringLiteral("prod")),
                  QStringLiteral("P"));
+        QCOMPARE(awsConfigureGet(credentials(), QStringLiteral("region"), QStringLiteral("dev")),
+                 QStringLiteral("eu-west-1"));
+    }
 }
 
 QTEST_GUILESS_MAIN(CredentialsFileTest)

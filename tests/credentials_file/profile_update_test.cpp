@@ -2,6 +2,7 @@
 #include "domains/errors.h"
 #include "infrastructures/credentials_file/file_structure.h"
 #include "infrastructures/credentials_file/profile_update.h"
+#include "infrastructures/credentials_file/section_entries.h"
 
 #include <QFile>
 #include <QJsonObject>
@@ -18,9 +19,13 @@ const Credentials fresh{
 const Credentials newer{
     QStringLiteral("AK2"), {}, QStringLiteral("SK2"), QStringLiteral("ST2"), {}};
 
-// The three key lines for fresh, joined with "\n" and without a line break behind them.
+// The three key lines for fresh, each ending in "\n".
 const QString keys = QStringLiteral(
-    "aws_access_key_id = AKNEW\naws_secret_access_key = SKNEW\naws_session_token = STNEW");
+    "aws_access_key_id = AKNEW\naws_secret_access_key = SKNEW\naws_session_token = STNEW\n");
+
+QString updated(const QString &text, const QString &profile, const Credentials &credentials) {
+    return QString::fromUtf8(updateProfile(text.toUtf8(), profile, credentials));
+}
 
 QString crlf(QString text) {
     return text.replace(u'\n', QStringLiteral("\r\n"));
@@ -37,12 +42,9 @@ QJsonObject toJson(const QHash<QString, QString> &entries) {
     return object;
 }
 
-QJsonObject toJson(const SharedConfig &config) {
-    QJsonObject object;
-    for (auto section = config.cbegin(); section != config.cend(); ++section)
-        object.insert(section.key(), toJson(section.value()));
-    return object;
-}
+// Keys that an update of a profile drops.
+constexpr const char *credentialKeys[] = {"aws_access_key_id", "aws_secret_access_key",
+                                          "aws_session_token", "aws_security_token"};
 
 // The number of the line a refusal names.
 int refusedLine(const QString &message) {
@@ -71,67 +73,125 @@ void ProfileUpdateTest::update_data() {
     const QString dev = QStringLiteral("dev");
     QTest::newRow("(a) new profile after a final line feed")
         << QStringLiteral("[default]\naws_access_key_id = OLD\n") << dev
-        << QStringLiteral("[default]\naws_access_key_id = OLD\n\n\n[dev]\n") + keys;
-    QTest::newRow("(b) body replaced, following section kept")
+        << QStringLiteral("[default]\naws_access_key_id = OLD\n\n[dev]\n") + keys;
+    QTest::newRow("(b) keys replaced, region and following section kept")
         << QStringLiteral("[dev]\naws_access_key_id = OLD\nregion = eu-west-1\n\n[prod]\nx = 1\n")
-        << dev << QStringLiteral("[dev]\n") + keys + QStringLiteral("\n\n[prod]\nx = 1\n");
-    QTest::newRow("(c) profile is the last section")
+        << dev
+        << QStringLiteral("[dev]\n") + keys +
+               QStringLiteral("region = eu-west-1\n\n[prod]\nx = 1\n");
+    QTest::newRow("(c) profile is the last section, without credential keys")
         << QStringLiteral("[default]\nx = 1\n\n[dev]\na = 1\nb = 2\nc = 3\n") << dev
-        << QStringLiteral("[default]\nx = 1\n\n[dev]\n") + keys;
+        << QStringLiteral("[default]\nx = 1\n\n[dev]\na = 1\nb = 2\nc = 3\n") + keys;
     QTest::newRow("(d) empty body before another section")
         << QStringLiteral("[dev]\n[prod]\nx = 1") << dev
-        << QStringLiteral("[dev]\n") + keys + QStringLiteral("\n\n[prod]\nx = 1");
-    QTest::newRow("empty text") << QString() << dev << QStringLiteral("\n\n[dev]\n") + keys;
+        << QStringLiteral("[dev]\n") + keys + QStringLiteral("[prod]\nx = 1");
+    QTest::newRow("empty text") << QString() << dev << QStringLiteral("[dev]\n") + keys;
     QTest::newRow("no final line feed") << QStringLiteral("[default]\nx = 1") << dev
                                         << QStringLiteral("[default]\nx = 1\n\n[dev]\n") + keys;
+    QTest::newRow("a blank last line is the gap")
+        << QStringLiteral("[default]\nx = 1\n  \n") << dev
+        << QStringLiteral("[default]\nx = 1\n  \n[dev]\n") + keys;
     QTest::newRow("header is the last line") << QStringLiteral("[default]\nx = 1\n[dev]") << dev
                                              << QStringLiteral("[default]\nx = 1\n[dev]\n") + keys;
     QTest::newRow("header followed only by empty lines")
-        << QStringLiteral("[dev]\n\n\n") << dev << QStringLiteral("[dev]\n") + keys;
+        << QStringLiteral("[dev]\n\n\n") << dev
+        << QStringLiteral("[dev]\n") + keys + QStringLiteral("\n\n");
     QTest::newRow("surrounding spaces kept and matched exactly")
         << QStringLiteral("[dev]\na = 1\n[ dev ]\nb = 2\n") << QStringLiteral(" dev ")
-        << QStringLiteral("[dev]\na = 1\n[ dev ]\n") + keys;
+        << QStringLiteral("[dev]\na = 1\n[ dev ]\nb = 2\n") + keys;
     QTest::newRow("surrounding spaces do not match the bare name")
         << QStringLiteral("[dev]\na = 1") << QStringLiteral(" dev ")
         << QStringLiteral("[dev]\na = 1\n\n[ dev ]\n") + keys;
     QTest::newRow("brackets in the name")
         << QStringLiteral("[[a]]\nk = 1\n") << QStringLiteral("[a]")
-        << QStringLiteral("[[a]]\n") + keys;
+        << QStringLiteral("[[a]]\nk = 1\n") + keys;
+    QTest::newRow("name beyond ASCII")
+        << QStringLiteral("[d\u00e9v]\naws_access_key_id = OLD\n") << QStringLiteral("d\u00e9v")
+        << QStringLiteral("[d\u00e9v]\n") + keys;
+
+    // Only the credential keys go, with their continuation lines; the rest of the section
+    // stays where it was.
+    QTest::newRow("region and comments kept where they are")
+        << QStringLiteral("[dev]\n# work account\naws_access_key_id = OLD\nregion = eu-west-1\n"
+                          "aws_secret_access_key = OLDS\naws_session_token = OLDT\n\n"
+                          "# production below: ask before use\n[prod]\nx = 1\n")
+        << dev
+        << QStringLiteral("[dev]\n# work account\n") + keys +
+               QStringLiteral("region = eu-west-1\n\n# production below: ask before use\n"
+                              "[prod]\nx = 1\n");
+    QTest::newRow("keys in any case, and the old security token")
+        << QStringLiteral("[dev]\noutput = json\nAWS_Secret_Access_Key = OLD\n"
+                          "aws_security_token = OLD\nAws_Access_Key_Id: OLD\n")
+        << dev << QStringLiteral("[dev]\noutput = json\n") + keys;
+    QTest::newRow("a key that lowers to a credential key beyond ASCII")
+        << QStringLiteral("[dev]\naws_access_\u212aey_id = OLD\nregion = r\n") << dev
+        << QStringLiteral("[dev]\n") + keys + QStringLiteral("region = r\n");
+    QTest::newRow("continuation lines go with their key")
+        << QStringLiteral("[dev]\naws_session_token = OLD\n  more\n\t more\nregion = r\n") << dev
+        << QStringLiteral("[dev]\n") + keys + QStringLiteral("region = r\n");
+    QTest::newRow("a comment and a blank line inside an old value stay")
+        << QStringLiteral("[dev]\naws_session_token = OLD\n# note\n\n  more\nregion = r\n") << dev
+        << QStringLiteral("[dev]\n") + keys + QStringLiteral("# note\n\nregion = r\n");
+    QTest::newRow("a key line that continues another key's value is its value")
+        << QStringLiteral("[dev]\nregion = r\n  aws_access_key_id = X\n") << dev
+        << QStringLiteral("[dev]\nregion = r\n  aws_access_key_id = X\n") + keys;
+    QTest::newRow("other sections' credential keys untouched")
+        << QStringLiteral("[prod]\naws_access_key_id = P\n[dev]\naws_access_key_id = D\n"
+                          "[qa]\naws_access_key_id = Q\n")
+        << dev
+        << QStringLiteral("[prod]\naws_access_key_id = P\n[dev]\n") + keys +
+               QStringLiteral("[qa]\naws_access_key_id = Q\n");
+    QTest::newRow("old key as the unterminated last line")
+        << QStringLiteral("[dev]\nregion = r\naws_session_token = OLD") << dev
+        << QStringLiteral("[dev]\nregion = r\n") + keys;
 
     // Headers as the AWS tools recognise them: white space around, text after the last ']'.
     QTest::newRow("header with a note behind it")
         << QStringLiteral("[dev] # main account\nk = 1\n") << dev
-        << QStringLiteral("[dev] # main account\n") + keys;
+        << QStringLiteral("[dev] # main account\nk = 1\n") + keys;
     QTest::newRow("header with white space around it")
         << QStringLiteral("  [dev] \nk = 1\n[prod]\nx = 2\n") << dev
-        << QStringLiteral("  [dev] \n") + keys + QStringLiteral("\n\n[prod]\nx = 2\n");
+        << QStringLiteral("  [dev] \nk = 1\n") + keys + QStringLiteral("[prod]\nx = 2\n");
     QTest::newRow("following header with a trailing space stays a section")
-        << QStringLiteral("[dev]\nk = 1\n[prod] \nk = 2\n") << dev
-        << QStringLiteral("[dev]\n") + keys + QStringLiteral("\n\n[prod] \nk = 2\n");
+        << QStringLiteral("[dev]\naws_access_key_id = 1\n[prod] \nk = 2\n") << dev
+        << QStringLiteral("[dev]\n") + keys + QStringLiteral("[prod] \nk = 2\n");
     QTest::newRow("indented header that continues a value is body")
         << QStringLiteral("[dev]\nk = 1\n  [prod]\n[qa]\ny = 1") << dev
-        << QStringLiteral("[dev]\n") + keys + QStringLiteral("\n\n[qa]\ny = 1");
-    QTest::newRow("indented following header: the keys take its indent")
-        << QStringLiteral("[dev]\n    k = 1\n  [prod]\nx = 2\n") << dev
-        << QStringLiteral("[dev]\n  aws_access_key_id = AKNEW\n  aws_secret_access_key = SKNEW\n"
-                          "  aws_session_token = STNEW\n\n  [prod]\nx = 2\n");
+        << QStringLiteral("[dev]\nk = 1\n  [prod]\n") + keys + QStringLiteral("[qa]\ny = 1");
+    // New key lines indented as deep as the entry before them or the header behind them leave
+    // every line around them what it was.
+    const QString indentedKeys =
+        QStringLiteral("  aws_access_key_id = AKNEW\n  aws_secret_access_key = SKNEW\n"
+                       "  aws_session_token = STNEW\n");
+    QTest::newRow("indented entries: the keys take the indent of the last")
+        << QStringLiteral("[dev]\n    k = 1\n  j = 2\n[prod]\nx = 2\n") << dev
+        << QStringLiteral("[dev]\n    k = 1\n  j = 2\n") + indentedKeys +
+               QStringLiteral("[prod]\nx = 2\n");
+    QTest::newRow("indented old key: the keys take its indent")
+        << QStringLiteral("[dev]\n  aws_access_key_id = OLD\n  region = r\n") << dev
+        << QStringLiteral("[dev]\n") + indentedKeys + QStringLiteral("  region = r\n");
+    QTest::newRow("empty body, indented following header: the keys take its indent")
+        << QStringLiteral("[dev]\n# c\n  [prod]\nx = 2\n") << dev
+        << QStringLiteral("[dev]\n") + indentedKeys + QStringLiteral("# c\n  [prod]\nx = 2\n");
     QTest::newRow("DEFAULT section left as it is")
-        << QStringLiteral("[DEFAULT]\nregion = x\n[dev]\nk = 1\n") << dev
-        << QStringLiteral("[DEFAULT]\nregion = x\n[dev]\n") + keys;
+        << QStringLiteral("[DEFAULT]\naws_access_key_id = x\n[dev]\nk = 1\n") << dev
+        << QStringLiteral("[DEFAULT]\naws_access_key_id = x\n[dev]\nk = 1\n") + keys;
 
     // New lines take the file's first line break: CR LF, LF or a lone CR.
     QTest::newRow("CR LF (a) new profile")
         << crlf(QStringLiteral("[default]\nx = 1\n")) << dev
-        << crlf(QStringLiteral("[default]\nx = 1\n\n\n[dev]\n") + keys);
+        << crlf(QStringLiteral("[default]\nx = 1\n\n[dev]\n") + keys);
     QTest::newRow("CR LF (b) replaced in place")
-        << crlf(QStringLiteral("[dev]\na = 1\nregion = r\n\n[prod]\nx = 1\n")) << dev
-        << crlf(QStringLiteral("[dev]\n") + keys + QStringLiteral("\n\n[prod]\nx = 1\n"));
+        << crlf(QStringLiteral("[dev]\naws_access_key_id = 1\nregion = r\n\n# c\n[prod]\nx = 1\n"))
+        << dev
+        << crlf(QStringLiteral("[dev]\n") + keys +
+                QStringLiteral("region = r\n\n# c\n[prod]\nx = 1\n"));
     QTest::newRow("CR LF (c) last section")
         << crlf(QStringLiteral("[default]\nx = 1\n\n[dev]\na = 1\n")) << dev
-        << crlf(QStringLiteral("[default]\nx = 1\n\n[dev]\n") + keys);
+        << crlf(QStringLiteral("[default]\nx = 1\n\n[dev]\na = 1\n") + keys);
     QTest::newRow("CR LF (d) empty body")
         << crlf(QStringLiteral("[dev]\n[prod]\nx = 1")) << dev
-        << crlf(QStringLiteral("[dev]\n") + keys + QStringLiteral("\n\n[prod]\nx = 1"));
+        << crlf(QStringLiteral("[dev]\n") + keys + QStringLiteral("[prod]\nx = 1"));
     QTest::newRow("CR LF without final line break")
         << crlf(QStringLiteral("[default]\nx = 1")) << dev
         << crlf(QStringLiteral("[default]\nx = 1\n\n[dev]\n") + keys);
@@ -139,18 +199,21 @@ void ProfileUpdateTest::update_data() {
         << crlf(QStringLiteral("[default]\nx = 1\n[dev]")) << dev
         << crlf(QStringLiteral("[default]\nx = 1\n[dev]\n") + keys);
     QTest::newRow("lone CRs between sections")
-        << cr(QStringLiteral("[dev]\nk = 1\n[prod]\nk = 2\n")) << dev
-        << cr(QStringLiteral("[dev]\n") + keys + QStringLiteral("\n\n[prod]\nk = 2\n"));
+        << cr(QStringLiteral("[dev]\naws_session_token = 1\n[prod]\nk = 2\n")) << dev
+        << cr(QStringLiteral("[dev]\n") + keys + QStringLiteral("[prod]\nk = 2\n"));
     QTest::newRow("lone CRs, new profile")
         << cr(QStringLiteral("[default]\nx = 1\n")) << dev
-        << cr(QStringLiteral("[default]\nx = 1\n\n\n[dev]\n") + keys);
+        << cr(QStringLiteral("[default]\nx = 1\n\n[dev]\n") + keys);
     QTest::newRow("header alone, final lone CR")
         << QStringLiteral("[dev]\r") << dev << cr(QStringLiteral("[dev]\n") + keys);
     QTest::newRow("LF file with one CR LF header line")
         << QStringLiteral("[default]\nx = 1\n[dev]\r\na = 1\n") << dev
-        << QStringLiteral("[default]\nx = 1\n[dev]\r\n") + keys;
+        << QStringLiteral("[default]\nx = 1\n[dev]\r\na = 1\n") + keys;
+    QTest::newRow("lone CR file: new lines before an LF line end in CR LF")
+        << QStringLiteral("[dev]\rk = 1\r\nx =\n\n") << dev
+        << QStringLiteral("[dev]\rk = 1\r\nx =\n") + cr(keys) + QStringLiteral("\n\n");
     QTest::newRow("CR LF file keeps a lone CR before a continuation")
-        << QStringLiteral("[prod]\r\nx = a\r  b\r\n[dev]\r\na = 1\r\n") << dev
+        << QStringLiteral("[prod]\r\nx = a\r  b\r\n[dev]\r\naws_access_key_id = 1\r\n") << dev
         << QStringLiteral("[prod]\r\nx = a\r  b\r\n[dev]\r\n") + crlf(keys);
 }
 
@@ -159,9 +222,9 @@ void ProfileUpdateTest::update() {
     QFETCH(QString, profile);
     QFETCH(QString, after);
 
-    QCOMPARE(updateProfile(before, profile, fresh), after);
-    // A second Apply of the profile replaces its section again instead of adding one.
-    QCOMPARE(updateProfile(after, profile, newer), updateProfile(before, profile, newer));
+    QCOMPARE(updated(before, profile, fresh), after);
+    // A second Apply of the profile replaces its keys again instead of adding more.
+    QCOMPARE(updated(after, profile, newer), updated(before, profile, newer));
 }
 
 void ProfileUpdateTest::refusal_data() {
@@ -210,19 +273,56 @@ void ProfileUpdateTest::refusal() {
     QFETCH(QString, reason);
 
     try {
-        updateProfile(before, QStringLiteral("dev"), fresh);
+        updated(before, QStringLiteral("dev"), fresh);
         QFAIL("the text was accepted");
     } catch (const FileError &error) {
         QCOMPARE(error.message(), reason + QStringLiteral("; the AWS tools cannot read this file"));
     }
 }
 
+namespace {
+
+// before without the lines that an update of dev's keys drops: in its section, the entries of
+// credential keys and their continuation lines.
+QString keptOf(const QString &before) {
+    const QByteArray bytes = before.toUtf8();
+    QByteArray kept;
+    bool inDev = false;
+    bool inOldKey = false;
+    readFileStructure(bytes, [&](const FileLine &line) {
+        if (line.kind == FileLine::Kind::Header)
+            inDev = line.name == "dev";
+        if (line.kind == FileLine::Kind::Entry || line.kind == FileLine::Kind::Header)
+            inOldKey = inDev && line.kind == FileLine::Kind::Entry &&
+                       std::any_of(std::begin(credentialKeys), std::end(credentialKeys),
+                                   [&](const char *key) { return sameKey(line.name, key); });
+        const bool dropped = inOldKey && (line.kind == FileLine::Kind::Entry ||
+                                          line.kind == FileLine::Kind::Continuation);
+        if (!dropped)
+            kept += bytes.sliced(line.start, line.next - line.start);
+    });
+    return QString::fromUtf8(kept);
+}
+
+qsizetype commonPrefix(QStringView a, QStringView b) {
+    return std::mismatch(a.begin(), a.begin() + std::min(a.size(), b.size()), b.begin()).first -
+           a.begin();
+}
+
+qsizetype commonSuffix(QStringView a, QStringView b) {
+    return std::mismatch(a.rbegin(), a.rbegin() + std::min(a.size(), b.size()), b.rbegin()).first -
+           a.rbegin();
+}
+
+} // namespace
+
 // Generated files, each line drawn from a table of the forms people write by hand, against
 // botocore's reading of them before and after the update of [dev]: the update refuses exactly
 // the files botocore refuses (naming the line it names), and otherwise the result reads back
-// with every other section as before and the new keys in [dev], while the bytes outside dev's
-// section stay as they were and new lines take the file's line ending. The structure reader's
-// own reading of each file must equal botocore's too, as the signing-key lookup relies on it.
+// with every other section as before and dev's keys but the credential keys as before, while
+// the bytes outside dev's old credential key lines stay as they were and new lines take the
+// file's line ending. The structure reader's reading of every section must equal botocore's
+// too, as the signing-key lookup relies on it.
 void ProfileUpdateTest::agreesWithBotocore() {
     const QStringList names = {QStringLiteral("dev"),         QStringLiteral("default"),
                                QStringLiteral("prod"),        QStringLiteral("Dev"),
@@ -233,13 +333,28 @@ void ProfileUpdateTest::agreesWithBotocore() {
                                  QStringLiteral("[%1] "),       QStringLiteral("\t[%1]\t; x"),
                                  QStringLiteral("[%1] ] "),     QStringLiteral("\u00a0[%1]")};
     // %1 a key number, %2 a value.
-    const QStringList bodyLines = {
-        QStringLiteral("key%1 = %2"), QStringLiteral("key%1 = %2"), QStringLiteral("key%1=%2"),
-        QStringLiteral("key%1: %2"),  QStringLiteral("key%1 ="),    QStringLiteral("  key%1 = %2"),
-        QStringLiteral("  more %2"),  QStringLiteral("\tmore %2"),  QStringLiteral("# [dev]"),
-        QStringLiteral("; [prod]"),   QStringLiteral("   # note"),  QString(),
-        QStringLiteral("   "),        QStringLiteral("  [dev]"),    QStringLiteral("  [prod] "),
-        QStringLiteral("key%1 = a#b")};
+    const QStringList bodyLines = {QStringLiteral("key%1 = %2"),
+                                   QStringLiteral("key%1 = %2"),
+                                   QStringLiteral("key%1=%2"),
+                                   QStringLiteral("key%1: %2"),
+                                   QStringLiteral("key%1 ="),
+                                   QStringLiteral("  key%1 = %2"),
+                                   QStringLiteral("  more %2"),
+                                   QStringLiteral("\tmore %2"),
+                                   QStringLiteral("\u3000more %2"),
+                                   QStringLiteral("# [dev]"),
+                                   QStringLiteral("; [prod]"),
+                                   QStringLiteral("   # note"),
+                                   QString(),
+                                   QStringLiteral("   "),
+                                   QStringLiteral("  [dev]"),
+                                   QStringLiteral("  [prod] "),
+                                   QStringLiteral("key%1 = a#b"),
+                                   QStringLiteral("region = %2"),
+                                   QStringLiteral("aws_access_key_id = %2"),
+                                   QStringLiteral("AWS_Session_Token: %2"),
+                                   QStringLiteral("  aws_secret_access_key = %2"),
+                                   QStringLiteral("aws_security_token = %2")};
     // Lines the AWS tools refuse, or refuse in some places (a key of any case repeated, an
     // indented line with nothing to continue, a line before every section).
     const QStringList faultLines = {QStringLiteral("[]"),         QStringLiteral("%2"),
@@ -292,7 +407,7 @@ void ProfileUpdateTest::agreesWithBotocore() {
         QString after;
         QString reason;
         try {
-            after = updateProfile(text, QStringLiteral("dev"), fresh);
+            after = updated(text, QStringLiteral("dev"), fresh);
         } catch (const FileError &error) {
             reason = error.message();
         }
@@ -311,6 +426,7 @@ void ProfileUpdateTest::agreesWithBotocore() {
 
     const QJsonObject readings = botocoreReadings(paths);
     int accepted = 0;
+    int keptKeys = 0; // files whose dev section kept keys of its own besides the new ones
     for (int file = 0; file < files; ++file) {
         const QString label = QStringLiteral("file %1").arg(file);
         const QString &before = befores.at(file);
@@ -335,12 +451,24 @@ void ProfileUpdateTest::agreesWithBotocore() {
         const QString &after = afters.at(file);
         const QJsonObject sections = old.value(QStringLiteral("sections")).toObject();
         const QJsonObject defaults = old.value(QStringLiteral("defaults")).toObject();
-        const QList<FileLine> lines = readFileStructure(before);
-        QCOMPARE(toJson(sectionsOf(before, lines)), sections);
+        for (const QString &name : names) {
+            const auto ours = sectionEntries(before.toUtf8(), name.toUtf8());
+            QCOMPARE(ours.has_value(), sections.contains(name));
+            if (ours)
+                QCOMPARE(toJson(*ours), sections.value(name).toObject());
+        }
 
-        // What botocore must read after the update.
+        // What botocore must read after the update: dev's own keys but the credential keys
+        // as before, and the keys of DEFAULT where dev has none.
         QJsonObject expected = sections;
-        QJsonObject dev = defaults;
+        QJsonObject dev = sections.contains(u"dev") ? sections.value(u"dev").toObject() : defaults;
+        for (const char *key : credentialKeys)
+            dev.remove(QLatin1String(key));
+        for (auto entry = defaults.constBegin(); entry != defaults.constEnd(); ++entry) {
+            if (!dev.contains(entry.key()))
+                dev.insert(entry.key(), entry.value());
+        }
+        keptKeys += dev.size() > defaults.size();
         dev.insert(QStringLiteral("aws_access_key_id"), fresh.AccessKeyId);
         dev.insert(QStringLiteral("aws_secret_access_key"), fresh.SecretAccessKey);
         dev.insert(QStringLiteral("aws_session_token"), fresh.SessionToken);
@@ -348,37 +476,28 @@ void ProfileUpdateTest::agreesWithBotocore() {
         const QJsonObject now = readings.value(paths.at(2 * file + 1)).toObject();
         QCOMPARE(now.value(QStringLiteral("sections")).toObject(), expected);
 
-        // The bytes outside dev's section.
-        const auto isHeader = [](const FileLine &line) {
-            return line.kind == FileLine::Kind::Header;
-        };
-        const auto header = std::find_if(lines.cbegin(), lines.cend(), [&](const FileLine &line) {
-            return isHeader(line) && line.name == u"dev";
-        });
-        qsizetype keptBefore = before.size();
-        qsizetype keptAfter = 0;
-        if (header != lines.cend()) {
-            keptBefore = header->next;
-            const auto following = std::find_if(header + 1, lines.cend(), isHeader);
-            if (following != lines.cend())
-                keptAfter = before.size() - following->start;
-        }
-        QVERIFY2(after.startsWith(QStringView(before).first(keptBefore)), qPrintable(label));
-        QVERIFY2(after.endsWith(QStringView(before).last(keptAfter)), qPrintable(label));
-        QString added = after.sliced(keptBefore, after.size() - keptBefore - keptAfter);
-        const auto firstBreak = std::find_if(lines.cbegin(), lines.cend(),
-                                             [](const FileLine &l) { return l.next > l.end; });
-        added.remove(firstBreak == lines.cend()
-                         ? QStringLiteral("\n")
-                         : before.sliced(firstBreak->end, firstBreak->next - firstBreak->end));
+        // The update is the kept bytes with one insertion whose only line breaks are the
+        // file's own, and it ends with one of them.
+        const QString kept = keptOf(before);
+        const qsizetype inserted = after.size() - kept.size();
+        QVERIFY2(inserted > 0, qPrintable(label));
+        const qsizetype prefix = commonPrefix(after, kept);
+        QVERIFY2(prefix + commonSuffix(after, kept) >= kept.size(), qPrintable(label));
+        QString added = after.sliced(std::min(prefix, kept.size()), inserted);
+        QString firstBreak = QStringLiteral("\n");
+        static const QRegularExpression lineBreak(QStringLiteral("\r\n|\r|\n"));
+        if (const auto match = lineBreak.match(before); match.hasMatch())
+            firstBreak = match.captured();
+        added.remove(firstBreak);
         QVERIFY2(!added.contains(u'\r') && !added.contains(u'\n'), qPrintable(label));
 
-        QCOMPARE(updateProfile(after, QStringLiteral("dev"), newer),
-                 updateProfile(before, QStringLiteral("dev"), newer));
+        QCOMPARE(updated(after, QStringLiteral("dev"), newer),
+                 updated(before, QStringLiteral("dev"), newer));
     }
-    // The table must give both outcomes in number.
+    // The table must give both outcomes in number, and profiles whose other keys stay.
     QVERIFY2(accepted > files / 4 && accepted < files * 3 / 4,
              qPrintable(QStringLiteral("%1 of %2 accepted").arg(accepted).arg(files)));
+    QVERIFY2(keptKeys > accepted / 8, qPrintable(QString::number(keptKeys)));
 }
 
 QTEST_GUILESS_MAIN(ProfileUpdateTest)

@@ -572,6 +572,40 @@ private slots:
         QVERIFY(!seen.contains(clientSecret));
     }
 
+    // The STS call needs no keys: a credentials file that cannot be read leaves it unsigned,
+    // and one line on standard error says why.
+    void unreadableCredentialsFileLeavesTheCallUnsigned_data() {
+        QTest::addColumn<QString>("form");
+        QTest::addColumn<QByteArray>("reason");
+        QTest::newRow("a folder") << "folder"
+                                  << " is a folder, not a regular file"_ba;
+        QTest::newRow("not UTF-8") << "latin-1"
+                                   << " is not valid UTF-8"_ba;
+    }
+    void unreadableCredentialsFileLeavesTheCallUnsigned() {
+        QFETCH(QString, form);
+        QFETCH(QByteArray, reason);
+        const QString file = path("unreadable-" + form);
+        if (form == u"folder") {
+            QVERIFY(QDir().mkpath(file));
+        } else {
+            QFile credentials(file);
+            QVERIFY(credentials.open(QIODevice::WriteOnly));
+            credentials.write("[default]\naws_access_key_id = AK\naws_secret_access_key = S\xe9\n");
+        }
+        QProcessEnvironment changed = environment();
+        changed.insert("AWS_SHARED_CREDENTIALS_FILE", file);
+        const Run result = quillmere(developerCredentials + QStringList{"--no-cache"}, changed);
+        QVERIFY2(result.exitCode == 0, result.err.constData());
+        QVERIFY(QJsonDocument::fromJson(result.out)["AccessKeyId"].toString().startsWith("ASIA"));
+        const QList<QByteArray> said = result.err.trimmed().split('\n');
+        QCOMPARE(
+            std::count_if(said.cbegin(), said.cend(),
+                          [&](const QByteArray &line) { return line.contains(file.toUtf8()); }),
+            1);
+        QVERIFY2(result.err.contains(reason), result.err.constData());
+    }
+
     // Every format of one set of credentials, all from the cache after the first sign-in.
     void formatsFromTheCache() {
         const Run first = quillmere(developerCredentials);

@@ -1,6 +1,6 @@
 #include "credentials_file/aws_readers.h"
 #include "domains/errors.h"
-#include "infrastructures/credentials_file/file_structure.h"
+#include "infrastructures/credentials_file/section_entries.h"
 #include "infrastructures/sts/signing_key_lookup.h"
 
 #include <QFile>
@@ -14,8 +14,8 @@ class SigningKeysTest : public QObject {
     Q_OBJECT
 
 private slots:
-    // The lookup reads the file with the credentials file's structure reader; here it meets
-    // botocore on the forms that decide which keys sign.
+    // The lookup reads the profile's section with the credentials file's structure reader;
+    // here it meets botocore on the forms that decide which keys sign.
     void readsAsBotocore() {
         const QStringList texts = {
             "[default]\naws_access_key_id = AKID\nkey =a=b \n",
@@ -46,23 +46,28 @@ private slots:
         const QJsonObject readings = botocoreReadings(paths);
         for (qsizetype i = 0; i < texts.size(); ++i) {
             const QJsonObject botocore = readings.value(paths.at(i)).toObject();
-            QJsonObject ours;
+            const QByteArray text = texts.at(i).toUtf8();
             try {
-                const SharedConfig config = sectionsOf(texts.at(i), readFileStructure(texts.at(i)));
-                for (auto section = config.cbegin(); section != config.cend(); ++section) {
-                    QJsonObject entries;
-                    for (auto entry = section->cbegin(); entry != section->cend(); ++entry)
-                        entries.insert(entry.key(), entry.value());
-                    ours.insert(section.key(), entries);
+                // A name no file has: the whole file is read all the same.
+                QVERIFY(!sectionEntries(text, "nowhere"));
+                const QJsonObject sections = botocore.value("sections").toObject();
+                QVERIFY2(!botocore.contains("error"), qPrintable(texts.at(i)));
+                for (auto section = sections.constBegin(); section != sections.constEnd();
+                     ++section) {
+                    const std::optional<SectionEntries> entries =
+                        sectionEntries(text, section.key().toUtf8());
+                    QVERIFY(entries);
+                    QJsonObject ours;
+                    for (auto entry = entries->cbegin(); entry != entries->cend(); ++entry)
+                        ours.insert(entry.key(), entry.value());
+                    QCOMPARE(ours, section.value().toObject());
                 }
             } catch (const FileError &error) {
                 QVERIFY2(botocore.contains("error"), qPrintable(texts.at(i)));
                 QVERIFY2(error.message().startsWith(
                              QStringLiteral("line %1 ").arg(botocore.value("line").toInt())),
                          qPrintable(error.message()));
-                continue;
             }
-            QCOMPARE(ours, botocore.value("sections").toObject());
         }
     }
 
@@ -191,22 +196,42 @@ private slots:
         QCOMPARE(keys->accessKeyId, QString("AK"));
     }
 
-    void unreadableFileFails() {
+    // The call needs no keys: a file that cannot be read gives none, and one line says why.
+    void unreadableFileGivesNoKeys_data() {
+        QTest::addColumn<QString>("form");
+        QTest::addColumn<QString>("line"); // how the console line starts; $FILE its path
+        QTest::newRow("not UTF-8") << "latin-1"
+                                   << "$FILE is not valid UTF-8";
+        QTest::newRow("a folder") << "folder"
+                                  << "$FILE is a folder, not a regular file";
+        QTest::newRow("no permission") << "mode 0000"
+                                       << "cannot read $FILE: ";
+    }
+    void unreadableFileGivesNoKeys() {
+        QFETCH(QString, form);
+        QFETCH(QString, line);
         QTemporaryDir folder;
         const QString path = folder.filePath("credentials");
-        QFile credentials(path);
-        QVERIFY(credentials.open(QIODevice::WriteOnly));
-        credentials.write("[default]\naws_access_key_id=\xff\xfe\n");
-        credentials.close();
+        if (form == u"folder") {
+            QVERIFY(QDir(folder.path()).mkdir("credentials"));
+        } else {
+            QFile credentials(path);
+            QVERIFY(credentials.open(QIODevice::WriteOnly));
+            credentials.write("[default]\naws_access_key_id=AK\naws_secret_access_key=S\xe9\n");
+        }
+        if (form == u"mode 0000") {
+            QVERIFY(QFile::setPermissions(path, QFileDevice::Permissions()));
+            QFile probe(path);
+            if (probe.open(QIODevice::ReadOnly))
+                QSKIP("running as a user who can read any file");
+        }
         QProcessEnvironment environment;
         environment.insert("AWS_SHARED_CREDENTIALS_FILE", path);
-        QVERIFY_THROWS_EXCEPTION(FileError, lookUpSigningKeys(environment, [](const QString &) {}));
-
-        QVERIFY(QFile::setPermissions(path, QFileDevice::Permissions()));
-        QFile probe(path);
-        if (probe.open(QIODevice::ReadOnly))
-            QSKIP("running as a user who can read any file");
-        QVERIFY_THROWS_EXCEPTION(FileError, lookUpSigningKeys(environment, [](const QString &) {}));
+        QStringList lines;
+        QVERIFY(!lookUpSigningKeys(environment, [&](const QString &said) { lines.append(said); }));
+        QCOMPARE(lines.size(), 1);
+        QVERIFY2(lines.first().startsWith(line.replace("$FILE", path)), qPrintable(lines.first()));
+        QVERIFY(!lines.first().contains(u'\n'));
     }
 };
 

@@ -281,6 +281,10 @@ private slots:
         QTest::newRow("missing profile")
             << QByteArray() << QByteArray("prod") << QByteArray("[default]\naws_access_key_id=AK\n")
             << "$FILE does not contain [prod] profile\n";
+        QTest::newRow("file not UTF-8")
+            << QByteArray() << QByteArray()
+            << QByteArray("[default]\naws_access_key_id=AK\naws_secret_access_key=S\xe9\n")
+            << "$FILE is not valid UTF-8\n";
     }
     void sendsUnsignedWithoutKeys() {
         QFETCH(QByteArray, keyId);
@@ -540,18 +544,6 @@ private slots:
         client.close();
         QCOMPARE(finish(future), QString("NetworkError"));
         QCOMPARE(finish(call(client)), QString("NetworkError"));
-    }
-
-    void unreadableCredentialsFileFailsTheCall() {
-        QVERIFY(QDir(_home->path()).mkdir(".aws"));
-        QFile credentials(_home->filePath(".aws/credentials"));
-        QVERIFY(credentials.open(QIODevice::WriteOnly));
-        credentials.write("[default]\naws_access_key_id=\xff\n");
-        credentials.close();
-        QNetworkAccessManager network;
-        StsClient client(network, "ap-northeast-2");
-        QCOMPARE(finish(call(client)), QString("FileError"));
-        QVERIFY(_server->requests().isEmpty());
     }
 };
 

@@ -2,6 +2,7 @@
 
 #include "app_context.h"
 #include "domains/failure_text.h"
+#include "infrastructures/strict_utf8.h"
 #include "views/role_credentials.h"
 #include "views/secret_masking.h"
 #include "when_finished.h"
@@ -72,7 +73,7 @@ void ProfileWriter::applyTo(const QString &profile, const QString &outcomeNote) 
                  [this, profile, outcomeNote](const QFuture<ApplyOutcome> &applied) {
                      try {
                          const ApplyOutcome &outcome = applied.result();
-                         setFileText(outcome.text);
+                         setFileText(textOfUtf8(outcome.bytes));
                          _appliedProfile = profile;
                          setApplyOutcome(tr("Saved profile [%1] to %2").arg(profile, outcome.path) +
                                          outcomeNote);

@@ -7,17 +7,10 @@
 #include "entry_checks.h"
 #include "infrastructures/completion.h"
 #include "infrastructures/durable_file.h"
+#include "infrastructures/strict_utf8.h"
 #include "profile_update.h"
 
-#include <QStringDecoder>
-
 namespace {
-
-// The file's bytes, already checked to be UTF-8, as text; a byte order mark stays in it, where
-// QString::fromUtf8 would drop it.
-QString textOf(const QByteArray &bytes) {
-    return QStringDecoder(QStringDecoder::Utf8, QStringDecoder::Flag::ConvertInitialBom)(bytes);
-}
 
 QString currentPath() {
     return credentialsFilePath(QProcessEnvironment::systemEnvironment());
@@ -47,8 +40,8 @@ CredentialsFile::CredentialsFile() {
 }
 
 QFuture<QString> CredentialsFile::read() {
-    return runOnPool<QString>(_pool,
-                              [path = currentPath()] { return textOf(readCredentialsFile(path)); });
+    return runOnPool<QString>(
+        _pool, [path = currentPath()] { return textOfUtf8(readCredentialsFile(path)); });
 }
 
 QFuture<ApplyOutcome> CredentialsFile::apply(const QString &profile, const Credentials &credentials,
@@ -64,8 +57,8 @@ QFuture<ApplyOutcome> CredentialsFile::apply(const QString &profile, const Crede
         // No other writer of the file is at work now: a temporary file of ours beside it was
         // left by one that was killed, and may hold keys.
         removeStaleTemporaries(path);
-        const QString text = updateProfile(textOf(readCredentialsFile(path)), profile, credentials);
-        writeCredentialsFile(path, text.toUtf8());
-        return ApplyOutcome{path, text};
+        const QByteArray bytes = updateProfile(readCredentialsFile(path), profile, credentials);
+        writeCredentialsFile(path, bytes);
+        return ApplyOutcome{path, bytes};
     });
 }

@@ -2,6 +2,7 @@
 
 #include "domains/credentials.h"
 
+#include <QByteArray>
 #include <QFuture>
 #include <QString>
 #include <QThreadPool>
@@ -9,8 +10,8 @@
 
 // What a successful apply did.
 struct ApplyOutcome {
-    QString path; // the credentials file as the AWS tools name it
-    QString text; // its new text
+    QString path;     // the credentials file as the AWS tools name it
+    QByteArray bytes; // its new content, in UTF-8
 };
 
 // The AWS shared credentials file. Reads and applies run one at a time, in the order they were

@@ -2,7 +2,6 @@
 
 #include "domains/errors.h"
 #include "infrastructures/regular_file.h"
-#include "infrastructures/strict_utf8.h"
 
 QByteArray readCredentialsFile(const QString &path) {
     if (path.isEmpty())
@@ -10,7 +9,7 @@ QByteArray readCredentialsFile(const QString &path) {
     std::optional<QByteArray> bytes = readRegularFile(path);
     if (!bytes)
         return {};
-    if (!decodeStrictUtf8(*bytes))
+    if (!bytes->isValidUtf8())
         throw FileError(QStringLiteral("%1 is not valid UTF-8").arg(path));
     return std::move(*bytes);
 }

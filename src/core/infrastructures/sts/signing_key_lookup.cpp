@@ -2,28 +2,41 @@
 
 #include "domains/errors.h"
 #include "infrastructures/credentials_file/credentials_file_location.h"
-#include "infrastructures/credentials_file/file_structure.h"
-#include "infrastructures/strict_utf8.h"
+#include "infrastructures/credentials_file/credentials_file_reader.h"
+#include "infrastructures/credentials_file/section_entries.h"
 
 #include <QFile>
 
 namespace {
 
-std::optional<SigningKeys> keysOfProfile(const QString &path, const QString &profile,
-                                         const DiagnosticLine &say) {
-    const QString text = readStrictUtf8File(path);
-    SharedConfig config;
+// The profile's entries in the file; nothing, once say was told why, when it gives none.
+std::optional<SectionEntries> entriesOfProfile(const QString &path, const QString &profile,
+                                               const DiagnosticLine &say) {
+    QByteArray bytes;
     try {
-        config = sectionsOf(text, readFileStructure(text));
+        bytes = readCredentialsFile(path);
+    } catch (const FileError &error) {
+        // The call needs no keys: a file that cannot be read only costs the signature.
+        say(error.message());
+        return std::nullopt;
+    }
+    std::optional<SectionEntries> entries;
+    try {
+        entries = sectionEntries(bytes, profile.toUtf8());
     } catch (const FileError &error) {
         say(QStringLiteral("%1: %2").arg(path, error.message()));
         return std::nullopt;
     }
-    const auto section = config.constFind(profile);
-    if (section == config.cend()) {
+    if (!entries)
         say(QStringLiteral("%1 does not contain [%2] profile").arg(path, profile));
+    return entries;
+}
+
+std::optional<SigningKeys> keysOfProfile(const QString &path, const QString &profile,
+                                         const DiagnosticLine &say) {
+    const std::optional<SectionEntries> section = entriesOfProfile(path, profile, say);
+    if (!section)
         return std::nullopt;
-    }
     const auto secret = section->contains(QStringLiteral("aws_secret_access_key"))
                             ? section->constFind(QStringLiteral("aws_secret_access_key"))
                             : section->constFind(QStringLiteral("aws_access_secret_key"));

@@ -32,8 +32,9 @@ public:
 
     // Completes exactly once; every failure, argument tests included, arrives through the
     // future. Signs with the keys found for this call, and sends unsigned when there are none
-    // or when the service refuses the signature or the keys. Credentials with a value
-    // missing or an expiration not after the clock's now fail with UnusableCredentialsError.
+    // (a credentials file that cannot be read gives none) or when the service refuses the
+    // signature or the keys. Credentials with a value missing or an expiration not after the
+    // clock's now fail with UnusableCredentialsError.
     QFuture<AssumeRoleWithSamlResponse> AssumeRoleWithSAML(const QString &roleArn,
                                                            const QString &principalArn,
                                                            const QString &samlAssertion,
