@@ -14,6 +14,7 @@ TextField {
     leftPadding: 12
     rightPadding: 12
     placeholderText: hint
+    placeholderTextColor: Theme.onSurfaceVariant
     verticalAlignment: TextInput.AlignVCenter
 
     background: Rectangle {
@@ -30,7 +31,7 @@ TextField {
             rightPadding: 4
             text: field.label
             font.pixelSize: 11
-            background: Rectangle { color: "white" }
+            background: Rectangle { color: Theme.surface }
         }
     }
 }

@@ -1,7 +1,6 @@
 import QtQuick
 import QtQuick.Controls
 import QtQuick.Controls.Material
-import QtQuick.Layouts
 import Quillmere
 
 // The frame every screen shares: title bar, centred body or the loading indicator, and one
@@ -19,6 +18,8 @@ Page {
     header: ToolBar {
         objectName: "titleBar"
         implicitHeight: 56
+        // Dark text on the light bar: Material would pick light text for our dark primary.
+        Material.foreground: Theme.onSurface
 
         background: Rectangle {
             color: Theme.inversePrimary
@@ -28,32 +29,33 @@ Page {
             }
         }
 
-        RowLayout {
-            anchors.fill: parent
+        ToolButton {
+            id: backButton
 
-            ToolButton {
-                objectName: "backButton"
-                visible: frame.screen?.hasScreenBelow ?? false
-                text: "\u2190"
-                font.pixelSize: 22
-                Accessible.name: "Back"
-                onClicked: frame.screen?.goBack()
+            objectName: "backButton"
+            anchors.left: parent.left
+            anchors.verticalCenter: parent.verticalCenter
+            visible: frame.screen?.hasScreenBelow ?? false
+            text: "\u2190"
+            font.pixelSize: 22
+            Accessible.name: qsTr("Back")
+            onClicked: frame.screen?.goBack()
 
-                FocusRing { radius: 4 }
-            }
-            Label {
-                Layout.fillWidth: true
-                Layout.leftMargin: 16
-                text: frame.title
-                font.pixelSize: 20
-                elide: Label.ElideRight
-                verticalAlignment: Qt.AlignVCenter
-            }
+            FocusRing { radius: 4 }
+        }
+        Label {
+            anchors.left: backButton.visible ? backButton.right : parent.left
+            anchors.right: parent.right
+            anchors.leftMargin: 16
+            anchors.verticalCenter: parent.verticalCenter
+            text: frame.title
+            font.pixelSize: 20
+            elide: Label.ElideRight
         }
     }
 
     // What went wrong, in the screen's own space; the body keeps its place below it.
-    RowLayout {
+    Item {
         id: failureLine
 
         objectName: "failureLine"
@@ -67,16 +69,21 @@ Page {
 
         Label {
             objectName: "failureText"
-            Layout.fillWidth: true
+            anchors.left: parent.left
+            anchors.right: retryButton.visible ? retryButton.left : parent.right
+            anchors.verticalCenter: parent.verticalCenter
             text: frame.screen?.failure ?? ""
             color: Theme.error
             elide: Label.ElideRight
-            verticalAlignment: Qt.AlignVCenter
         }
         Button {
+            id: retryButton
+
             objectName: "retryButton"
+            anchors.right: parent.right
+            anchors.verticalCenter: parent.verticalCenter
             visible: frame.screen?.canRetry ?? false
-            text: "Retry"
+            text: qsTr("Retry")
             flat: true
             onClicked: frame.screen?.retry()
 

@@ -10,14 +10,12 @@ class Theme : public QObject {
     QML_ELEMENT
     QML_SINGLETON
     Q_PROPERTY(QColor primary READ primary CONSTANT)
-    Q_PROPERTY(QColor onPrimary READ onPrimary CONSTANT)
-    Q_PROPERTY(QColor secondary READ secondary CONSTANT)
     Q_PROPERTY(QColor surface READ surface CONSTANT)
     Q_PROPERTY(QColor onSurface READ onSurface CONSTANT)
-    Q_PROPERTY(QColor outline READ outline CONSTANT)
+    // Secondary text: at least 4.5:1 on the surface and on a highlighted row.
+    Q_PROPERTY(QColor onSurfaceVariant READ onSurfaceVariant CONSTANT)
     Q_PROPERTY(QColor inversePrimary READ inversePrimary CONSTANT)
     Q_PROPERTY(QColor error READ error CONSTANT)
-    Q_PROPERTY(QColor tertiary READ tertiary CONSTANT)
     Q_PROPERTY(int animationDuration READ animationDuration CONSTANT)
 
 public:
@@ -26,17 +24,13 @@ public:
     explicit Theme(QObject *parent = nullptr);
 
     QColor primary() const { return _primary; }
-    QColor onPrimary() const { return _onPrimary; }
-    QColor secondary() const { return _secondary; }
     QColor surface() const { return _surface; }
     QColor onSurface() const { return _onSurface; }
-    QColor outline() const { return _outline; }
+    QColor onSurfaceVariant() const { return _onSurfaceVariant; }
     QColor inversePrimary() const { return _inversePrimary; }
     QColor error() const { return _error; }
-    QColor tertiary() const { return _tertiary; }
     int animationDuration() const { return 200; }
 
 private:
-    QColor _primary, _onPrimary, _secondary, _surface, _onSurface, _outline, _inversePrimary,
-        _error, _tertiary;
+    QColor _primary, _surface, _onSurface, _onSurfaceVariant, _inversePrimary, _error;
 };

@@ -194,7 +194,7 @@ private slots:
         QVERIFY(state->isLoading());
 
         QTRY_VERIFY_WITH_TIMEOUT(!state->isLoading(), generousWaitMs);
-        QCOMPARE(state->apps(), QVariantList());
+        QCOMPARE(state->rows()->rowCount(), 0);
         QVERIFY2(state->failure().contains(reason), qPrintable(state->failure()));
         QVERIFY(!state->failure().contains(QStringLiteral("token")));
         QVERIFY(state->canRetry());

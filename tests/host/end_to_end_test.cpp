@@ -132,7 +132,7 @@ class EndToEndTest : public QObject {
         QVERIFY(!top()->hasScreenBelow());
         // The token from the sign-in opens the portal: the list of apps arrives.
         QTRY_VERIFY_WITH_TIMEOUT(!top()->isLoading(), 30'000);
-        QVERIFY(!qobject_cast<AppListPageState *>(top())->apps().isEmpty());
+        QVERIFY(qobject_cast<AppListPageState *>(top())->rows()->rowCount() > 0);
     }
 
 private slots:

@@ -193,7 +193,8 @@ private slots:
     }
 
     // Back to App selection with Escape twice; the role just applied is first among the
-    // recent ones, and Enter on it applies fresh credentials to its profile.
+    // recent ones, Tab from the filter reaches it, and Enter on it applies fresh credentials to its
+    // profile.
     void recentRole() {
         const QString before = accessKeyOf(u"road"_s);
         QVERIFY(!before.isEmpty());
@@ -202,7 +203,7 @@ private slots:
         press(Qt::Key_Escape);
         expectScreen(u"AppListPage"_s);
         QTRY_VERIFY(childNamed(settledPageOf(_window, top()), "recentRole"));
-        press(Qt::Key_Down);
+        press(Qt::Key_Tab);
         QCOMPARE(_window->activeFocusItem()->objectName(), u"recentRole"_s);
         press(Qt::Key_Return);
 

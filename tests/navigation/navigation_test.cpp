@@ -78,7 +78,7 @@ class NavigationTest : public QObject {
         if (depth >= 4) {
             auto *roles = qobject_cast<AwsRoleListPageState *>(top());
             QVERIFY(roles);
-            QCOMPARE(roles->roles().size(), 1);
+            QCOMPARE(roles->rows()->rowCount(), 1);
             roles->setDurationField(QStringLiteral("900"));
             roles->open(0);
         }
@@ -172,7 +172,7 @@ private slots:
         QVERIFY(credentials.isNull());
         QCOMPARE(top(), roles);
         QCOMPARE(roles->durationField(), QStringLiteral("900"));
-        QCOMPARE(roles->roles().size(), 1);
+        QCOMPARE(roles->rows()->rowCount(), 1);
         QCOMPARE(backControls(), (QList<bool>{false, true}));
 
         roles->goBack();

@@ -37,19 +37,17 @@ RecentRole recentRole(const QString &account, const QString &role, const QString
             .profile = profile};
 }
 
-QStringList describe(const QVariantList &recentRoles) {
+QStringList describe(AppListPageState *state) {
+    const QStringList titles = column(state->recentRoles(), "title");
+    const QStringList details = column(state->recentRoles(), "detail");
     QStringList shown;
-    for (const QVariant &entry : recentRoles)
-        shown.append(entry.toMap().value("title").toString() + " | " +
-                     entry.toMap().value("detail").toString());
+    for (int i = 0; i < titles.size(); ++i)
+        shown.append(titles[i] + " | " + details[i]);
     return shown;
 }
 
-QStringList names(const QVariantList &tiles) {
-    QStringList shown;
-    for (const QVariant &tile : tiles)
-        shown.append(tile.toMap().value("name").toString());
-    return shown;
+QStringList names(AppListPageState *state) {
+    return column(state->rows(), "name");
 }
 
 } // namespace
@@ -87,11 +85,10 @@ private slots:
         QTRY_COMPARE_WITH_TIMEOUT(_f->portal.heldCount(), 1, 20'000);
         QCoreApplication::processEvents();
         QVERIFY(state->isLoading());
-        QVERIFY(state->apps().isEmpty());
+        QVERIFY(names(state).isEmpty());
 
         QStringList namesWhenDone;
-        connect(state, &ScreenState::isLoadingChanged, this,
-                [&] { namesWhenDone = names(state->apps()); });
+        connect(state, &ScreenState::isLoadingChanged, this, [&] { namesWhenDone = names(state); });
         _f->portal.releaseHeld();
         QTRY_VERIFY_WITH_TIMEOUT(!state->isLoading(), 20'000);
         QCOMPARE(namesWhenDone, (QStringList{"App a1", "App c3"}));
@@ -140,7 +137,7 @@ private slots:
         _f->portal.setAnswerFor("/app/v1/my-apps", status, body);
         AppListPageState *state = openAppList();
         QTRY_VERIFY_WITH_TIMEOUT(!state->isLoading(), 20'000);
-        QCOMPARE(names(state->apps()), expected);
+        QCOMPARE(names(state), expected);
         QVERIFY2(failure.isEmpty() ? state->failure().isEmpty()
                                    : state->failure().contains(failure),
                  qPrintable(state->failure()));
@@ -167,7 +164,7 @@ private slots:
         QTRY_COMPARE_WITH_TIMEOUT(_f->portal.heldCount(), 1, 20'000);
         _f->portal.releaseHeld();
         QTRY_VERIFY_WITH_TIMEOUT(!state->isLoading(), 20'000);
-        QCOMPARE(names(state->apps()), (QStringList{"App a1", "App c3"}));
+        QCOMPARE(names(state), (QStringList{"App a1", "App c3"}));
         QCOMPARE(state->failure(), QString());
         QVERIFY(!state->canRetry());
         QCOMPARE(_f->portal.requests().size(), 2);
@@ -219,10 +216,10 @@ private slots:
         _f->portal.setAnswerFor("/app/v1/my-apps", 200, answer(entries));
         AppListPageState *state = openAppList();
         QTRY_VERIFY_WITH_TIMEOUT(!state->isLoading(), 20'000);
-        QSignalSpy changed(state, &AppListPageState::appsChanged);
+        QSignalSpy changed(state, &ListPageState::filterChanged);
         state->setFilter(filter);
         QCOMPARE(changed.size(), filter.isEmpty() ? 0 : 1);
-        QCOMPARE(names(state->apps()), expected);
+        QCOMPARE(names(state), expected);
         QCOMPARE(state->noMatch(), noMatch);
         QCOMPARE(state->failure(), QString());
 
@@ -267,11 +264,9 @@ private slots:
         _f->portal.setAnswerFor("/app/v1/my-apps", 200, answer({entry}));
         AppListPageState *state = openAppList();
         QTRY_VERIFY_WITH_TIMEOUT(!state->isLoading(), 20'000);
-        QCOMPARE(state->apps().size(), 1);
-        const QVariantMap tile = state->apps().first().toMap();
-        QCOMPARE(tile.value("name").toString(), QStringLiteral("App a1"));
-        QCOMPARE(tile.value("hasIconUrl").toBool(), hasIconUrl);
-        QCOMPARE(tile.value("icon").toString(), icon);
+        QCOMPARE(names(state), QStringList{"App a1"});
+        QCOMPARE(column(state->rows(), "hasIconUrl"), QStringList{QVariant(hasIconUrl).toString()});
+        QCOMPARE(column(state->rows(), "icon"), QStringList{icon});
     }
 
     // Each tile opens the roles of its own application; back shows the same grid unfetched.
@@ -287,7 +282,7 @@ private slots:
         _f->portal.setAnswerFor("/app/v1/my-apps", 200, threeApps);
         AppListPageState *state = openAppList();
         QTRY_VERIFY_WITH_TIMEOUT(!state->isLoading(), 20'000);
-        const QVariantList tiles = state->apps();
+        const QStringList tiles = names(state);
 
         state->open(index);
         QCOMPARE(_f->pages(), (QStringList{"AppListPage", "AwsRoleListPage"}));
@@ -301,7 +296,7 @@ private slots:
         roles->goBack();
         settle();
         QCOMPARE(_f->top(), state);
-        QCOMPARE(state->apps(), tiles);
+        QCOMPARE(names(state), tiles);
         QVERIFY(!state->isLoading());
         QCOMPARE(_f->portal.requests().size(), 2);
     }
@@ -325,7 +320,7 @@ private slots:
                                                           QStringLiteral("p%1").arg(i)));
         _f->portal.setAnswerFor("/app/v1/my-apps", 200, threeApps);
         AppListPageState *state = openAppList();
-        QCOMPARE(describe(state->recentRoles()),
+        QCOMPARE(describe(state),
                  (QStringList{
                      "R6 · 222222222222 | Payments production · Console R6 · profile p6",
                      "R5 · 111111111111 | Console R5 · profile p5",
@@ -334,13 +329,13 @@ private slots:
                      "R2 · 222222222222 | Payments production · Console R2 · profile p2",
                  }));
 
-        QSignalSpy changed(state, &AppListPageState::recentRolesChanged);
+        QSignalSpy changed(state->recentRoles(), &QAbstractItemModel::modelReset);
         state->forgetRecent(1);
         for (int index : {-1, 4, 100})
             state->forgetRecent(index);
         QCOMPARE(changed.size(), 1);
-        QCOMPARE(describe(state->recentRoles()).size(), 4);
-        QVERIFY(!describe(state->recentRoles()).join(u'\n').contains(u"R5"));
+        QCOMPARE(describe(state).size(), 4);
+        QVERIFY(!describe(state).join(u'\n').contains(u"R5"));
         QStringList stored;
         for (const RecentRole &role : _f->context().recentRoles.list())
             stored.append(role.profile);
@@ -360,6 +355,13 @@ private slots:
         for (int index : {-1, 2})
             state->openRecent(index);
         QCOMPARE(_f->pages(), QStringList{"AppListPage"});
+        // While a filter is typed the recent roles are off the screen, and none applies.
+        QVERIFY(state->showsRecentRoles());
+        state->setFilter("c3");
+        QVERIFY(!state->showsRecentRoles());
+        state->openRecent(0);
+        QCOMPARE(_f->pages(), QStringList{"AppListPage"});
+        state->setFilter(" ");
         state->openRecent(0);
         QCOMPARE(_f->pages(), (QStringList{"AppListPage", "AwsAssumeRolePage"}));
         auto *credentials = qobject_cast<AwsAssumeRolePageState *>(_f->top());
@@ -377,9 +379,9 @@ private slots:
         credentials->goBack();
         settle();
         QCOMPARE(_f->top(), state);
-        QCOMPARE(describe(state->recentRoles()).first(),
+        QCOMPARE(describe(state).first(),
                  QStringLiteral("Ops · 111111111111 | Console Ops · profile ops"));
-        QCOMPARE(describe(state->recentRoles()).size(), 3);
+        QCOMPARE(describe(state).size(), 3);
     }
 
     // Logout mid-fetch: the answer that comes later must find nothing to change.

@@ -146,7 +146,7 @@ class CredentialsScreenTest : public QObject {
         navigator().reset(roles);
         settle();
         if (!QTest::qWaitFor([roles] { return !roles->isLoading(); }, 20'000) ||
-            roles->roles().isEmpty())
+            roles->rows()->rowCount() == 0)
             return nullptr;
         roles->setDurationField(duration);
         roles->open(0);

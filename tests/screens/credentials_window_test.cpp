@@ -196,7 +196,7 @@ private slots:
     // A pointer left resting where the screen appears opens no tooltip; one that moves does.
     void tooltipWaitsForThePointer() {
         open();
-        const QPoint over = centreOf(named("accessKeyRow")) + QPoint(0, 50);
+        const QPoint over = centreOf(named("accessKeyRow"));
         _app->context().navigator.reset(new AwsAssumeRolePageState(
             _app->context(), Authorization("token"),
             App("0oa2", "Other", std::nullopt, QStringLiteral("aws-console")),

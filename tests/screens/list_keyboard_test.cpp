@@ -201,9 +201,7 @@ private slots:
                  QStringLiteral("R1"));
     }
 
-    // Down from the filter goes through the recent roles to the grid; Delete removes the one
-    // with the keyboard; Enter opens its credentials.
-    void recentRoles() {
+    void rememberRecentRoles() {
         for (const char *role : {"Old", "Dev", "Ops"})
             _f->context().recentRoles.remember(
                 {.appId = "0oa1",
@@ -213,21 +211,28 @@ private slots:
                  .durationSeconds = std::nullopt,
                  .profile = QString::fromLatin1(role).toLower(),
                  .keepFresh = false});
+    }
+
+    // Down from the filter goes into the grid; the recent roles are reached by Up from its
+    // first row or by Tab from the filter; Delete removes the one with the keyboard; Enter
+    // opens its credentials.
+    void recentRoles() {
+        rememberRecentRoles();
         _f->portal.setAnswerFor("/app/v1/my-apps", 200, appsAnswer(2));
         QQuickItem *page = openAppList();
         QVERIFY(page);
         QTRY_COMPARE(focused(), QStringLiteral("appFilter"));
-        key(Qt::Key_Down);
+        key(Qt::Key_Tab);
         QCOMPARE(focused(), QStringLiteral("recentRole"));
-        key(Qt::Key_Down);
-        key(Qt::Key_Down);
+        key(Qt::Key_Up);
+        QCOMPARE(focused(), QStringLiteral("appFilter"));
         key(Qt::Key_Down);
         QVERIFY(focusIsIn(child(page, "appGrid")));
         key(Qt::Key_Up);
         QCOMPARE(focused(), QStringLiteral("recentRole"));
         key(Qt::Key_Delete);
         auto *state = qobject_cast<AppListPageState *>(_f->top());
-        QCOMPARE(state->recentRoles().size(), 2);
+        QCOMPARE(state->recentRoles()->rowCount(), 2);
         QCOMPARE(_f->context().recentRoles.list().size(), 2);
         QCOMPARE(_f->context().recentRoles.list().last().profile, QStringLiteral("dev"));
 
@@ -237,6 +242,37 @@ private slots:
         QCOMPARE(_f->pages(), (QStringList{"AppListPage", "AwsAssumeRolePage"}));
         QCOMPARE(qobject_cast<AwsAssumeRolePageState *>(_f->top())->file()->profileField(),
                  QStringLiteral("dev"));
+    }
+
+    // With a filter typed, the keys that walk the filtered tiles never reach a recent role:
+    // Down then Enter opens the tile the filter left, and nothing is fetched for a profile.
+    void filterKeepsRecentRolesOutOfReach() {
+        rememberRecentRoles();
+        _f->portal.setAnswerFor("/app/v1/my-apps", 200, appsAnswer(3));
+        QQuickItem *page = openAppList();
+        QVERIFY(page);
+        QTRY_COMPARE(focused(), QStringLiteral("appFilter"));
+        QVERIFY(child(page, "recentRoles"));
+        type("2");
+        QVERIFY(!child(page, "recentRoles"));
+        key(Qt::Key_Down);
+        QQuickItem *grid = child(page, "appGrid");
+        QVERIFY(focusIsIn(grid));
+        key(Qt::Key_Up);
+        QCOMPARE(focused(), QStringLiteral("appFilter"));
+        key(Qt::Key_Tab);
+        QVERIFY(focused() != QStringLiteral("recentRole"));
+        QTest::mouseClick(_window, Qt::LeftButton, {},
+                          child(page, "appFilter")->mapToScene(QPointF(5, 5)).toPoint());
+        QTRY_COMPARE(focused(), QStringLiteral("appFilter"));
+
+        key(Qt::Key_Down);
+        key(Qt::Key_Return);
+        QCOMPARE(_f->pages(), (QStringList{"AppListPage", "AwsRoleListPage"}));
+        QTRY_COMPARE_WITH_TIMEOUT(_f->paths().last(),
+                                  QStringLiteral("/app/v1/my-apps/0oa2/attributes"), 20'000);
+        for (const QString &path : _f->paths())
+            QVERIFY2(!path.endsWith(u"/saml-assertion"), qPrintable(path));
     }
 
     // A name too long for its tile shows whole in a tooltip once the tile has the keyboard;

@@ -38,11 +38,8 @@ const QByteArray twoRoleAttributes = attributes(
 
 const App consoleApp("0oa1", "Console", std::nullopt, QStringLiteral("aws-console"));
 
-QStringList arns(const AwsRoleListPageState *state) {
-    QStringList shown;
-    for (const QVariant &row : state->roles())
-        shown.append(row.toMap().value("arn").toString());
-    return shown;
+QStringList arns(AwsRoleListPageState *state) {
+    return column(state->rows(), "arn");
 }
 
 } // namespace
@@ -171,12 +168,14 @@ private slots:
                            pair("333333333333", "ReadOnly"), pair("222222222222", "Auditor")})}));
         AwsRoleListPageState *state = openRoles();
         QVERIFY(state);
+        // The list draws a heading where the account changes.
+        const QStringList accounts = column(state->rows(), "account");
+        const QStringList titles = column(state->rows(), "title");
         QStringList shown;
-        for (const QVariant &row : state->roles()) {
-            const QVariantMap map = row.toMap();
-            if (!map.value("account").toString().isEmpty())
-                shown.append("# " + map.value("account").toString());
-            shown.append(map.value("title").toString() + " | " + map.value("arn").toString());
+        for (int row = 0; row < titles.size(); ++row) {
+            if (row == 0 || accounts[row] != accounts[row - 1])
+                shown.append("# " + accounts[row]);
+            shown.append(titles[row] + " | " + arns(state)[row]);
         }
         QCOMPARE(shown,
                  (QStringList{
@@ -234,17 +233,8 @@ private slots:
         AwsRoleListPageState *state = openRoles();
         QVERIFY(state);
         state->setFilter(filter);
-        QStringList titles;
-        QStringList headings;
-        for (const QVariant &row : state->roles()) {
-            titles.append(row.toMap().value("title").toString());
-            headings.append(row.toMap().value("account").toString());
-        }
-        QCOMPARE(titles, expected);
+        QCOMPARE(column(state->rows(), "title"), expected);
         QCOMPARE(state->noMatch(), noMatch);
-        // The first row left after filtering heads its group.
-        if (!headings.isEmpty())
-            QVERIFY(!headings.first().isEmpty());
 
         state->open(0);
         if (expected.isEmpty()) {
@@ -326,7 +316,7 @@ private slots:
         _f->portal.setAnswerFor(attributesPath, 200, twoRoleAttributes);
         AwsRoleListPageState *roles = openRoles();
         QVERIFY(roles);
-        QCOMPARE(roles->roles().size(), 4);
+        QCOMPARE(roles->rows()->rowCount(), 4);
 
         struct Step {
             QString typed;
@@ -347,7 +337,7 @@ private slots:
             QVERIFY(top.isNull());
             QCOMPARE(_f->top(), roles);
             QCOMPARE(roles->durationField(), step.typed);
-            QCOMPARE(roles->roles().size(), 4);
+            QCOMPARE(roles->rows()->rowCount(), 4);
         }
         // Back never refetched the roles.
         QCOMPARE(_f->paths().count(attributesPath), 1);

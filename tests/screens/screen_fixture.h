@@ -5,6 +5,7 @@
 #include "quillmere_app.h"
 #include "support/test_ca.h"
 
+#include <QAbstractItemModel>
 #include <QCoreApplication>
 #include <QTemporaryDir>
 #include <QTest>
@@ -60,4 +61,13 @@ struct ScreenFixture {
 // Drops the states the navigator handed to deleteLater.
 inline void settle() {
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
+
+// One field of every row of a list screen's model, by its name, as text.
+inline QStringList column(const QAbstractItemModel *model, const QByteArray &field) {
+    const int role = model->roleNames().key(field, -1);
+    QStringList texts;
+    for (int row = 0; row < model->rowCount(); ++row)
+        texts.append(model->index(row, 0).data(role).toString());
+    return texts;
 }

@@ -13,14 +13,14 @@ ScreenFrame {
     }
     // The entry at this place, else the one above, else the filter.
     function focusRecent(index) {
-        if (recents.count > 0)
+        if (recentColumn.visible && recents.count > 0)
             recents.itemAt(Math.min(index, recents.count - 1)).forceActiveFocus()
         else
             filterField.forceActiveFocus()
     }
 
-    title: "Select App"
-    actionLabel: "Logout"
+    title: qsTr("Select App")
+    actionLabel: qsTr("Logout")
     onAction: screen?.logout()
     onLoadingChanged: focusFilter()
     StackView.onActivated: focusFilter()
@@ -47,14 +47,23 @@ ScreenFrame {
             y: 10
             width: 300
             height: 50
-            label: "filter"
-            hint: "application name"
+            label: qsTr("filter")
+            hint: qsTr("application name")
             text: page.state_?.filter ?? ""
             onTextEdited: if (page.state_) page.state_.filter = text
-            Keys.onDownPressed: recents.count > 0 ? recents.itemAt(0).forceActiveFocus() : grid.enter()
+            // Into the tiles the filter lets through, never onto a recent role.
+            Keys.onDownPressed: grid.enter()
+            Keys.onTabPressed: event => {
+                if (recentColumn.visible && recents.count > 0)
+                    recents.itemAt(0).forceActiveFocus()
+                else
+                    event.accepted = false
+            }
         }
 
         // The roles applied last, one press from their credentials; Delete or × removes one.
+        // Reached by Tab from the filter or Up from the first row of tiles; hidden while a
+        // filter is typed.
         Column {
             id: recentColumn
 
@@ -65,23 +74,24 @@ ScreenFrame {
             anchors.leftMargin: 20
             anchors.rightMargin: 20
             anchors.topMargin: 10
-            visible: recents.count > 0
+            visible: page.state_?.showsRecentRoles ?? false
 
             Label {
-                text: "Recent roles"
+                text: qsTr("Recent roles")
                 color: Theme.primary
                 font.bold: true
             }
             Repeater {
                 id: recents
 
-                model: page.state_?.recentRoles ?? []
+                model: page.state_?.recentRoles ?? null
 
                 delegate: ItemDelegate {
                     id: recent
 
                     required property int index
-                    required property var modelData
+                    required property string title
+                    required property string detail
 
                     objectName: "recentRole"
                     width: recentColumn.width
@@ -106,13 +116,13 @@ ScreenFrame {
                     contentItem: Column {
                         Label {
                             width: parent.width
-                            text: recent.modelData.title
+                            text: recent.title
                             elide: Text.ElideRight
                         }
                         Label {
                             width: parent.width
-                            text: recent.modelData.detail
-                            opacity: 0.7
+                            text: recent.detail
+                            color: Theme.onSurfaceVariant
                             elide: Text.ElideRight
                         }
                     }
@@ -126,7 +136,7 @@ ScreenFrame {
                         focusPolicy: Qt.NoFocus
                         text: "\u00d7"
                         ToolTip.visible: hovered
-                        ToolTip.text: "Remove from recent roles"
+                        ToolTip.text: qsTr("Remove from recent roles")
                         onClicked: page.state_?.forgetRecent(recent.index)
                     }
                 }
@@ -164,7 +174,7 @@ ScreenFrame {
             cellHeight: box.cellWidth / 1.5 + 20
             clip: true
             keyNavigationEnabled: true
-            model: page.state_?.apps ?? []
+            model: page.state_?.rows ?? null
             ScrollBar.vertical: ScrollBar {}
 
             Keys.onReturnPressed: page.state_?.open(currentIndex)
@@ -172,7 +182,7 @@ ScreenFrame {
             Keys.onUpPressed: {
                 if (currentIndex >= columns)
                     moveCurrentIndexUp()
-                else if (recents.count > 0)
+                else if (recentColumn.visible && recents.count > 0)
                     recents.itemAt(recents.count - 1).forceActiveFocus()
                 else
                     filterField.forceActiveFocus()
@@ -180,13 +190,13 @@ ScreenFrame {
 
             delegate: AppTile {
                 required property int index
-                required property var modelData
+                required property var model
 
                 width: box.cellWidth
                 height: box.cellWidth / 1.5
-                name: modelData.name
-                iconSource: modelData.icon
-                hasIconUrl: modelData.hasIconUrl
+                name: model.name
+                iconSource: model.icon
+                hasIconUrl: model.hasIconUrl
                 focused: GridView.isCurrentItem && grid.activeFocus
                 onClicked: page.state_?.open(index)
             }

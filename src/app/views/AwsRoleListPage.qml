@@ -12,8 +12,8 @@ ScreenFrame {
             filterField.forceActiveFocus()
     }
 
-    title: "Select Role"
-    actionLabel: "Logout"
+    title: qsTr("Select Role")
+    actionLabel: qsTr("Logout")
     onAction: screen?.logout()
     onLoadingChanged: focusFilter()
     StackView.onActivated: focusFilter()
@@ -32,7 +32,7 @@ ScreenFrame {
 
             Label {
                 anchors.verticalCenter: parent.verticalCenter
-                text: "duration seconds"
+                text: qsTr("duration seconds")
             }
             OutlinedField {
                 id: durationField
@@ -40,8 +40,8 @@ ScreenFrame {
                 objectName: "durationField"
                 width: 200
                 height: 50
-                label: "duration seconds"
-                hint: "default is 3600"
+                label: qsTr("duration seconds")
+                hint: qsTr("default is 3600")
                 text: page.state_?.durationField ?? ""
                 onTextEdited: if (page.state_) page.state_.durationField = text
                 Keys.onDownPressed: filterField.forceActiveFocus()
@@ -68,8 +68,8 @@ ScreenFrame {
                 y: 10
                 width: 300
                 height: 50
-                label: "filter"
-                hint: "role, account id or name"
+                label: qsTr("filter")
+                hint: qsTr("role, account id or name")
                 text: page.state_?.filter ?? ""
                 onTextEdited: if (page.state_) page.state_.filter = text
                 Keys.onDownPressed: list.enter()
@@ -94,7 +94,7 @@ ScreenFrame {
             height: parent.height - durationRow.height - filterRow.height
             clip: true
             keyNavigationEnabled: true
-            model: page.state_?.roles ?? []
+            model: page.state_?.rows ?? null
             ScrollBar.vertical: ScrollBar {}
 
             Keys.onReturnPressed: page.state_?.open(currentIndex)
@@ -113,50 +113,53 @@ ScreenFrame {
                 visible: text !== ""
             }
 
-            delegate: Column {
+            // Each account's heading above the first of its rows the filter lets through.
+            section.property: "account"
+            section.delegate: Label {
+                required property string section
+
+                objectName: "accountHeading"
+                width: ListView.view.width
+                leftPadding: 16
+                topPadding: 12
+                bottomPadding: 4
+                text: section
+                color: Theme.primary
+                font.bold: true
+                elide: Text.ElideRight
+            }
+
+            delegate: ItemDelegate {
                 id: row
 
                 required property int index
-                required property var modelData
+                required property string title
+                required property string arn
 
+                objectName: "roleRow"
                 width: ListView.view.width
-
-                Label {
-                    objectName: "accountHeading"
-                    visible: row.modelData.account !== ""
-                    width: parent.width
-                    leftPadding: 16
-                    topPadding: 12
-                    bottomPadding: 4
-                    text: row.modelData.account
-                    color: Theme.primary
-                    font.bold: true
-                    elide: Text.ElideRight
+                focusPolicy: Qt.NoFocus
+                enabled: (page.state_?.durationProblem ?? "") === ""
+                highlighted: ListView.isCurrentItem && list.activeFocus
+                onClicked: {
+                    list.currentIndex = index
+                    page.state_?.open(index)
                 }
-                ItemDelegate {
-                    objectName: "roleRow"
-                    width: parent.width
-                    focusPolicy: Qt.NoFocus
-                    enabled: (page.state_?.durationProblem ?? "") === ""
-                    highlighted: row.ListView.isCurrentItem && list.activeFocus
-                    onClicked: {
-                        list.currentIndex = row.index
-                        page.state_?.open(row.index)
-                    }
 
-                    contentItem: Column {
-                        Label {
-                            width: parent.width
-                            text: row.modelData.title
-                            font.pixelSize: 16
-                            elide: Text.ElideRight
-                        }
-                        Label {
-                            width: parent.width
-                            text: row.modelData.arn
-                            opacity: 0.7
-                            elide: Text.ElideRight
-                        }
+                // Readable also while a bad duration holds the rows: only the title dims.
+                contentItem: Column {
+                    Label {
+                        width: parent.width
+                        text: row.title
+                        color: row.enabled ? Theme.onSurface : Theme.onSurfaceVariant
+                        font.pixelSize: 16
+                        elide: Text.ElideRight
+                    }
+                    Label {
+                        width: parent.width
+                        text: row.arn
+                        color: Theme.onSurfaceVariant
+                        elide: Text.ElideRight
                     }
                 }
             }

@@ -1,6 +1,5 @@
 import QtQuick
 import QtQuick.Controls
-import QtQuick.Layouts
 import Quillmere
 
 ScreenFrame {
@@ -8,12 +7,12 @@ ScreenFrame {
 
     readonly property WelcomePageState state_: screen as WelcomePageState
 
-    title: "Welcome"
-    actionLabel: "Login"
+    title: qsTr("Welcome")
+    actionLabel: qsTr("Login")
     onAction: page.state_?.login()
 
     // A sign-in open in the browser, in the same place as a failure would be said.
-    RowLayout {
+    Item {
         objectName: "waitingLine"
         anchors.left: parent.left
         anchors.right: parent.right
@@ -24,14 +23,19 @@ ScreenFrame {
         visible: page.state_?.isWaiting ?? false
 
         Label {
-            Layout.fillWidth: true
-            text: "Waiting for the browser\u2026"
+            anchors.left: parent.left
+            anchors.right: cancelButton.left
+            anchors.verticalCenter: parent.verticalCenter
+            text: qsTr("Waiting for the browser\u2026")
             elide: Label.ElideRight
-            verticalAlignment: Qt.AlignVCenter
         }
         Button {
+            id: cancelButton
+
             objectName: "cancelButton"
-            text: "Cancel"
+            anchors.right: parent.right
+            anchors.verticalCenter: parent.verticalCenter
+            text: qsTr("Cancel")
             flat: true
             onClicked: page.state_?.cancel()
 

@@ -1,14 +1,9 @@
 #include "views/app_list_page_state.h"
 
 #include "app_context.h"
-#include "failure_reason.h"
 #include "views/aws_assume_role_page_state.h"
 #include "views/aws_role_list_page_state.h"
-#include "views/list_filter.h"
 #include "views/role_labels.h"
-#include "when_finished.h"
-
-#include <QVariantMap>
 
 namespace {
 
@@ -24,97 +19,56 @@ QString loadableIcon(const std::optional<QString> &iconUrl) {
 } // namespace
 
 AppListPageState::AppListPageState(AppContext &context, Authorization authorization)
-    : ScreenState(QStringLiteral("AppListPage"), context),
-      _authorization(std::move(authorization)) {
+    : ListPageState(QStringLiteral("AppListPage"), context, {"name", "hasIconUrl", "icon"},
+                    tr("No AWS applications are assigned to you."),
+                    tr("No application matches the filter.")),
+      _authorization(std::move(authorization)), _recentRows({"title", "detail"}) {
     _orvoClient.emplace(context.network, _authorization, context.settings.portalUrl,
                         context.settings.caCertificates);
+    connect(this, &ListPageState::filterChanged, this, &AppListPageState::showsRecentRolesChanged);
     readRecentRoles();
     // A role applied on a screen above is among the recent ones when this screen is back on top.
     connect(&context.navigator, &Navigator::depthChanged, this, [this] {
         if (this->context().navigator.screens().constLast() == this)
             readRecentRoles();
     });
-    load();
+    fetch();
 }
 
-void AppListPageState::load() {
-    setFailure({});
-    setLoading(true);
-    whenFinished(this, _orvoClient->listMyAwsConsoleApps(),
-                 [this](const QFuture<QList<App>> &finished) {
-                     QString reason;
-                     try {
-                         _apps = finished.result();
-                     } catch (...) {
-                         _apps.clear();
-                         reason = failureReason(std::current_exception());
-                     }
-                     setLoading(false);
-                     if (!reason.isEmpty())
-                         setFailure(reason, true);
-                     else if (_apps.isEmpty())
-                         setFailure(QStringLiteral("No AWS applications are assigned to you."));
-                     emit appsChanged();
-                 });
+void AppListPageState::fetch() {
+    _apps.clear();
+    load(_orvoClient->listMyAwsConsoleApps(), [this](const QList<App> &apps) {
+        _apps = apps;
+        QList<ListRow> rows;
+        for (const App &app : apps)
+            rows.append({{app.name(), app.iconUrl().has_value(), loadableIcon(app.iconUrl())},
+                         {app.name()}});
+        return rows;
+    });
 }
 
-void AppListPageState::retry() {
-    if (!isLoading())
-        load();
-}
-
-QList<App> AppListPageState::shownApps() const {
-    QList<App> shown;
-    for (const App &app : _apps)
-        if (matchesFilter({app.name()}, _filter))
-            shown.append(app);
-    return shown;
-}
-
-QVariantList AppListPageState::apps() const {
-    QVariantList tiles;
-    for (const App &app : shownApps())
-        tiles.append(QVariantMap{{QStringLiteral("name"), app.name()},
-                                 {QStringLiteral("hasIconUrl"), app.iconUrl().has_value()},
-                                 {QStringLiteral("icon"), loadableIcon(app.iconUrl())}});
-    return tiles;
-}
-
-QString AppListPageState::noMatch() const {
-    return !_apps.isEmpty() && shownApps().isEmpty()
-               ? QStringLiteral("No application matches the filter.")
-               : QString();
-}
-
-void AppListPageState::setFilter(const QString &text) {
-    if (_filter == text)
-        return;
-    _filter = text;
-    emit filterChanged();
-    emit appsChanged();
+bool AppListPageState::showsRecentRoles() const {
+    return !_recentRoles.isEmpty() && filter().trimmed().isEmpty();
 }
 
 void AppListPageState::readRecentRoles() {
-    _recentRoles = context().recentRoles.list();
-    emit recentRolesChanged();
-}
-
-QVariantList AppListPageState::recentRoles() const {
     const AccountNames &names = context().settings.accountNames;
-    QVariantList entries;
+    _recentRoles = context().recentRoles.list();
+    QList<ListRow> rows;
     for (const RecentRole &recent : _recentRoles) {
         const AwsRole role(recent.roleArn, recent.principalArn);
-        QStringList detail{recent.appName, QStringLiteral("profile ") + recent.profile};
+        QStringList detail{recent.appName, tr("profile %1").arg(recent.profile)};
         if (names.contains(role.accountId()))
             detail.prepend(names.value(role.accountId()));
-        entries.append(QVariantMap{{QStringLiteral("title"), roleTitle(role)},
-                                   {QStringLiteral("detail"), detail.join(QStringLiteral(" · "))}});
+        rows.append({{roleTitle(role), detail.join(QStringLiteral(" · "))}, {}});
     }
-    return entries;
+    _recentRows.setRows(std::move(rows));
+    emit showsRecentRolesChanged();
 }
 
 void AppListPageState::openRecent(int index) {
-    if (index < 0 || index >= _recentRoles.size() || !context().navigator.contains(this))
+    if (!showsRecentRoles() || index < 0 || index >= _recentRoles.size() ||
+        !context().navigator.contains(this))
         return;
     const RecentRole &recent = _recentRoles[index];
     context().navigator.push(new AwsAssumeRolePageState(
@@ -130,14 +84,14 @@ void AppListPageState::forgetRecent(int index) {
     try {
         context().recentRoles.forget(recent.appId, recent.roleArn);
     } catch (const FileError &error) {
-        setFailure(QStringLiteral("The recent role could not be removed: %1").arg(error.message()));
+        setFailure(tr("The recent role could not be removed: %1").arg(error.message()));
     }
     readRecentRoles();
 }
 
 void AppListPageState::open(int tile) {
-    const QList<App> shown = shownApps();
-    if (tile < 0 || tile >= shown.size() || !context().navigator.contains(this))
+    const int app = sourceRow(tile);
+    if (app < 0 || !context().navigator.contains(this))
         return;
-    context().navigator.push(new AwsRoleListPageState(context(), _authorization, shown[tile]));
+    context().navigator.push(new AwsRoleListPageState(context(), _authorization, _apps[app]));
 }

@@ -3,56 +3,47 @@
 #include "domains/app.h"
 #include "domains/authorization.h"
 #include "infrastructures/orvo/orvo_client.h"
-#include "screen_state.h"
 #include "settings/recent_roles.h"
+#include "views/list_page_state.h"
 
-#include <QVariantList>
 #include <optional>
 
-class AppListPageState : public ScreenState {
+// Rows: name, hasIconUrl, and icon ("" for none, or a URL safe to load).
+class AppListPageState : public ListPageState {
     Q_OBJECT
     QML_ELEMENT
     QML_UNCREATABLE("Screens are created by navigation")
-    // One map per tile the filter lets through: name, and icon ("" for none, or a URL safe to
-    // load).
-    Q_PROPERTY(QVariantList apps READ apps NOTIFY appsChanged)
-    // A line in place of the grid when the filter hides every application; else "".
-    Q_PROPERTY(QString noMatch READ noMatch NOTIFY appsChanged)
-    Q_PROPERTY(QString filter READ filter WRITE setFilter NOTIFY filterChanged)
-    // The roles applied most recently, newest first. One map per entry: title
-    // ("Developer · 123456789012") and detail (account name, application, profile).
-    Q_PROPERTY(QVariantList recentRoles READ recentRoles NOTIFY recentRolesChanged)
+    // The roles applied most recently, newest first: title ("Developer · 123456789012") and
+    // detail (account name, application, profile).
+    Q_PROPERTY(QAbstractItemModel *recentRoles READ recentRoles CONSTANT)
+    // Whether the recent roles are on the screen: there are some and no filter is typed, so
+    // that a key meant for the filtered tiles never applies one.
+    Q_PROPERTY(bool showsRecentRoles READ showsRecentRoles NOTIFY showsRecentRolesChanged)
 
 public:
     AppListPageState(AppContext &context, Authorization authorization);
 
-    QVariantList apps() const;
-    QString noMatch() const;
-    const QString &filter() const { return _filter; }
-    void setFilter(const QString &text);
+    QAbstractItemModel *recentRoles() { return &_recentRows; }
+    bool showsRecentRoles() const;
 
-    QVariantList recentRoles() const;
-
-    // Opens the Role selection screen for the app of this tile.
+    // Opens the Role selection screen for the app of this shown tile.
     Q_INVOKABLE void open(int tile);
-    // Opens the Credentials screen for this recent role, which applies them to its profile.
+    // Opens the Credentials screen for this recent role, which applies them to its profile;
+    // only while the recent roles are shown.
     Q_INVOKABLE void openRecent(int index);
     Q_INVOKABLE void forgetRecent(int index);
-    void retry() override;
 
 signals:
-    void appsChanged();
-    void filterChanged();
-    void recentRolesChanged();
+    void showsRecentRolesChanged();
 
 private:
-    void load();
-    QList<App> shownApps() const;
+    void fetch() override;
     void readRecentRoles();
 
     Authorization _authorization;
     std::optional<OrvoClient> _orvoClient;
+    // In the order of the rows.
     QList<App> _apps;
-    QString _filter;
     QList<RecentRole> _recentRoles;
+    ListRowsModel _recentRows;
 };

@@ -1,5 +1,6 @@
 #include "views/role_labels.h"
 
+#include <QCoreApplication>
 #include <algorithm>
 
 namespace {
@@ -15,7 +16,7 @@ QString roleTitle(const AwsRole &role) {
 
 QString accountTitle(const QString &accountId, const AccountNames &names) {
     if (accountId.isEmpty())
-        return QStringLiteral("Roles without an account");
+        return QCoreApplication::translate("RoleLabels", "Roles without an account");
     const QString name = names.value(accountId);
     return name.isEmpty() ? accountId : name + separator + accountId;
 }

@@ -1,0 +1,73 @@
+#pragma once
+
+#include "failure_reason.h"
+#include "screen_state.h"
+#include "views/filtered_rows.h"
+#include "views/list_rows_model.h"
+#include "when_finished.h"
+
+#include <QFuture>
+
+// What the list screens share: one fetch of rows with Retry after a failure, the filter, the
+// rows it lets through, and the line said when it lets none through.
+class ListPageState : public ScreenState {
+    Q_OBJECT
+    QML_ELEMENT
+    QML_UNCREATABLE("Screens are created by navigation")
+    // The rows the filter lets through, in order; the roles are the screen's field names.
+    Q_PROPERTY(QAbstractItemModel *rows READ rows CONSTANT)
+    Q_PROPERTY(QString filter READ filter WRITE setFilter NOTIFY filterChanged)
+    // A line in place of the rows when the filter hides every one; else "".
+    Q_PROPERTY(QString noMatch READ noMatch NOTIFY noMatchChanged)
+
+public:
+    QAbstractItemModel *rows() { return &_shown; }
+    const QString &filter() const { return _filter; }
+    void setFilter(const QString &text);
+    QString noMatch() const;
+
+    void retry() override;
+
+signals:
+    void filterChanged();
+    void noMatchChanged();
+
+protected:
+    // noRows is the failure line when the fetch finds nothing; noMatch the line when the
+    // filter hides every row.
+    ListPageState(QString page, AppContext &context, QList<QByteArray> fieldNames, QString noRows,
+                  QString noMatch);
+
+    // Starts the fetch; called at first and by Retry.
+    virtual void fetch() = 0;
+
+    // Shows the rows toRows makes of the future's value, or the reason it failed: a failure
+    // of the future or an exception from toRows.
+    template <typename T, typename ToRows> void load(QFuture<T> future, ToRows toRows) {
+        startLoading();
+        whenFinished(this, std::move(future),
+                     [this, toRows = std::move(toRows)](const QFuture<T> &finished) {
+                         QList<ListRow> rows;
+                         QString reason;
+                         try {
+                             rows = toRows(finished.result());
+                         } catch (...) {
+                             reason = failureReason(std::current_exception());
+                         }
+                         finishLoading(std::move(rows), reason);
+                     });
+    }
+
+    // The row behind this shown row in the order toRows made them, or -1.
+    int sourceRow(int shownRow) const { return _shown.sourceRow(shownRow); }
+
+private:
+    void startLoading();
+    void finishLoading(QList<ListRow> rows, const QString &reason);
+
+    ListRowsModel _all;
+    FilteredRows _shown;
+    QString _filter;
+    QString _noRows;
+    QString _noMatch;
+};
