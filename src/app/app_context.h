@@ -1,5 +1,6 @@
 #pragma once
 
+#include "infrastructures/orvo/orvo_client.h"
 #include "infrastructures/sign_in.h"
 #include "navigator.h"
 #include "settings/recent_roles.h"
@@ -17,6 +18,10 @@ struct AppContext {
     QNetworkAccessManager network;
     Navigator navigator;
     std::function<std::unique_ptr<SignIn>()> makeSignIn;
+    // A new sign-in for a token the portal refused; none: the refusal is shown.
+    OrvoClient::Renewal renewSignIn;
+    // Logout: the sign-in is dropped, here and where it is kept.
+    std::function<void()> forgetSignIn;
     // Where the portal and STS are; unused while no sign-in can succeed.
     Settings settings;
     RecentRoles recentRoles{RecentRoles::defaultPath(QProcessEnvironment::systemEnvironment())};

@@ -10,11 +10,12 @@
 #include <QLocale>
 #include <QQmlApplicationEngine>
 #include <QQuickWindow>
+#include <cstdio>
 
 QuillmereApp::QuillmereApp(std::function<std::unique_ptr<SignIn>()> makeSignIn, Settings settings)
     : _context{QNetworkAccessManager(),
                Navigator([this] { return new WelcomePageState(_context); }), std::move(makeSignIn),
-               std::move(settings)} {}
+               {}, {}, std::move(settings)} {}
 
 namespace {
 
@@ -42,10 +43,17 @@ QuillmereApp::QuillmereApp(PluginRegistry &registry, std::optional<Settings> set
                          else
                              watcher->applicationLeft();
                      });
-    _context.makeSignIn = [this, session, signIn = settings->signIn,
-                           certificates = settings->caCertificates] {
-        return std::make_unique<OAuth>(signIn, certificates, *session, *_resumeWatcher);
+    _sharedSignIn = std::make_unique<SharedSignIn>(sharedSignInOptions(
+        *settings, [this, session, signIn = settings->signIn,
+                    certificates = settings->caCertificates]() -> std::unique_ptr<SignIn> {
+            return std::make_unique<OAuth>(signIn, certificates, *session, *_resumeWatcher);
+        },
+        [](const QString &line) { std::fprintf(stderr, "quillmere: %s\n", qPrintable(line)); }));
+    _context.makeSignIn = [this] { return std::make_unique<SharedLogin>(*_sharedSignIn); };
+    _context.renewSignIn = [this](const Authorization &refused) {
+        return _sharedSignIn->signIn(refused);
     };
+    _context.forgetSignIn = [this] { _sharedSignIn->forget(); };
 }
 
 QQuickWindow *QuillmereApp::load(QQmlApplicationEngine &engine) {

@@ -5,6 +5,7 @@
 #include "command_sign_in.h"
 #include "credentials_cache.h"
 #include "credentials_output.h"
+#include "credentials_turn.h"
 #include "exit_status.h"
 #include "infrastructures/credentials_file/credentials_file.h"
 #include "infrastructures/credentials_file/entry_checks.h"
@@ -28,6 +29,9 @@ void printErr(const QString &line) {
 template <typename T> T fromPortal(QFuture<T> future) {
     try {
         return await(std::move(future));
+    } catch (const SignInError &error) {
+        // The sign-in renewed after the portal refused the token.
+        throw CommandFailure(SignInFailed, error.message());
     } catch (const Error &error) {
         throw CommandFailure(PortalFailed, QStringLiteral("the portal: %1").arg(error.message()));
     }
@@ -49,8 +53,10 @@ QList<AwsRole> rolesOf(const OrvoClient &portal, const App &app) {
 }
 
 OrvoClient signedInPortal(const CommandContext &context) {
-    return OrvoClient(*context.network, signInFromCommand(context.settings),
-                      context.settings.portalUrl, context.settings.caCertificates);
+    OrvoClient portal(*context.network, context.signIn->signIn(), context.settings.portalUrl,
+                      context.settings.caCertificates);
+    portal.renewRefusedWith(context.signIn->renewal());
+    return portal;
 }
 
 Credentials assumeRole(const CommandContext &context, const AwsRole &role,
@@ -139,6 +145,12 @@ void printCredentials(const CredentialsCommand &command, const CommandContext &c
     std::optional<Credentials> credentials;
     if (command.useCache)
         credentials = cache.find(key, context.now());
+    // One process at a time fetches them; the others take them from the cache.
+    std::unique_ptr<SignInLock> turn;
+    if (!credentials && command.useCache) {
+        turn = credentialsTurn(key, context.settings.signIn.timeoutSeconds);
+        credentials = cache.find(key, context.now());
+    }
     if (!credentials) {
         credentials = freshCredentials(command, context);
         if (command.useCache && !cache.store(key, *credentials))
@@ -149,4 +161,9 @@ void printCredentials(const CredentialsCommand &command, const CommandContext &c
         writeProfile(command.profile, *credentials);
     if (command.profile.isEmpty() || command.formatGiven)
         writeResult(credentialsOutput(command, *credentials, context.shellPath));
+}
+
+void logout(const CommandContext &context) {
+    context.signIn->forget();
+    printErr(QStringLiteral("Logged out: the kept sign-in is removed"));
 }

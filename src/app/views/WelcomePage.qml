@@ -25,7 +25,8 @@ ScreenFrame {
 
         Label {
             Layout.fillWidth: true
-            text: "Waiting for the browser\u2026"
+            objectName: "waitingText"
+            text: page.state_?.waitingText ?? ""
             elide: Label.ElideRight
             verticalAlignment: Qt.AlignVCenter
         }

@@ -28,6 +28,7 @@ AppListPageState::AppListPageState(AppContext &context, Authorization authorizat
       _authorization(std::move(authorization)) {
     _orvoClient.emplace(context.network, _authorization, context.settings.portalUrl,
                         context.settings.caCertificates);
+    _orvoClient->renewRefusedWith(context.renewSignIn);
     readRecentRoles();
     // A role applied on a screen above is among the recent ones when this screen is back on top.
     connect(&context.navigator, &Navigator::depthChanged, this, [this] {

@@ -13,8 +13,6 @@ namespace {
 const QString noCredentialsReason = QStringLiteral("AWS answered without credentials");
 const QString waitingForLockText =
     QStringLiteral("Waiting for another program to finish writing the credentials file\u2026");
-// A token this close to its end would die on the way: sign in again first.
-constexpr qint64 tokenMarginSeconds = 30;
 
 // The file's own errors say which file and line; they never quote its values.
 QString fileFailureReason(std::exception_ptr failure) {
@@ -76,13 +74,13 @@ void AwsAssumeRolePageState::readCredential() {
 }
 
 void AwsAssumeRolePageState::fetchCredentials() {
-    const std::optional<QDateTime> tokenExpires = _authorization.expiresAt();
-    if (tokenExpires && context().clock().secsTo(*tokenExpires) < tokenMarginSeconds) {
+    if (!_authorization.isUsableAt(context().clock())) {
         signInAgain();
         return;
     }
     _orvoClient.emplace(context().network, _authorization, context().settings.portalUrl,
                         context().settings.caCertificates);
+    _orvoClient->renewRefusedWith(context().renewSignIn);
     changePending(+1);
     whenFinished(this, _orvoClient->getMyAppSamlAssertion(_app),
                  [this](const QFuture<SamlAssertion> &fetched) {
@@ -97,8 +95,13 @@ void AwsAssumeRolePageState::fetchCredentials() {
 
 void AwsAssumeRolePageState::signInAgain() {
     changePending(+1);
-    setWaitingFor(QStringLiteral("The portal's sign-in has expired: sign in again in the browser"));
+    const QString expired =
+        QStringLiteral("The portal's sign-in has expired: sign in again in the browser");
+    setWaitingFor(expired);
     _signIn = context().makeSignIn();
+    _signIn->onWait([this, expired](SignInWait wait) {
+        setWaitingFor(wait == SignInWait::OtherSignIn ? otherSignInWaitText() : expired);
+    });
     whenFinished(this, _signIn->login(), [this](const QFuture<Authorization> &signedIn) {
         setWaitingFor({});
         try {

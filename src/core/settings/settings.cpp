@@ -91,6 +91,17 @@ void requireMatch(const QString &name, const QString &value, const QString &patt
         throw SettingsError(QStringLiteral("setting %1 is malformed").arg(name));
 }
 
+bool switchSetting(const Values &values, const QString &name, bool byDefault) {
+    if (!values.contains(name))
+        return byDefault;
+    const QString value = values.value(name).toLower();
+    if (QStringList{"true", "on", "yes", "1"}.contains(value))
+        return true;
+    if (QStringList{"false", "off", "no", "0"}.contains(value))
+        return false;
+    throw SettingsError(QStringLiteral("setting %1 must be true or false").arg(name));
+}
+
 } // namespace
 
 Settings loadSettings(const QStringList &configFilesLowestFirst,
@@ -146,6 +157,7 @@ Settings loadSettings(const QStringList &configFilesLowestFirst,
             throw SettingsError(
                 QStringLiteral("setting ca_bundle names no readable PEM certificates"));
     }
+    settings.keepSignIn = switchSetting(values, QStringLiteral("keep_sign_in"), true);
     settings.accountNames = accountNames;
     return settings;
 }
