@@ -251,7 +251,7 @@ private slots:
                      u"AWS Development"_s);
         }
         // Every waiting socket went with its sign-in.
-        QCOMPARE(QDir(_home->runtimeDir()).entryList(QDir::System | QDir::Files), QStringList());
+        QCOMPARE(QDir(_home->runtimeDir()).entryList(QDir::System), QStringList());
         for (const QString &name : commandEnvironment.keys())
             if (name.startsWith(u"SCRIPTED_BROWSER_") || name == u"BROWSER")
                 qunsetenv(name.toLocal8Bit());

@@ -1,5 +1,6 @@
 #include "fakes/fake_https_server.h"
 #include "fakes/fake_web_auth_session.h"
+#include "fakes/private_home.h"
 #include "plugin_registry.h"
 #include "plugins/generated_plugin_registrant.h"
 #include "quillmere_app.h"
@@ -28,6 +29,8 @@ public:
 class PluginRegistryTest : public QObject {
     Q_OBJECT
 
+    // The sign-in's lock lands in a runtime folder of the test's own.
+    PrivateHome _home;
     TestCa _ca;
     FakeHttpsServer _server;
 
@@ -40,6 +43,7 @@ class PluginRegistryTest : public QObject {
         settings.signIn.callbackScheme = QStringLiteral("com.example.quillmere");
         settings.portalUrl = _server.baseUrl();
         settings.caCertificates = _ca.caCertificates();
+        settings.keepSignIn = false;
         return settings;
     }
 
