@@ -14,8 +14,11 @@
 
 QuillmereApp::QuillmereApp(std::function<std::unique_ptr<SignIn>()> makeSignIn, Settings settings)
     : _context{QNetworkAccessManager(),
-               Navigator([this] { return new WelcomePageState(_context); }), std::move(makeSignIn),
-               {}, {}, std::move(settings)} {}
+               Navigator([this] { return new WelcomePageState(_context); }),
+               std::move(makeSignIn),
+               {},
+               {},
+               std::move(settings)} {}
 
 namespace {
 
@@ -44,8 +47,9 @@ QuillmereApp::QuillmereApp(PluginRegistry &registry, std::optional<Settings> set
                              watcher->applicationLeft();
                      });
     _sharedSignIn = std::make_unique<SharedSignIn>(sharedSignInOptions(
-        *settings, [this, session, signIn = settings->signIn,
-                    certificates = settings->caCertificates]() -> std::unique_ptr<SignIn> {
+        *settings,
+        [this, session, signIn = settings->signIn,
+         certificates = settings->caCertificates]() -> std::unique_ptr<SignIn> {
             return std::make_unique<OAuth>(signIn, certificates, *session, *_resumeWatcher);
         },
         [](const QString &line) { std::fprintf(stderr, "quillmere: %s\n", qPrintable(line)); }));

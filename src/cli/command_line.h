@@ -34,8 +34,8 @@ struct HelpRequest {
     QString text;
 };
 
-using Command = std::variant<ListAppsCommand, ListRolesCommand, CredentialsCommand,
-                             LogoutCommand, HelpRequest>;
+using Command =
+    std::variant<ListAppsCommand, ListRolesCommand, CredentialsCommand, LogoutCommand, HelpRequest>;
 
 // True for the first argument of a subcommand: apps, roles, credentials, logout.
 bool isSubcommand(const QString &word);

@@ -23,7 +23,8 @@ CommandSignIn::CommandSignIn(const Settings &settings)
               std::fputs("Signing in through your browser\u2026\n", stderr);
               return std::make_unique<OAuth>(signIn, certificates, _session, _resumeWatcher);
           },
-          [](const QString &line) { std::fprintf(stderr, "quillmere: %s\n", qPrintable(line)); })) {}
+          [](const QString &line) { std::fprintf(stderr, "quillmere: %s\n", qPrintable(line)); })) {
+}
 
 Authorization CommandSignIn::signIn() {
     try {
@@ -43,7 +44,8 @@ void CommandSignIn::forget() {
     try {
         await(_shared.forget());
     } catch (const SecretServiceError &error) {
-        throw CommandFailure(OtherFailure,
-                             QStringLiteral("cannot remove the kept sign-in: %1").arg(error.message()));
+        throw CommandFailure(
+            OtherFailure,
+            QStringLiteral("cannot remove the kept sign-in: %1").arg(error.message()));
     }
 }

@@ -183,10 +183,12 @@ private slots:
             << noEnv << "ca_bundle"
             << "ca_bundle" << true;
         QTest::newRow("sign-in kept by default")
-            << QByteArray() << minimal << noEnv << "keep_sign_in" << "on" << false;
+            << QByteArray() << minimal << noEnv << "keep_sign_in"
+            << "on" << false;
         QTest::newRow("sign-in not kept, the user's over the system's")
-            << "keep_sign_in = true\n"_ba << minimal + "keep_sign_in = Off\n" << noEnv
-            << "keep_sign_in" << "off" << false;
+            << "keep_sign_in = true\n"_ba << minimal + "keep_sign_in = Off\n"
+            << noEnv << "keep_sign_in"
+            << "off" << false;
         QTest::newRow("keep_sign_in neither true nor false")
             << QByteArray() << minimal + "keep_sign_in = sometimes\n"
             << noEnv << "keep_sign_in"

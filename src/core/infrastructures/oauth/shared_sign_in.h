@@ -33,7 +33,8 @@ public:
         std::function<QDateTime()> now = &QDateTime::currentDateTimeUtc;
     };
 
-    explicit SharedSignIn(Options options) : _options(std::move(options)), _lock(_options.lockPath) {}
+    explicit SharedSignIn(Options options)
+        : _options(std::move(options)), _lock(_options.lockPath) {}
 
     // A sign-in that lasts, else the browser's. With refused, the portal refused that token: it
     // is dropped and never given again. When wantedBy (if given) has gone by the time the

@@ -76,7 +76,8 @@ void SignInLock::release() {
 QFuture<void> takeWhenFree(SignInLock &lock, std::chrono::seconds limit,
                            std::function<void()> onWaiting, QPointer<const QObject> wantedBy) {
     const bool guarded = !wantedBy.isNull();
-    auto completion = Completion<void>::make(SignInError(QStringLiteral("The sign-in was abandoned")));
+    auto completion =
+        Completion<void>::make(SignInError(QStringLiteral("The sign-in was abandoned")));
     QFuture<void> result = completion->future();
     try {
         if (lock.tryTake()) {
