@@ -221,6 +221,9 @@ private slots:
             keys.insert(QJsonDocument::fromJson(run.out)["AccessKeyId"].toString());
         }
         QCOMPARE(keys.size(), 1);
+        QVERIFY(std::any_of(runs.cbegin(), runs.cend(), [](const Run &run) {
+            return run.err.contains("Waiting for another sign-in to finish\u2026");
+        }));
         QVERIFY(keys.begin()->startsWith(u"ASIA"));
         QCOMPARE(launches(), 1);
         QVERIFY(keptEntry().contains("sign-in "));
