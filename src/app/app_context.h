@@ -1,6 +1,7 @@
 #pragma once
 
 #include "infrastructures/credentials_file/credentials_file.h"
+#include "infrastructures/orvo/orvo_client.h"
 #include "infrastructures/sign_in.h"
 #include "navigator.h"
 #include "settings/recent_roles.h"
@@ -21,6 +22,10 @@ struct AppContext {
     CredentialsFile credentialsFile;
     Navigator navigator;
     std::function<std::unique_ptr<SignIn>()> makeSignIn;
+    // A new sign-in for a token the portal refused; none: the refusal is shown.
+    OrvoClient::Renewal renewSignIn;
+    // Logout: the sign-in is dropped, here and where it is kept.
+    std::function<void()> forgetSignIn;
     // Where the portal and STS are; unused while no sign-in can succeed.
     Settings settings;
     RecentRoles recentRoles{RecentRoles::defaultPath(QProcessEnvironment::systemEnvironment())};

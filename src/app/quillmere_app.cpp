@@ -1,6 +1,7 @@
 #include "quillmere_app.h"
 
 #include "infrastructures/completion.h"
+#include "infrastructures/log_categories.h"
 #include "infrastructures/oauth/oauth.h"
 #include "infrastructures/web_auth_session.h"
 #include "views/welcome_page_state.h"
@@ -11,8 +12,12 @@
 #include <QQuickWindow>
 
 QuillmereApp::QuillmereApp(std::function<std::unique_ptr<SignIn>()> makeSignIn, Settings settings)
-    : _context{QNetworkAccessManager(), CredentialsFile(),
-               Navigator([this] { return new WelcomePageState(_context); }), std::move(makeSignIn),
+    : _context{QNetworkAccessManager(),
+               CredentialsFile(),
+               Navigator([this] { return new WelcomePageState(_context); }),
+               std::move(makeSignIn),
+               {},
+               {},
                std::move(settings)} {}
 
 namespace {
@@ -40,10 +45,18 @@ QuillmereApp::QuillmereApp(WebAuthSession &session, std::optional<Settings> sett
                          else
                              watcher->applicationLeft();
                      });
-    _context.makeSignIn = [this, &session, signIn = settings->signIn,
-                           certificates = settings->caCertificates] {
-        return std::make_unique<OAuth>(signIn, certificates, session, *_resumeWatcher);
+    _sharedSignIn = std::make_unique<SharedSignIn>(sharedSignInOptions(
+        *settings,
+        [this, &session, signIn = settings->signIn,
+         certificates = settings->caCertificates]() -> std::unique_ptr<SignIn> {
+            return std::make_unique<OAuth>(signIn, certificates, session, *_resumeWatcher);
+        },
+        [](const QString &line) { qCWarning(lcWindow).noquote() << line; }));
+    _context.makeSignIn = [this] { return std::make_unique<SharedLogin>(*_sharedSignIn); };
+    _context.renewSignIn = [this](const Authorization &refused) {
+        return _sharedSignIn->signIn(refused);
     };
+    _context.forgetSignIn = [this] { _sharedSignIn->forget(); };
 }
 
 QQuickWindow *QuillmereApp::load(QQmlApplicationEngine &engine) {

@@ -2,6 +2,7 @@
 
 #include "app_context.h"
 #include "infrastructures/oauth/resume_watcher.h"
+#include "infrastructures/oauth/shared_sign_in.h"
 
 class WebAuthSession;
 class QQmlApplicationEngine;
@@ -25,4 +26,5 @@ public:
 private:
     AppContext _context;
     std::unique_ptr<ResumeWatcher> _resumeWatcher;
+    std::unique_ptr<SharedSignIn> _sharedSignIn;
 };

@@ -35,6 +35,9 @@ void ScreenState::goBack() {
 }
 
 void ScreenState::logout() {
-    if (_context.navigator.contains(this))
-        _context.navigator.logout();
+    if (!_context.navigator.contains(this))
+        return;
+    if (_context.forgetSignIn)
+        _context.forgetSignIn();
+    _context.navigator.logout();
 }

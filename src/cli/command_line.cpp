@@ -23,14 +23,15 @@ const QString exitStatuses =
 const QString appsUsage = QStringLiteral(
     "Usage: quillmere apps [--json]\n"
     "Lists the AWS applications the portal assigns to you: id and name, one per line.\n"
-    "Signs in through your browser.\n\n"
+    "Signs in through your browser unless a kept sign-in lasts.\n\n"
     "  --json    one JSON array of {\"id\", \"name\"}\n"
     "  --help    show this help\n");
 
 const QString rolesUsage = QStringLiteral(
     "Usage: quillmere roles --app APP [--json]\n"
     "Lists the roles an application offers: role name, account id, account name and role ARN,\n"
-    "one per line, separated by tabs. Signs in through your browser.\n\n"
+    "one per line, separated by tabs. Signs in through your browser unless a kept sign-in\n"
+    "lasts.\n\n"
     "  --app APP   the application's id or exact name\n"
     "  --json      one JSON array of {\"roleName\", \"accountId\", \"accountName\", \"roleArn\",\n"
     "              \"principalArn\"}\n"
@@ -50,6 +51,13 @@ const QString credentialsUsage = QStringLiteral(
     "                     is printed unless --format is given\n"
     "  --no-cache         neither read nor keep the cache\n"
     "  --help             show this help\n");
+
+const QString logoutUsage = QStringLiteral(
+    "Usage: quillmere logout\n"
+    "Removes the portal's sign-in kept in your desktop's Secret Service, so that the next\n"
+    "command or Login signs in through your browser again. Credentials already cached stay\n"
+    "until they expire.\n\n"
+    "  --help    show this help\n");
 
 [[noreturn]] void usageError(const QString &reason, const QString &usage) {
     throw CommandFailure(ExitStatus::UsageError, reason, usage);
@@ -148,10 +156,19 @@ Command parseCredentials(const QStringList &arguments) {
     return command;
 }
 
+Command parseLogout(const QStringList &arguments) {
+    QCommandLineParser parser;
+    parser.addOptions({helpOption()});
+    parseStrictly(parser, arguments, logoutUsage);
+    if (parser.isSet(QStringLiteral("help")))
+        return HelpRequest{logoutUsage + u'\n' + exitStatuses};
+    return LogoutCommand{};
+}
+
 } // namespace
 
 bool isSubcommand(const QString &word) {
-    return word == u"apps" || word == u"roles" || word == u"credentials";
+    return word == u"apps" || word == u"roles" || word == u"credentials" || word == u"logout";
 }
 
 Command parseCommand(const QStringList &arguments) {
@@ -162,6 +179,8 @@ Command parseCommand(const QStringList &arguments) {
         return parseRoles(arguments);
     if (subcommand == u"credentials")
         return parseCredentials(arguments);
+    if (subcommand == u"logout")
+        return parseLogout(arguments);
     usageError(QStringLiteral("unknown command: %1").arg(subcommand), programHelp());
 }
 
@@ -175,7 +194,8 @@ QString programHelp() {
                "Commands (each has --help):\n"
                "  apps          list the AWS applications the portal assigns to you\n"
                "  roles         list the roles of an application\n"
-               "  credentials   print credentials for a role; suits credential_process\n\n"
+               "  credentials   print credentials for a role; suits credential_process\n"
+               "  logout        remove the kept sign-in\n\n"
                "  --help        show this help\n"
                "  --version     show the version\n\n") +
            exitStatuses;

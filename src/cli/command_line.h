@@ -27,14 +27,17 @@ struct CredentialsCommand {
     bool useCache = true;
 };
 
+struct LogoutCommand {};
+
 // --help of a subcommand: the text for standard output.
 struct HelpRequest {
     QString text;
 };
 
-using Command = std::variant<ListAppsCommand, ListRolesCommand, CredentialsCommand, HelpRequest>;
+using Command =
+    std::variant<ListAppsCommand, ListRolesCommand, CredentialsCommand, LogoutCommand, HelpRequest>;
 
-// True for the first argument of a subcommand: apps, roles, credentials.
+// True for the first argument of a subcommand: apps, roles, credentials, logout.
 bool isSubcommand(const QString &word);
 
 // Parses "<subcommand> [options]" (the program's name left off). Throws CommandFailure with

@@ -1,5 +1,6 @@
 #include "command_main.h"
 
+#include "command_sign_in.h"
 #include "commands.h"
 #include "exit_status.h"
 #include "infrastructures/console_line.h"
@@ -17,12 +18,13 @@ struct Runner {
     void operator()(const ListAppsCommand &command) const { listApps(command, context); }
     void operator()(const ListRolesCommand &command) const { listRoles(command, context); }
     void operator()(const CredentialsCommand &command) const { printCredentials(command, context); }
+    void operator()(const LogoutCommand &) const { logout(context); }
 };
 
 CommandContext contextFromEnvironment() {
     const QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     try {
-        return CommandContext{loadSettings(standardConfigFiles(), environment), nullptr,
+        return CommandContext{loadSettings(standardConfigFiles(), environment), nullptr, nullptr,
                               environment.value(QStringLiteral("SHELL"))};
     } catch (const SettingsError &error) {
         throw CommandFailure(ExitStatus::OtherFailure, error.message());
@@ -47,6 +49,8 @@ int commandMain(int argc, char *argv[]) {
         QNetworkAccessManager network;
         CommandContext context = contextFromEnvironment();
         context.network = &network;
+        CommandSignIn signIn(context.settings);
+        context.signIn = &signIn;
         std::visit(Runner{context}, command);
         return exitCode(ExitStatus::Success);
     } catch (const CommandFailure &failure) {

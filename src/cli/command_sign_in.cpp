@@ -1,21 +1,49 @@
 #include "command_sign_in.h"
 
 #include "await.h"
-#include "browser_web_auth_session.h"
 #include "exit_status.h"
 #include "infrastructures/console_line.h"
 #include "infrastructures/oauth/oauth.h"
-#include "infrastructures/oauth/resume_watcher.h"
 
-Authorization signInFromCommand(const Settings &settings) {
-    printLine(QStringLiteral("Signing in through your browser\u2026"));
-    BrowserWebAuthSession session;
-    // A command has no window to come back to: nothing ever ends the sign-in early.
-    ResumeWatcher resumeWatcher(session);
-    OAuth oauth(settings.signIn, settings.caCertificates, session, resumeWatcher);
+namespace {
+
+void sayWaiting(SignInWait wait) {
+    if (wait == SignInWait::OtherSignIn)
+        printLine(otherSignInWaitText());
+}
+
+} // namespace
+
+CommandSignIn::CommandSignIn(const Settings &settings)
+    : _shared(sharedSignInOptions(
+          settings,
+          [this, signIn = settings.signIn,
+           certificates = settings.caCertificates]() -> std::unique_ptr<SignIn> {
+              printLine(QStringLiteral("Signing in through your browser\u2026"));
+              return std::make_unique<OAuth>(signIn, certificates, _session, _resumeWatcher);
+          },
+          [](const QString &line) { printLine(line); })) {}
+
+Authorization CommandSignIn::signIn() {
     try {
-        return await(oauth.login());
+        return await(_shared.signIn(std::nullopt, nullptr, sayWaiting));
     } catch (const SignInError &error) {
         throw CommandFailure(ExitStatus::SignInFailed, error.message());
+    }
+}
+
+OrvoClient::Renewal CommandSignIn::renewal() {
+    return [this](const Authorization &refused) {
+        return _shared.signIn(refused, nullptr, sayWaiting);
+    };
+}
+
+void CommandSignIn::forget() {
+    try {
+        await(_shared.forget());
+    } catch (const SecretServiceError &error) {
+        throw CommandFailure(
+            ExitStatus::OtherFailure,
+            QStringLiteral("cannot remove the kept sign-in: %1").arg(error.message()));
     }
 }

@@ -1,9 +1,30 @@
 #pragma once
 
+#include "browser_web_auth_session.h"
 #include "domains/authorization.h"
+#include "infrastructures/oauth/resume_watcher.h"
+#include "infrastructures/oauth/shared_sign_in.h"
+#include "infrastructures/orvo/orvo_client.h"
 #include "settings/settings.h"
 
-// Signs in for one command as the window does: the sign-in page in the user's browser, the
-// redirect handed over to this process by its `state`, within the sign-in time limit. Says
-// so on standard error first. Throws CommandFailure with SignInFailed.
-Authorization signInFromCommand(const Settings &settings);
+// The command's sign-in: the one this user already has (this process's, or kept for every
+// process), else one in the user's browser as the window does, the redirect handed over to
+// this process by its `state`, within the sign-in time limit. One process at a time signs in;
+// the others wait for it and say so on standard error.
+class CommandSignIn {
+public:
+    explicit CommandSignIn(const Settings &settings);
+
+    // Throws CommandFailure with SignInFailed.
+    Authorization signIn();
+    // For the portal client: a token it refused is dropped and a new sign-in made.
+    OrvoClient::Renewal renewal();
+    // Drops the kept sign-in. Throws CommandFailure when the Secret Service cannot be asked.
+    void forget();
+
+private:
+    BrowserWebAuthSession _session;
+    // A command has no window to come back to: nothing ever ends the sign-in early.
+    ResumeWatcher _resumeWatcher{_session};
+    SharedSignIn _shared;
+};

@@ -5,6 +5,7 @@
 #include "command_sign_in.h"
 #include "credentials_cache.h"
 #include "credentials_output.h"
+#include "credentials_turn.h"
 #include "domains/failure_text.h"
 #include "exit_status.h"
 #include "infrastructures/console_line.h"
@@ -27,6 +28,9 @@ namespace {
 template <typename T> T fromPortal(QFuture<T> future) {
     try {
         return await(std::move(future));
+    } catch (const SignInError &error) {
+        // The sign-in renewed after the portal refused the token.
+        throw CommandFailure(ExitStatus::SignInFailed, error.message());
     } catch (const Error &error) {
         throw CommandFailure(ExitStatus::PortalFailed, failureText(error, FailedAt::Portal));
     }
@@ -61,8 +65,10 @@ std::optional<CredentialsCache> usableCache(const CredentialsCommand &command) {
 }
 
 OrvoClient signedInPortal(const CommandContext &context) {
-    return OrvoClient(*context.network, signInFromCommand(context.settings),
-                      context.settings.portalUrl, context.settings.caCertificates);
+    OrvoClient portal(*context.network, context.signIn->signIn(), context.settings.portalUrl,
+                      context.settings.caCertificates);
+    portal.renewRefusedWith(context.signIn->renewal());
+    return portal;
 }
 
 Credentials assumeRole(const CommandContext &context, const AwsRole &role,
@@ -156,6 +162,12 @@ void printCredentials(const CredentialsCommand &command, const CommandContext &c
     std::optional<Credentials> credentials;
     if (cache)
         credentials = cache->find(key, context.now());
+    // One process at a time fetches them; the others take them from the cache.
+    std::unique_ptr<SignInLock> turn;
+    if (!credentials && cache) {
+        turn = credentialsTurn(key, context.settings.signIn.timeoutSeconds);
+        credentials = cache->find(key, context.now());
+    }
     if (!credentials) {
         credentials = freshCredentials(command, context);
         if (cache && !cache->store(key, *credentials))
@@ -170,4 +182,9 @@ void printCredentials(const CredentialsCommand &command, const CommandContext &c
         writeProfile(command.profile, *credentials);
     if (prints)
         writeResult(output);
+}
+
+void logout(const CommandContext &context) {
+    context.signIn->forget();
+    printLine(QStringLiteral("Logged out: the kept sign-in is removed"));
 }

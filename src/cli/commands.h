@@ -7,11 +7,15 @@
 #include <QNetworkAccessManager>
 #include <functional>
 
+class CommandSignIn;
+
 // What the subcommands need from the world around them.
 struct CommandContext {
     Settings settings;
     // The command's one manager; set before any command that talks to the network runs.
     QNetworkAccessManager *network = nullptr;
+    // The command's one sign-in; set with the network.
+    CommandSignIn *signIn = nullptr;
     QString shellPath; // $SHELL, for --format env
     std::function<QDateTime()> now = &QDateTime::currentDateTimeUtc;
 };
@@ -21,3 +25,4 @@ struct CommandContext {
 void listApps(const ListAppsCommand &command, const CommandContext &context);
 void listRoles(const ListRolesCommand &command, const CommandContext &context);
 void printCredentials(const CredentialsCommand &command, const CommandContext &context);
+void logout(const CommandContext &context);

@@ -159,10 +159,11 @@ class CommandLineTest : public QObject {
     int browserStarts() const { return readAll(path("browser-starts")).count('\n'); }
     QByteArray portalLog() const { return readAll(path("devportal.log")); }
 
+    // Each command signs in on its own: keeping the sign-in has a test of its own.
     QByteArray configuration(const QByteArray &extra = {}) const {
         return "sign_in_host = " + _portalUrl + "\nportal_host = " + _portalUrl +
                "\nclient_id = QuillmereDevportalClient000001\nclient_secret = " + clientSecret +
-               "\nsign_in_timeout_seconds = 30\n" + extra;
+               "\nsign_in_timeout_seconds = 30\nkeep_sign_in = false\n" + extra;
     }
 
     QProcessEnvironment environment() const {
@@ -832,9 +833,8 @@ private slots:
         QCOMPARE(browserStarts(), starts);
         const QByteArray reason = "the folder " + QFile::encodeName(folder) + " " + why;
         QCOMPARE(programLines(result.err),
-                 (QList<QByteArray>{
-                     "quillmere: not using the cache: " + reason,
-                     "quillmere: The sign-in cannot wait for the browser's answer: " + reason}));
+                 (QList<QByteArray>{"quillmere: not using the cache: " + reason,
+                                    "quillmere: Sign-in cannot start: " + reason}));
         QCOMPARE(QDir(folder).entryList(QDir::AllEntries | QDir::System | QDir::NoDotAndDotDot),
                  QStringList());
     }

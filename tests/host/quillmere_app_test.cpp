@@ -1,5 +1,6 @@
 #include "fakes/fake_https_server.h"
 #include "fakes/fake_web_auth_session.h"
+#include "fakes/private_home.h"
 #include "quillmere_app.h"
 #include "support/test_ca.h"
 #include "views/welcome_page_state.h"
@@ -11,6 +12,8 @@
 class QuillmereAppTest : public QObject {
     Q_OBJECT
 
+    // The sign-in's lock lands in a runtime folder of the test's own.
+    PrivateHome _home;
     TestCa _ca;
     FakeHttpsServer _server;
 
@@ -23,6 +26,7 @@ class QuillmereAppTest : public QObject {
         settings.signIn.callbackScheme = QStringLiteral("com.example.quillmere");
         settings.portalUrl = _server.baseUrl();
         settings.caCertificates = _ca.caCertificates();
+        settings.keepSignIn = false;
         return settings;
     }
 

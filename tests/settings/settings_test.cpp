@@ -36,6 +36,8 @@ QString valueOf(const Settings &settings, const QString &key) {
         return QString::number(signIn.timeoutSeconds);
     if (key == u"sts_region")
         return settings.stsRegion;
+    if (key == u"keep_sign_in")
+        return settings.keepSignIn ? QStringLiteral("on") : QStringLiteral("off");
     return QStringLiteral("?");
 }
 
@@ -211,6 +213,17 @@ private slots:
             << QByteArray() << minimal + "ca_bundle = /nonexistent/ca.pem\n"
             << noEnv << "ca_bundle"
             << "ca_bundle" << true;
+        QTest::newRow("sign-in kept by default")
+            << QByteArray() << minimal << noEnv << "keep_sign_in"
+            << "on" << false;
+        QTest::newRow("sign-in not kept, the user's over the system's")
+            << "keep_sign_in = true\n"_ba << minimal + "keep_sign_in = Off\n"
+            << noEnv << "keep_sign_in"
+            << "off" << false;
+        QTest::newRow("keep_sign_in neither true nor false")
+            << QByteArray() << minimal + "keep_sign_in = sometimes\n"
+            << noEnv << "keep_sign_in"
+            << "keep_sign_in must be true or false" << true;
         QTest::newRow("line without =") << QByteArray() << minimal + "client_secret\n"
                                         << noEnv << "client_secret"
                                         << "unreadable line" << true;

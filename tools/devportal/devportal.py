@@ -297,6 +297,13 @@ class Portal:
             grant["tokens"].append(token)
         return 200, {"access_token": token, "token_type": "Bearer", "expires_in": TOKEN_LIFETIME}
 
+    def revoke_tokens(self) -> int:
+        """Withdraws every token issued so far, as a portal does when a session is ended."""
+        with self._lock:
+            count = len(self._tokens)
+            self._tokens.clear()
+        return count
+
     def user_for_token(self, token: str) -> dict | None:
         with self._lock:
             entry = self._tokens.get(token)
@@ -441,6 +448,8 @@ class Handler(BaseHTTPRequestHandler):
                 return self._authorize_post()
             if segments == ["oauth", "token"] and method == "POST":
                 return self._token()
+            if segments == ["devportal", "revoke-tokens"] and method == "POST":
+                return self._json(200, {"revoked": self.portal.revoke_tokens()})
             if len(segments) == 2 and segments[0] == "icons" and method == "GET":
                 return self._icon(segments[1])
             if segments[:3] == ["app", "v1", "my-apps"] and method == "GET":

@@ -26,7 +26,8 @@ ScreenFrame {
             anchors.left: parent.left
             anchors.right: cancelButton.left
             anchors.verticalCenter: parent.verticalCenter
-            text: qsTr("Waiting for the browser\u2026")
+            objectName: "waitingText"
+            text: page.state_?.waitingText ?? ""
             elide: Label.ElideRight
         }
         Button {

@@ -25,6 +25,7 @@ AppListPageState::AppListPageState(AppContext &context, Authorization authorizat
       _authorization(std::move(authorization)), _recentRows({"title", "detail"}) {
     _orvoClient.emplace(context.network, _authorization, context.settings.portalUrl,
                         context.settings.caCertificates);
+    _orvoClient->renewRefusedWith(context.renewSignIn);
     connect(this, &ListPageState::filterChanged, this, &AppListPageState::showsRecentRolesChanged);
     readRecentRoles();
     // A role applied on a screen above is among the recent ones when this screen is back on top.

@@ -13,6 +13,7 @@ AwsRoleListPageState::AwsRoleListPageState(AppContext &context, Authorization au
       _authorization(std::move(authorization)), _app(std::move(app)) {
     _orvoClient.emplace(context.network, _authorization, context.settings.portalUrl,
                         context.settings.caCertificates);
+    _orvoClient->renewRefusedWith(context.renewSignIn);
     fetch();
 }
 

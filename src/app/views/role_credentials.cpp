@@ -4,13 +4,6 @@
 #include "domains/failure_text.h"
 #include "when_finished.h"
 
-namespace {
-
-// A token this close to its end would die on the way: sign in again first.
-constexpr qint64 tokenMarginSeconds = 30;
-
-} // namespace
-
 QString expirationText(const QDateTime &expiration) {
     if (!expiration.isValid())
         return {};
@@ -31,13 +24,13 @@ RoleCredentials::RoleCredentials(AppContext &context, Authorization authorizatio
 }
 
 void RoleCredentials::fetch() {
-    const std::optional<QDateTime> tokenExpires = _authorization.expiresAt();
-    if (tokenExpires && _context.clock().secsTo(*tokenExpires) < tokenMarginSeconds) {
+    if (!_authorization.isUsableAt(_context.clock())) {
         signInAgain();
         return;
     }
     _orvoClient.emplace(_context.network, _authorization, _context.settings.portalUrl,
                         _context.settings.caCertificates);
+    _orvoClient->renewRefusedWith(_context.renewSignIn);
     changePending(+1);
     whenFinished(this, _orvoClient->getMyAppSamlAssertion(_app),
                  [this](const QFuture<SamlAssertion> &fetched) {
@@ -52,8 +45,12 @@ void RoleCredentials::fetch() {
 
 void RoleCredentials::signInAgain() {
     changePending(+1);
-    setWaitingFor(tr("The portal's sign-in has expired: sign in again in the browser"));
+    const QString expired = tr("The portal's sign-in has expired: sign in again in the browser");
+    setWaitingFor(expired);
     _signIn = _context.makeSignIn();
+    _signIn->onWait([this, expired](SignInWait wait) {
+        setWaitingFor(wait == SignInWait::OtherSignIn ? otherSignInWaitText() : expired);
+    });
     whenFinished(this, _signIn->login(), [this](const QFuture<Authorization> &signedIn) {
         setWaitingFor({});
         try {

@@ -5,14 +5,30 @@
 #include "views/app_list_page_state.h"
 #include "when_finished.h"
 
+namespace {
+
+const QString browserWaitText = QStringLiteral("Waiting for the browser\u2026");
+
+} // namespace
+
 WelcomePageState::WelcomePageState(AppContext &context)
-    : ScreenState(QStringLiteral("WelcomePage"), context), _oauth(context.makeSignIn()) {}
+    : ScreenState(QStringLiteral("WelcomePage"), context), _waitingText(browserWaitText) {
+    makeSignIn();
+}
+
+void WelcomePageState::makeSignIn() {
+    _oauth = context().makeSignIn();
+    _oauth->onWait([this](SignInWait wait) {
+        setWaitingText(wait == SignInWait::OtherSignIn ? otherSignInWaitText() : browserWaitText);
+    });
+}
 
 WelcomePageState::~WelcomePageState() = default;
 
 void WelcomePageState::login() {
     const int attempt = ++_attempt;
     setFailure({});
+    setWaitingText(browserWaitText);
     setWaiting(true);
     whenFinished(this, _oauth->login(), [this, attempt](const QFuture<Authorization> &finished) {
         if (attempt != _attempt)
@@ -31,6 +47,15 @@ void WelcomePageState::login() {
 void WelcomePageState::cancel() {
     ++_attempt;
     setWaiting(false);
+    // A sign-in still waiting for its turn then never opens the browser.
+    makeSignIn();
+}
+
+void WelcomePageState::setWaitingText(const QString &text) {
+    if (_waitingText == text)
+        return;
+    _waitingText = text;
+    emit waitingTextChanged();
 }
 
 void WelcomePageState::setWaiting(bool isWaiting) {

@@ -15,6 +15,14 @@ public:
     // the server did not say.
     std::optional<QDateTime> expiresAt() const { return _expiresAt; }
 
+    // A token this close to its end would die on the way.
+    static constexpr qint64 marginSeconds = 30;
+    // True while the token has more than the margin left; a token of unknown lifetime counts
+    // until the portal refuses it.
+    bool isUsableAt(const QDateTime &now) const {
+        return !_expiresAt || now.secsTo(*_expiresAt) >= marginSeconds;
+    }
+
 private:
     QString _accessToken;
     std::optional<QDateTime> _expiresAt;

@@ -112,6 +112,17 @@ int signInSeconds(const QString &value, const QString &path) {
     return seconds;
 }
 
+bool switchSetting(const Values &values, const QString &name, bool byDefault) {
+    if (!values.contains(name))
+        return byDefault;
+    const QString value = values.value(name).toLower();
+    if (QStringList{"true", "on", "yes", "1"}.contains(value))
+        return true;
+    if (QStringList{"false", "off", "no", "0"}.contains(value))
+        return false;
+    throw SettingsError(QStringLiteral("setting %1 must be true or false").arg(name));
+}
+
 } // namespace
 
 Settings loadSettings(const QStringList &configFilesLowestFirst,
@@ -166,6 +177,7 @@ Settings loadSettings(const QStringList &configFilesLowestFirst,
             throw SettingsError(
                 QStringLiteral("setting ca_bundle names no readable PEM certificates"));
     }
+    settings.keepSignIn = switchSetting(values, QStringLiteral("keep_sign_in"), true);
     settings.accountNames = accountNames;
     return settings;
 }

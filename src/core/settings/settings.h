@@ -27,6 +27,8 @@ struct Settings {
     QString stsRegion;
     // Trusted in addition to the system's roots, for the portal and STS.
     QList<QSslCertificate> caCertificates;
+    // The portal's sign-in is kept in the Secret Service for other processes and later ones.
+    bool keepSignIn = true;
     // Readable names of AWS accounts, by their 12-digit id, from the [accounts] section.
     QHash<QString, QString> accountNames;
 };

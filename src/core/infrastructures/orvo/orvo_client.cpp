@@ -8,6 +8,7 @@
 
 #include <QJsonArray>
 #include <QNetworkAccessManager>
+#include <QPointer>
 
 namespace {
 
@@ -25,7 +26,7 @@ template <typename Record> QList<Record> records(const QJsonValue &data) {
 OrvoClient::OrvoClient(QNetworkAccessManager &network, Authorization authorization,
                        QUrl portalBaseUrl, QList<QSslCertificate> extraCaCertificates,
                        int transferTimeoutMs)
-    : _network(network), _authorization(std::move(authorization)),
+    : _network(network), _authorization(std::make_shared<Authorization>(std::move(authorization))),
       _portalBaseUrl(std::move(portalBaseUrl)),
       _extraCaCertificates(std::move(extraCaCertificates)), _transferTimeoutMs(transferTimeoutMs) {}
 
@@ -70,8 +71,34 @@ QFuture<QJsonValue> OrvoClient::fetchData(const QString &encodedPath, const QStr
         url.setQuery(query);
     QNetworkRequest request(url);
     request.setRawHeader("Content-Type", "application/json");
-    request.setRawHeader("authorization", "Bearer " + _authorization.accessToken().toUtf8());
     request.setTransferTimeout(_transferTimeoutMs);
     trustAlso(request, _extraCaCertificates);
-    return exchange(_network, *_requests, request, "GET").then(portalData);
+    // The client may be gone by the time a renewed sign-in comes; its requests go with it.
+    const auto send = [network = &_network, requests = QPointer<QObject>(_requests.get()),
+                       request](const Authorization &authorization) {
+        if (!requests)
+            return failedFuture<HttpResponse>(
+                NetworkError(QStringLiteral("the portal request was abandoned")));
+        QNetworkRequest signedRequest = request;
+        signedRequest.setRawHeader("authorization",
+                                   "Bearer " + authorization.accessToken().toUtf8());
+        return exchange(*network, *requests, signedRequest, "GET");
+    };
+    const Authorization used = *_authorization;
+    if (!_renewal)
+        return send(used).then(portalData);
+    return send(used)
+        .then([send, used, renewal = _renewal,
+               current = _authorization](const HttpResponse &response) {
+            if (response.status != 401)
+                return QtFuture::makeReadyFuture(response);
+            return renewal(used)
+                .then([send, current](const Authorization &renewed) {
+                    *current = renewed;
+                    return send(renewed);
+                })
+                .unwrap();
+        })
+        .unwrap()
+        .then(portalData);
 }

@@ -12,6 +12,7 @@
 #include <QObject>
 #include <QSslCertificate>
 #include <QUrl>
+#include <functional>
 #include <memory>
 
 // The portal's REST API on behalf of the signed-in user. Every failure (HttpStatusError for
@@ -26,6 +27,11 @@ public:
                QList<QSslCertificate> extraCaCertificates = {},
                int transferTimeoutMs = defaultTransferTimeoutMs);
 
+    // A new sign-in for one the portal refused (HTTP 401).
+    using Renewal = std::function<QFuture<Authorization>(const Authorization &refused)>;
+    // From now on a refused request gets one renewed sign-in and is sent once more with it.
+    void renewRefusedWith(Renewal renewal) { _renewal = std::move(renewal); }
+
     QFuture<QList<App>> listMyApps() const;
     QFuture<QList<App>> listMyAwsConsoleApps() const;
     QFuture<QList<Attribute>> listMyAppAttributes(const App &app) const;
@@ -38,7 +44,9 @@ private:
     QNetworkAccessManager &_network;
     // The parent of the client's replies.
     std::unique_ptr<QObject> _requests = std::make_unique<QObject>();
-    Authorization _authorization;
+    // Shared with the requests in flight, which put a renewed sign-in here for the next ones.
+    std::shared_ptr<Authorization> _authorization;
+    Renewal _renewal;
     QUrl _portalBaseUrl;
     QList<QSslCertificate> _extraCaCertificates;
     int _transferTimeoutMs;
