@@ -15,6 +15,7 @@ TextField {
     rightPadding: 12
     placeholderText: hint
     verticalAlignment: TextInput.AlignVCenter
+    cursorDelegate: QuietCursor {}
 
     background: Rectangle {
         radius: 3

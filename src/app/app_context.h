@@ -3,6 +3,7 @@
 #include "infrastructures/credentials_file/credentials_file.h"
 #include "infrastructures/sign_in.h"
 #include "navigator.h"
+#include "secret_clipboard.h"
 #include "settings/recent_roles.h"
 #include "settings/settings.h"
 
@@ -23,6 +24,7 @@ struct AppContext {
     std::function<std::unique_ptr<SignIn>()> makeSignIn;
     // Where the portal and STS are; unused while no sign-in can succeed.
     Settings settings;
+    SecretClipboard clipboard{std::chrono::seconds(settings.clipboardClearSeconds)};
     RecentRoles recentRoles{RecentRoles::defaultPath(QProcessEnvironment::systemEnvironment())};
     // Now, in UTC.
     std::function<QDateTime()> clock = [] { return QDateTime::currentDateTimeUtc(); };
