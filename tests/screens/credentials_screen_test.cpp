@@ -7,6 +7,7 @@
 #include "support/test_ca.h"
 #include "views/aws_assume_role_page_state.h"
 #include "views/aws_role_list_page_state.h"
+#include "views/duration_field.h"
 
 #include <QClipboard>
 #include <QDir>
@@ -403,6 +404,8 @@ private slots:
         QCOMPARE(state->durationSeconds(), std::nullopt);
         QTRY_VERIFY_WITH_TIMEOUT(!state->isLoading(), 30'000);
         QVERIFY(!state->credentials()->accessKeyId().isEmpty());
+        // No duration asked for: the screen says what STS granted (the app's SessionDuration).
+        QCOMPARE(state->appLine(), QStringLiteral("AWS Development · 1 h session"));
         applyAs(state, "first");
         QVERIFY(!state->file()->applyFailed());
         // Another program rewrites the file; the refusal shows it as it now is, and the line
@@ -838,6 +841,50 @@ private slots:
                      .secsTo(QDateTime::fromString(state->credentials()->expiration(),
                                                    Qt::ISODateWithMs)),
                  0);
+    }
+
+    // The hint of an empty duration field tells what STS will grant: the application's
+    // SessionDuration when it sets a usable one, else an hour.
+    void durationHint_data() {
+        QTest::addColumn<QList<Attribute>>("attributes");
+        QTest::addColumn<QString>("hint");
+        const QString duration = sessionDurationAttributeName;
+        const Attribute role(awsRoleAttributeName, {developerRole + u',' + portalProvider});
+        QTest::newRow("900 from the application")
+            << QList<Attribute>{role, Attribute(duration, {"900"})} << "default is 900";
+        QTest::newRow("spaces around")
+            << QList<Attribute>{Attribute(duration, {" 7200 "})} << "default is 7200";
+        QTest::newRow("none set") << QList<Attribute>{role} << "default is 3600";
+        QTest::newRow("not a number")
+            << QList<Attribute>{Attribute(duration, {"1h"})} << "default is 3600";
+        QTest::newRow("zero") << QList<Attribute>{Attribute(duration, {"0"})} << "default is 3600";
+        QTest::newRow("two values")
+            << QList<Attribute>{Attribute(duration, {"900", "1800"})} << "default is 3600";
+    }
+    void durationHint() {
+        QFETCH(QList<Attribute>, attributes);
+        QFETCH(QString, hint);
+        std::optional<qint64> seconds;
+        for (const Attribute &attribute : attributes)
+            if (const std::optional<qint64> found = attribute.sessionDurationSeconds())
+                seconds = found;
+        QCOMPARE(::durationHint(seconds), hint);
+    }
+
+    void durationText_data() {
+        QTest::addColumn<qint64>("seconds");
+        QTest::addColumn<QString>("text");
+        QTest::newRow("15 min") << qint64(900) << "15 min";
+        QTest::newRow("1 h") << qint64(3600) << "1 h";
+        QTest::newRow("1 h 30 min") << qint64(5400) << "1 h 30 min";
+        QTest::newRow("12 h") << qint64(43'200) << "12 h";
+        QTest::newRow("16 min 40 s") << qint64(1000) << "16 min 40 s";
+        QTest::newRow("1 h 5 s") << qint64(3605) << "1 h 5 s";
+    }
+    void durationText() {
+        QFETCH(qint64, seconds);
+        QFETCH(QString, text);
+        QCOMPARE(::durationText(seconds), text);
     }
 
     void expirationText_data() {
