@@ -16,6 +16,7 @@ TextField {
     placeholderText: hint
     placeholderTextColor: Theme.onSurfaceVariant
     verticalAlignment: TextInput.AlignVCenter
+    cursorDelegate: QuietCursor {}
 
     background: Rectangle {
         radius: 3

@@ -4,6 +4,7 @@
 #include "infrastructures/orvo/orvo_client.h"
 #include "infrastructures/sign_in.h"
 #include "navigator.h"
+#include "secret_clipboard.h"
 #include "settings/recent_roles.h"
 #include "settings/settings.h"
 
@@ -28,6 +29,7 @@ struct AppContext {
     std::function<void()> forgetSignIn;
     // Where the portal and STS are; unused while no sign-in can succeed.
     Settings settings;
+    SecretClipboard clipboard{std::chrono::seconds(settings.clipboardClearSeconds)};
     RecentRoles recentRoles{RecentRoles::defaultPath(QProcessEnvironment::systemEnvironment())};
     // Now, in UTC.
     std::function<QDateTime()> clock = [] { return QDateTime::currentDateTimeUtc(); };

@@ -77,38 +77,31 @@ private slots:
         QTest::addColumn<Shell>("shell");
         QTest::addColumn<QString>("program");
         QTest::addColumn<QStringList>("options");
-        QTest::addColumn<QString>("region");
-        QTest::newRow("bash") << Shell::Posix << "bash" << QStringList{"--norc", "-c"}
-                              << "eu-west-1";
-        QTest::newRow("dash, no region") << Shell::Posix << "sh" << QStringList{"-c"} << QString();
-        QTest::newRow("fish") << Shell::Fish << "fish" << QStringList{"--no-config", "-c"}
-                              << "eu-west-1";
+        QTest::newRow("bash") << Shell::Posix << "bash" << QStringList{"--norc", "-c"};
+        QTest::newRow("dash") << Shell::Posix << "sh" << QStringList{"-c"};
+        QTest::newRow("fish") << Shell::Fish << "fish" << QStringList{"--no-config", "-c"};
         QTest::newRow("pwsh") << Shell::PowerShell << "pwsh"
-                              << QStringList{"-NoProfile", "-NonInteractive", "-Command"}
-                              << "eu-west-1";
+                              << QStringList{"-NoProfile", "-NonInteractive", "-Command"};
     }
     void exportsAreReadBackByTheirShell() {
         QFETCH(Shell, shell);
         QFETCH(QString, program);
         QFETCH(QStringList, options);
-        QFETCH(QString, region);
         if (QStandardPaths::findExecutable(program).isEmpty())
             QSKIP("this shell is not installed");
 
         const Credentials credentials = awkwardCredentials();
         // env is a separate program: it sees only what was really exported.
-        const QString script =
-            environmentExports(credentials, shell, region) + QStringLiteral("env -0\n");
+        const QString script = environmentExports(credentials, shell) + QStringLiteral("env -0\n");
         const QByteArray output = run(program, options + QStringList{script});
         QVERIFY(!output.isEmpty());
 
-        QHash<QString, QString> expected{
+        // Only the three keys: no AWS_REGION, which would override the user's own region.
+        const QHash<QString, QString> expected{
             {QStringLiteral("AWS_ACCESS_KEY_ID"), credentials.AccessKeyId},
             {QStringLiteral("AWS_SECRET_ACCESS_KEY"), credentials.SecretAccessKey},
             {QStringLiteral("AWS_SESSION_TOKEN"), credentials.SessionToken},
         };
-        if (!region.isEmpty())
-            expected.insert(QStringLiteral("AWS_REGION"), region);
         QCOMPARE(exportedAwsVariables(output), expected);
     }
 

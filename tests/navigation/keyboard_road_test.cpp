@@ -73,13 +73,13 @@ class KeyboardRoadTest : public QObject {
 
     // Shift+Tab from the profile field to the Access Key ID row, then Ctrl+C.
     QString copyAccessKeyByKeyboard() {
-        QQuickItem *row = childNamed(settledPageOf(_window, top()), "accessKeyRow");
-        if (!row)
-            return u"no access key row"_s;
-        for (int presses = 0; presses < 12 && _window->activeFocusItem() != row; ++presses)
+        QQuickItem *copy = childNamed(settledPageOf(_window, top()), "copyAccessKey");
+        if (!copy)
+            return u"no Copy for the access key"_s;
+        for (int presses = 0; presses < 12 && _window->activeFocusItem() != copy; ++presses)
             press(Qt::Key_Backtab);
-        if (_window->activeFocusItem() != row)
-            return u"the keyboard never reached the access key row"_s;
+        if (_window->activeFocusItem() != copy)
+            return u"the keyboard never reached the access key's Copy"_s;
         QGuiApplication::clipboard()->clear();
         press(Qt::Key_C, Qt::ControlModifier);
         QString copied;

@@ -7,14 +7,17 @@
 #include "support/test_ca.h"
 #include "views/aws_assume_role_page_state.h"
 #include "views/aws_role_list_page_state.h"
+#include "views/duration_field.h"
 
 #include <QClipboard>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QGuiApplication>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QMimeData>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QPointer>
@@ -73,8 +76,15 @@ class CredentialsScreenTest : public QObject {
     FakeSignIns _signIns;
     std::unique_ptr<QuillmereApp> _app;
     QByteArray _motoUrl;
-    // The screens' clock when valid, else the real one.
+    // The screens' clock when valid, else the real one. It runs on from where it was set, so
+    // that the screens' own timers meet the times they wait for.
     QDateTime _now;
+    QElapsedTimer _sinceNow;
+
+    void setNow(const QDateTime &now) {
+        _now = now;
+        _sinceNow.start();
+    }
 
     QString credentialsPath() const { return _files->filePath(QStringLiteral("credentials")); }
     QString recentRolesPath() const {
@@ -91,7 +101,8 @@ class CredentialsScreenTest : public QObject {
         _app = std::make_unique<QuillmereApp>(_signIns.factory(), settings);
         _app->context().recentRoles = RecentRoles(recentRolesPath());
         _app->context().clock = [this] {
-            return _now.isValid() ? _now : QDateTime::currentDateTimeUtc();
+            return _now.isValid() ? _now.addMSecs(_sinceNow.elapsed())
+                                  : QDateTime::currentDateTimeUtc();
         };
         navigator().start();
     }
@@ -189,10 +200,10 @@ class CredentialsScreenTest : public QObject {
 
     // Applies and waits until the outcome line has been set anew.
     void applyAs(AwsAssumeRolePageState *state, const QString &profile) {
-        QSignalSpy outcome(state->file(), &ProfileWriter::applyOutcomeChanged);
         state->file()->setProfileField(profile);
         state->file()->apply();
-        QTRY_VERIFY_WITH_TIMEOUT(outcome.size() >= 1, 20'000);
+        QCOMPARE(state->file()->applyOutcome(), QString());
+        QTRY_VERIFY_WITH_TIMEOUT(!state->file()->applyOutcome().isEmpty(), 20'000);
     }
 
 private slots:
@@ -224,7 +235,7 @@ private slots:
         qputenv("AWS_SHARED_CREDENTIALS_FILE", credentialsPath().toUtf8());
         qputenv("AWS_ENDPOINT_URL_STS", _motoUrl);
         QGuiApplication::clipboard()->setText(QStringLiteral("left from before"));
-        _now = QDateTime();
+        setNow({});
     }
     void cleanup() {
         _app.reset();
@@ -264,7 +275,7 @@ private slots:
         QVERIFY(state->canRetry());
         // Copy has nothing to give and leaves the clipboard alone.
         QVERIFY(!state->credentials()->hasCredentials());
-        state->copy(AwsAssumeRolePageState::Field::SessionToken);
+        state->copy(AwsAssumeRolePageState::Copyable::SessionToken);
         QCOMPARE(QGuiApplication::clipboard()->text(), QStringLiteral("left from before"));
 
         state->file()->setProfileField("dev");
@@ -327,15 +338,20 @@ private slots:
         QVERIFY2(lifetime > 3500 && lifetime <= 3600, qPrintable(QString::number(lifetime)));
         QCOMPARE(state->file()->fileText(), QStringLiteral("[other]\naws_access_key_id = KEEP\n"));
 
-        // Copy puts the whole value on the clipboard.
-        using Field = AwsAssumeRolePageState::Field;
-        for (const auto &[field, value] :
-             {std::pair{Field::AccessKeyId, state->credentials()->accessKeyId()},
-              std::pair{Field::SecretAccessKey, state->credentials()->secretAccessKey()},
-              std::pair{Field::SessionToken, state->credentials()->sessionToken()}}) {
+        // Copy puts the whole value on the clipboard, a secret marked as one.
+        using Copyable = AwsAssumeRolePageState::Copyable;
+        for (const auto &[field, value, hint] :
+             {std::tuple{Copyable::AccessKeyId, state->credentials()->accessKeyId(), ""},
+              std::tuple{Copyable::SecretAccessKey, state->credentials()->secretAccessKey(),
+                         "secret"},
+              std::tuple{Copyable::SessionToken, state->credentials()->sessionToken(), "secret"}}) {
             state->copy(field);
             QCOMPARE(QGuiApplication::clipboard()->text(), value);
+            QCOMPARE(QGuiApplication::clipboard()->mimeData()->data("x-kde-passwordManagerHint"),
+                     QByteArray(hint));
+            QCOMPARE(state->justCopied(), int(field));
         }
+        QTRY_COMPARE_WITH_TIMEOUT(state->justCopied(), -1, 5'000);
 
         // Apply twice: one [dev] section, the other profile kept, the screen showing the disk.
         const QByteArray section =
@@ -383,19 +399,26 @@ private slots:
     }
     void refusedProfileName() {
         QFETCH(QString, profile);
-        const QByteArray before = "[other]\naws_access_key_id = KEEP\n";
-        QVERIFY(writeFile(credentialsPath(), before));
         AwsAssumeRolePageState *state = openFromRoleList("");
         QVERIFY(state);
         QCOMPARE(state->durationSeconds(), std::nullopt);
         QTRY_VERIFY_WITH_TIMEOUT(!state->isLoading(), 30'000);
         QVERIFY(!state->credentials()->accessKeyId().isEmpty());
+        // No duration asked for: the screen says what STS granted (the app's SessionDuration).
+        QCOMPARE(state->appLine(), QStringLiteral("AWS Development · 1 h session"));
+        applyAs(state, "first");
+        QVERIFY(!state->file()->applyFailed());
+        // Another program rewrites the file; the refusal shows it as it now is, and the line
+        // says only why this attempt failed.
+        const QByteArray after = "[rewritten]\naws_access_key_id = ELSEWHERE\n";
+        QVERIFY(writeFile(credentialsPath(), after));
         applyAs(state, profile);
         QVERIFY2(state->file()->applyOutcome().startsWith("Not saved: "),
                  qPrintable(state->file()->applyOutcome()));
+        QVERIFY(state->file()->applyFailed());
         QVERIFY(!state->file()->applyOutcome().contains(u'\n'));
-        QCOMPARE(readFile(credentialsPath()), before);
-        QCOMPARE(state->file()->fileText(), QString::fromUtf8(before));
+        QCOMPARE(readFile(credentialsPath()), after);
+        QTRY_COMPARE_WITH_TIMEOUT(state->file()->fileText(), QString::fromUtf8(after), 20'000);
     }
 
     // A file that cannot be read on opening: the line under the profile row says why.
@@ -533,7 +556,41 @@ private slots:
         }
     }
 
-    // The time left at chosen clock times, and the screen's own timer following the clock.
+    // The time left, rounded down so that it never claims more than there is, and when the
+    // text is next due to change.
+    void countdownTable_data() {
+        QTest::addColumn<qint64>("msLeft");
+        QTest::addColumn<QString>("left");
+        QTest::addColumn<bool>("warning");
+        QTest::addColumn<qint64>("changesInMs");
+        QTest::newRow("12 h") << qint64(12 * 3600'000) << "12 h 0 min" << false << qint64(50);
+        QTest::newRow("1 h 1 min 1 s") << qint64(3661'000) << "1 h 1 min" << false << qint64(1'001);
+        QTest::newRow("42 min") << qint64(42 * 60'000) << "42 min" << false << qint64(50);
+        QTest::newRow("41 min 59.5 s")
+            << qint64(41 * 60'000 + 59'500) << "41 min" << false << qint64(59'501);
+        QTest::newRow("5 min 4 s") << qint64(304'000) << "5 min" << false << qint64(4'001);
+        QTest::newRow("5 min, the warning") << qint64(300'000) << "5 min" << true << qint64(50);
+        QTest::newRow("1 min 0.2 s") << qint64(60'200) << "1 min" << true << qint64(201);
+        QTest::newRow("59.9 s, by the second") << qint64(59'900) << "59 s" << true << qint64(901);
+        QTest::newRow("1 s") << qint64(1'000) << "1 s" << true << qint64(50);
+        QTest::newRow("0.9 s is expired") << qint64(900) << "" << true << qint64(0);
+        QTest::newRow("past") << qint64(-3600'000) << "" << true << qint64(0);
+    }
+    void countdownTable() {
+        QFETCH(qint64, msLeft);
+        QFETCH(QString, left);
+        QFETCH(bool, warning);
+        QFETCH(qint64, changesInMs);
+        const QDateTime expires(QDate(2030, 1, 1), QTime(12, 0), Qt::UTC);
+        const ExpiryCountdown countdown = expiryCountdown(expires.addMSecs(-msLeft), expires);
+        const QString at = expires.toLocalTime().toString("HH:mm");
+        QCOMPARE(countdown.text,
+                 left.isEmpty() ? QStringLiteral("expired") : "expires in " + left + ", at " + at);
+        QCOMPARE(countdown.warning, warning);
+        QCOMPARE(countdown.changesInMs, changesInMs);
+    }
+
+    // The screen's countdown follows the clock by its own timer, without a tick every second.
     void countdown() {
         AwsAssumeRolePageState *state = openDeveloper();
         QVERIFY(state->credentials()->hasCredentials());
@@ -543,30 +600,14 @@ private slots:
         const QString at = expires.toLocalTime().toString("HH:mm");
         QCOMPARE(state->credentials()->localExpiration(),
                  expires.toLocalTime().toString("yyyy-MM-dd HH:mm:ss t"));
-        const struct {
-            qint64 secondsLeft;
-            QString text;
-            bool warning;
-        } rows[] = {
-            {12 * 3600, "expires in 12 h 0 min, at " + at, false},
-            {3600 + 61, "expires in 1 h 2 min, at " + at, false},
-            {42 * 60, "expires in 42 min, at " + at, false},
-            {41 * 60 + 1, "expires in 42 min, at " + at, false},
-            {5 * 60 + 1, "expires in 6 min, at " + at, false},
-            {5 * 60, "expires in 5 min, at " + at, true},
-            {1, "expires in 1 min, at " + at, true},
-            {0, "expired", true},
-            {-3600, "expired", true},
-        };
-        for (const auto &row : rows) {
-            _now = expires.addSecs(-row.secondsLeft);
-            state->credentials()->refreshCountdown();
-            QCOMPARE(state->credentials()->countdown(), row.text);
-            QCOMPARE(state->credentials()->expiryWarning(), row.warning);
-        }
-        _now = expires.addSecs(-600);
-        QTRY_COMPARE_WITH_TIMEOUT(state->credentials()->countdown(), "expires in 10 min, at " + at,
+        setNow(expires.addMSecs(-(10 * 60'000 + 500)));
+        state->credentials()->refreshCountdown();
+        QCOMPARE(state->credentials()->countdown(), "expires in 10 min, at " + at);
+        QSignalSpy changes(state->credentials(), &RoleCredentials::countdownChanged);
+        QTRY_COMPARE_WITH_TIMEOUT(state->credentials()->countdown(), "expires in 9 min, at " + at,
                                   5'000);
+        QTest::qWait(1'000);
+        QCOMPARE(changes.size(), 1);
     }
 
     // Apply remembers the role (never a secret); the next screen for it offers the profile.
@@ -671,7 +712,8 @@ private slots:
         const QDateTime expires =
             QDateTime::fromString(state->credentials()->expiration(), Qt::ISODateWithMs);
 
-        _now = expires.addSecs(-expiryWarningSeconds - 2);
+        setNow(expires.addSecs(-expiryWarningSeconds - 3));
+        state->credentials()->refreshCountdown();
         QTest::qWait(1'500);
         QVERIFY(!state->credentials()->isFetching());
         QCOMPARE(state->credentials()->accessKeyId(), firstKey);
@@ -680,8 +722,11 @@ private slots:
         // they arrive, before the next tick could look at it.
         QSignalSpy renewals(state->credentials(), &RoleCredentials::credentialsChanged);
         connect(state->credentials(), &RoleCredentials::credentialsChanged, this,
-                [this] { _now = QDateTime(); });
-        _now = expires.addSecs(-expiryWarningSeconds + 1);
+                [this] { setNow({}); });
+        // Its own timer wakes at the moment the last five minutes begin.
+        setNow(expires.addSecs(-expiryWarningSeconds - 1));
+        state->credentials()->refreshCountdown();
+        QVERIFY(!state->credentials()->isFetching());
         QTRY_VERIFY_WITH_TIMEOUT(state->credentials()->accessKeyId() != firstKey, 30'000);
         QTRY_VERIFY_WITH_TIMEOUT(
             readFile(credentialsPath()).contains(state->credentials()->accessKeyId().toUtf8()),
@@ -704,7 +749,8 @@ private slots:
         QVERIFY(sts.start(_ca));
         sts.setAnswer(400, stsError("InvalidIdentityToken", "Assertion expired"), "text/xml");
         qputenv("AWS_ENDPOINT_URL_STS", sts.baseUrl().toString().toUtf8());
-        _now = expires.addSecs(-60);
+        setNow(expires.addSecs(-60));
+        state->credentials()->refreshCountdown();
         QTRY_VERIFY_WITH_TIMEOUT(!state->failure().isEmpty(), 30'000);
         QCOMPARE(state->failure(),
                  QStringLiteral("AWS STS refused: InvalidIdentityToken: Assertion expired"));
@@ -715,7 +761,7 @@ private slots:
     // Renew after the portal's token has expired: the browser's sign-in first, then the
     // renewal carries on by itself; a failed sign-in says why and writes nothing.
     void renewAfterTheTokenExpired() {
-        _now = QDateTime::currentDateTimeUtc();
+        setNow(QDateTime::currentDateTimeUtc());
         startApp(_devportalUrl);
         auto *state = new AwsAssumeRolePageState(
             _app->context(), Authorization(_token, _now.addSecs(3600)),
@@ -729,7 +775,7 @@ private slots:
         const QByteArray applied = readFile(credentialsPath());
         const QString firstKey = state->credentials()->accessKeyId();
 
-        _now = _now.addSecs(3600);
+        setNow(_now.addSecs(3600));
         state->credentials()->renew();
         QCOMPARE(_signIns.calls.size(), 1);
         QVERIFY(state->credentials()->isFetching());
@@ -764,8 +810,14 @@ private slots:
         QCOMPARE(state->shellNames().at(state->shellIndex()), QStringLiteral("fish"));
         state->setShellIndex(0);
 
-        state->copyAsEnvironment();
+        state->copy(AwsAssumeRolePageState::Copyable::Environment);
+        QCOMPARE(QGuiApplication::clipboard()->mimeData()->data("x-kde-passwordManagerHint"),
+                 QByteArray("secret"));
+        // The user's own region stays theirs: the exports leave it alone.
         QProcess bash;
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert("AWS_REGION", "eu-central-1");
+        bash.setProcessEnvironment(environment);
         bash.start("bash", {"-c", QGuiApplication::clipboard()->text() +
                                       "\nprintf '%s\\n' \"$AWS_ACCESS_KEY_ID\" "
                                       "\"$AWS_SECRET_ACCESS_KEY\" \"$AWS_SESSION_TOKEN\" "
@@ -774,9 +826,11 @@ private slots:
         QCOMPARE(QString::fromUtf8(bash.readAllStandardOutput()).split(u'\n'),
                  (QStringList{state->credentials()->accessKeyId(),
                               state->credentials()->secretAccessKey(),
-                              state->credentials()->sessionToken(), "us-east-1", ""}));
+                              state->credentials()->sessionToken(), "eu-central-1", ""}));
 
-        state->copyAsJson();
+        state->copy(AwsAssumeRolePageState::Copyable::Json);
+        QCOMPARE(QGuiApplication::clipboard()->mimeData()->data("x-kde-passwordManagerHint"),
+                 QByteArray("secret"));
         const QJsonObject json =
             QJsonDocument::fromJson(QGuiApplication::clipboard()->text().toUtf8()).object();
         QCOMPARE(json.value("Version").toInt(), 1);
@@ -787,6 +841,50 @@ private slots:
                      .secsTo(QDateTime::fromString(state->credentials()->expiration(),
                                                    Qt::ISODateWithMs)),
                  0);
+    }
+
+    // The hint of an empty duration field tells what STS will grant: the application's
+    // SessionDuration when it sets a usable one, else an hour.
+    void durationHint_data() {
+        QTest::addColumn<QList<Attribute>>("attributes");
+        QTest::addColumn<QString>("hint");
+        const QString duration = sessionDurationAttributeName;
+        const Attribute role(awsRoleAttributeName, {developerRole + u',' + portalProvider});
+        QTest::newRow("900 from the application")
+            << QList<Attribute>{role, Attribute(duration, {"900"})} << "default is 900";
+        QTest::newRow("spaces around")
+            << QList<Attribute>{Attribute(duration, {" 7200 "})} << "default is 7200";
+        QTest::newRow("none set") << QList<Attribute>{role} << "default is 3600";
+        QTest::newRow("not a number")
+            << QList<Attribute>{Attribute(duration, {"1h"})} << "default is 3600";
+        QTest::newRow("zero") << QList<Attribute>{Attribute(duration, {"0"})} << "default is 3600";
+        QTest::newRow("two values")
+            << QList<Attribute>{Attribute(duration, {"900", "1800"})} << "default is 3600";
+    }
+    void durationHint() {
+        QFETCH(QList<Attribute>, attributes);
+        QFETCH(QString, hint);
+        std::optional<qint64> seconds;
+        for (const Attribute &attribute : attributes)
+            if (const std::optional<qint64> found = attribute.sessionDurationSeconds())
+                seconds = found;
+        QCOMPARE(::durationHint(seconds), hint);
+    }
+
+    void durationText_data() {
+        QTest::addColumn<qint64>("seconds");
+        QTest::addColumn<QString>("text");
+        QTest::newRow("15 min") << qint64(900) << "15 min";
+        QTest::newRow("1 h") << qint64(3600) << "1 h";
+        QTest::newRow("1 h 30 min") << qint64(5400) << "1 h 30 min";
+        QTest::newRow("12 h") << qint64(43'200) << "12 h";
+        QTest::newRow("16 min 40 s") << qint64(1000) << "16 min 40 s";
+        QTest::newRow("1 h 5 s") << qint64(3605) << "1 h 5 s";
+    }
+    void durationText() {
+        QFETCH(qint64, seconds);
+        QFETCH(QString, text);
+        QCOMPARE(::durationText(seconds), text);
     }
 
     void expirationText_data() {

@@ -3,11 +3,13 @@
 #include "quillmere_app.h"
 #include "support/test_ca.h"
 #include "support/window_items.h"
+#include "theme.h"
 #include "views/aws_assume_role_page_state.h"
 
 #include <QClipboard>
 #include <QFile>
 #include <QGuiApplication>
+#include <QMimeData>
 #include <QPointer>
 #include <QProcess>
 #include <QQmlApplicationEngine>
@@ -92,13 +94,15 @@ class CredentialsWindowTest : public QObject {
     QString credentialsPath() const { return _files.filePath(QStringLiteral("credentials")); }
 
     // Opens the screen and waits for its credentials to be drawn.
-    AwsAssumeRolePageState *open(void (Navigator::*place)(ScreenState *) = &Navigator::reset) {
+    AwsAssumeRolePageState *open(void (Navigator::*place)(ScreenState *) = &Navigator::reset,
+                                 std::optional<qint64> durationSeconds = std::nullopt,
+                                 std::optional<QString> applyToProfile = std::nullopt) {
         auto *state = new AwsAssumeRolePageState(
             _app->context(), Authorization("token"),
             App("0oa1", "Console", std::nullopt, QStringLiteral("aws-console")),
             AwsRole("arn:aws:iam::123456789012:role/Dev",
                     "arn:aws:iam::123456789012:saml-provider/P"),
-            std::nullopt);
+            durationSeconds, std::move(applyToProfile));
         (_app->context().navigator.*place)(state);
         if (!QTest::qWaitFor([this] { return named("accessKeyRow") && !pageMoving(); }, 20'000) ||
             !QTest::qWaitFor([state] { return state->credentials()->hasCredentials(); }, 20'000))
@@ -126,6 +130,13 @@ class CredentialsWindowTest : public QObject {
         return false;
     }
 
+    // The clipboard's text and whether it is marked as a secret.
+    static std::pair<QString, bool> clipboard() {
+        const QMimeData *data = QGuiApplication::clipboard()->mimeData();
+        return {data ? data->text() : QString(),
+                data && data->data("x-kde-passwordManagerHint") == "secret"};
+    }
+
     QPoint centreOf(const QQuickItem *item) const {
         return item->mapToScene(QPointF(item->width() / 2, item->height() / 2)).toPoint();
     }
@@ -149,6 +160,10 @@ private slots:
         _settings.portalUrl = _portal.baseUrl();
         _settings.caCertificates = _ca.caCertificates();
         _settings.stsRegion = QStringLiteral("us-east-1");
+        _settings.accountNames.insert(QStringLiteral("123456789012"),
+                                      QStringLiteral("Payments production"));
+        // Copied secrets go quickly here.
+        _settings.clipboardClearSeconds = 1;
         _app = std::make_unique<QuillmereApp>(_signIns.factory(), _settings);
         _app->context().recentRoles = RecentRoles(_files.filePath(QStringLiteral("recent.json")));
         _engine = std::make_unique<QQmlApplicationEngine>();
@@ -184,12 +199,20 @@ private slots:
         QVERIFY(!shown.contains(QString::fromUtf8(secretKey)));
         QVERIFY(!shown.contains(QString::fromUtf8(sessionToken.left(30))));
 
-        // Back from the field to the rows: session token, secret key, access key.
-        for (const QByteArray &value : {sessionToken, secretKey, QByteArray("ASIAWINDOWTEST")}) {
+        // Back from the field to the Copy buttons: session token, secret key, access key;
+        // Ctrl+C, Space and Enter each copy the value of the focused one.
+        for (const auto &[name, value] :
+             {std::pair{"copySessionToken", sessionToken}, std::pair{"copySecretKey", secretKey},
+              std::pair{"copyAccessKey", QByteArray("ASIAWINDOWTEST")}}) {
             QTest::keyClick(_window, Qt::Key_Backtab);
-            QGuiApplication::clipboard()->setText(QStringLiteral("before"));
-            QTest::keyClick(_window, Qt::Key_C, Qt::ControlModifier);
-            QCOMPARE(QGuiApplication::clipboard()->text(), QString::fromUtf8(value));
+            QVERIFY2(named(name)->hasActiveFocus(), name);
+            for (const auto &[key, modifiers] : {std::pair{Qt::Key_C, Qt::ControlModifier},
+                                                 std::pair{Qt::Key_Space, Qt::NoModifier},
+                                                 std::pair{Qt::Key_Return, Qt::NoModifier}}) {
+                QGuiApplication::clipboard()->setText(QStringLiteral("before"));
+                QTest::keyClick(_window, key, modifiers);
+                QTRY_COMPARE(QGuiApplication::clipboard()->text(), QString::fromUtf8(value));
+            }
         }
     }
 
@@ -225,6 +248,8 @@ private slots:
 
         const int depth = _app->context().navigator.depth();
         QSignalSpy frames(_window, &QQuickWindow::frameSwapped);
+        // The first Escape empties the filled Profile field, the second leaves.
+        QTest::keyClick(_window, Qt::Key_Escape);
         QTest::keyClick(_window, Qt::Key_Escape);
         QTRY_VERIFY(state.isNull());
         QCOMPARE(_app->context().navigator.depth(), depth - 1);
@@ -273,6 +298,129 @@ private slots:
         QVERIFY(_window->title().endsWith("Quillmere"));
         _window->setVisibility(QWindow::Windowed);
         QTRY_COMPARE(_window->title(), QStringLiteral("Quillmere"));
+    }
+
+    // After a one-press recent role the screen names whose keys it wrote: role and account
+    // in the title, application and duration on the first line.
+    void saysWhoseKeys() {
+        AwsAssumeRolePageState *state = open(&Navigator::reset, 900, QStringLiteral("recent"));
+        QTRY_VERIFY_WITH_TIMEOUT(state->file()->applyOutcome().startsWith("Saved profile [recent]"),
+                                 20'000);
+        QQuickItem *page = settledPageOf(_window, state);
+        QVERIFY(page);
+        QCOMPARE(page->property("title").toString(),
+                 QStringLiteral("Dev · Payments production · 123456789012"));
+        QCOMPARE(named("appLine")->property("text").toString(),
+                 QStringLiteral("Console · 15 min session"));
+    }
+
+    // Secrets leave the clipboard after the set time and at exit, marked as secrets while
+    // there; what the user copied since stays.
+    void clipboardForgetsSecrets() {
+        AwsAssumeRolePageState *state = open();
+        QQuickItem *copySecret = named("copySecretKey");
+        QVERIFY(copySecret);
+        QTest::mouseClick(_window, Qt::LeftButton, {}, centreOf(copySecret));
+        QCOMPARE(clipboard(), std::pair(QString::fromUtf8(secretKey), true));
+        QCOMPARE(copySecret->property("text").toString(), QStringLiteral("Copied"));
+        QTRY_COMPARE_WITH_TIMEOUT(clipboard(), std::pair(QString(), false), 5'000);
+        QTRY_COMPARE_WITH_TIMEOUT(copySecret->property("text").toString(), QStringLiteral("Copy"),
+                                  5'000);
+
+        // The access key ID is no secret: it stays.
+        QTest::mouseClick(_window, Qt::LeftButton, {}, centreOf(named("copyAccessKey")));
+        QCOMPARE(clipboard(), std::pair(QStringLiteral("ASIAWINDOWTEST"), false));
+        QTest::qWait(1'500);
+        QCOMPARE(clipboard(), std::pair(QStringLiteral("ASIAWINDOWTEST"), false));
+
+        state->copy(AwsAssumeRolePageState::Copyable::SessionToken);
+        QGuiApplication::clipboard()->setText(QStringLiteral("the user's own"));
+        QTest::qWait(1'500);
+        QCOMPARE(clipboard(), std::pair(QStringLiteral("the user's own"), false));
+
+        // Leaving the program takes a secret off the clipboard before its time.
+        auto app = std::make_unique<QuillmereApp>(_signIns.factory(), Settings());
+        app->context().clipboard.copySecret(QStringLiteral("at exit"));
+        QCOMPARE(clipboard(), std::pair(QStringLiteral("at exit"), true));
+        app.reset();
+        QCOMPARE(clipboard(), std::pair(QString(), false));
+    }
+
+    // Apply waits for credentials, refuses expired ones with a reason in the failure colour
+    // and nothing written, and hands the keyboard to Renew.
+    void applyNeedsLiveCredentials() {
+        const QByteArray before = readFile(credentialsPath());
+        auto *empty = new AwsAssumeRolePageState(
+            _app->context(), Authorization("token"),
+            App("0oa-none", "Nothing", std::nullopt, QStringLiteral("aws-console")),
+            AwsRole("arn:aws:iam::123456789012:role/Dev",
+                    "arn:aws:iam::123456789012:saml-provider/P"),
+            std::nullopt);
+        _app->context().navigator.reset(empty);
+        QTRY_VERIFY_WITH_TIMEOUT(!empty->failure().isEmpty(), 20'000);
+        QTRY_VERIFY(named("applyButton") && !pageMoving());
+        QVERIFY(!named("applyButton")->isEnabled());
+        named("profileField")->forceActiveFocus();
+        for (const char key : {'n', 'o'})
+            QTest::keyClick(_window, key);
+        QTest::keyClick(_window, Qt::Key_Return);
+        QTest::qWait(300);
+        QCOMPARE(empty->file()->applyOutcome(), QString());
+
+        AwsAssumeRolePageState *state = open();
+        QVERIFY(named("applyButton")->isEnabled());
+        _app->context().clock = [] { return QDateTime(QDate(2030, 1, 1), QTime(13, 0), Qt::UTC); };
+        QTRY_VERIFY(named("profileField")->hasActiveFocus());
+        for (const char key : {'o', 'l', 'd'})
+            QTest::keyClick(_window, key);
+        QTest::keyClick(_window, Qt::Key_Return);
+        _app->context().clock = [] { return QDateTime::currentDateTimeUtc(); };
+        QQuickItem *outcome = named("applyOutcome");
+        QCOMPARE(outcome->property("text").toString(),
+                 QStringLiteral("These credentials have expired: Renew to get new ones"));
+        QCOMPARE(outcome->property("color").value<QColor>(), Theme().error());
+        QTRY_VERIFY(named("renewButton")->hasActiveFocus());
+        QTest::qWait(300);
+        QCOMPARE(readFile(credentialsPath()), before);
+        QVERIFY(state->file()->applyFailed());
+    }
+
+    // A refused apply takes the old "Saved" away and says why in the failure colour.
+    void refusalReplacesTheOldOutcome() {
+        AwsAssumeRolePageState *state = open();
+        state->file()->setProfileField(QStringLiteral("fine"));
+        state->file()->apply();
+        QQuickItem *outcome = named("applyOutcome");
+        QTRY_VERIFY_WITH_TIMEOUT(
+            outcome->property("text").toString().startsWith("Saved profile [fine]"), 20'000);
+        QCOMPARE(outcome->property("color").value<QColor>(), Theme().onSurface());
+        state->file()->setProfileField(QStringLiteral("bad\nname"));
+        state->file()->apply();
+        QTRY_VERIFY_WITH_TIMEOUT(outcome->property("text").toString().startsWith("Not saved: "),
+                                 20'000);
+        QVERIFY(!outcome->property("text").toString().contains("Saved profile"));
+        QCOMPARE(outcome->property("color").value<QColor>(), Theme().error());
+    }
+
+    // Escape in a filled Profile field empties it and keeps the screen and its keys; in the
+    // empty field it goes back.
+    void escapeInTheProfileField() {
+        open();
+        QPointer<AwsAssumeRolePageState> state = open(&Navigator::push);
+        QQuickItem *profile = named("profileField");
+        QTRY_VERIFY(profile->hasActiveFocus());
+        for (const char key : {'d', 'e', 'v'})
+            QTest::keyClick(_window, key);
+        QTest::keyClick(_window, Qt::Key_Escape);
+        QTest::qWait(300);
+        QVERIFY(!state.isNull());
+        QCOMPARE(_app->context().navigator.screens().constLast(), state.data());
+        QCOMPARE(state->file()->profileField(), QString());
+        QCOMPARE(profile->property("text").toString(), QString());
+        QVERIFY(state->credentials()->hasCredentials());
+        QVERIFY(profile->hasActiveFocus());
+        QTest::keyClick(_window, Qt::Key_Escape);
+        QTRY_VERIFY(state.isNull());
     }
 };
 

@@ -38,6 +38,8 @@ QString valueOf(const Settings &settings, const QString &key) {
         return settings.stsRegion;
     if (key == u"keep_sign_in")
         return settings.keepSignIn ? QStringLiteral("on") : QStringLiteral("off");
+    if (key == u"clipboard_clear_seconds")
+        return QString::number(settings.clipboardClearSeconds);
     return QStringLiteral("?");
 }
 
@@ -121,6 +123,17 @@ private slots:
             << QByteArray() << minimal + "sign_in_timeout_seconds = 86400\n"
             << noEnv << "sign_in_timeout_seconds"
             << "86400" << false;
+        QTest::newRow("clipboard cleared after 30 s by default")
+            << QByteArray() << minimal << noEnv << "clipboard_clear_seconds"
+            << "30" << false;
+        QTest::newRow("clipboard cleared after 5 s")
+            << QByteArray() << minimal + "clipboard_clear_seconds = 5\n"
+            << noEnv << "clipboard_clear_seconds"
+            << "5" << false;
+        QTest::newRow("clipboard cleared after an hour")
+            << QByteArray() << minimal + "clipboard_clear_seconds = 3600\n"
+            << noEnv << "clipboard_clear_seconds"
+            << "3600" << false;
         QTest::newRow("http to 127.0.0.1")
             << QByteArray() << minimal + "sign_in_host = http://127.0.0.1:8080\n"
             << noEnv << "sign_in_host"
@@ -199,6 +212,13 @@ private slots:
         QTest::newRow("time-out negative")
             << QByteArray() << minimal + "sign_in_timeout_seconds = -300\n"
             << noEnv << "sign_in_timeout_seconds" << outOfRange << true;
+        const QString clipboardOutOfRange =
+            u"user.conf: setting clipboard_clear_seconds must be a whole number of seconds from "
+            "5 to 3600"_s;
+        for (const char *value : {"0", "4", "3601", "never"})
+            QTest::addRow("clipboard time %s", value)
+                << QByteArray() << minimal + "clipboard_clear_seconds = " + value + "\n"
+                << noEnv << "clipboard_clear_seconds" << clipboardOutOfRange << true;
         QTest::newRow("time-out with a sign")
             << QByteArray() << minimal + "sign_in_timeout_seconds = +300\n"
             << noEnv << "sign_in_timeout_seconds" << outOfRange << true;

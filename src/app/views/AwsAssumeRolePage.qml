@@ -16,11 +16,22 @@ ScreenFrame {
     property point firstPointer: Qt.point(-1, -1)
     property bool pointerMoved: false
 
-    title: "AWS Assume Role"
+    // Whose keys these are, where the eye lands first.
+    title: state_?.roleTitle ?? qsTr("AWS Assume Role")
     // The keyboard starts where the work is: the profile name.
     StackView.onActivated: profileField.forceActiveFocus()
-    actionLabel: "Logout"
+    actionLabel: qsTr("Logout")
     onAction: screen?.logout()
+
+    function apply() {
+        if (applyButton.enabled)
+            page.file_.apply()
+    }
+
+    Connections {
+        target: page.file_
+        function onRefusedAsExpired() { renewButton.forceActiveFocus() }
+    }
 
     HoverHandler {
         onPointChanged: {
@@ -44,23 +55,47 @@ ScreenFrame {
         radius: 3
     }
 
+    // Copy for one value or export: reached by Tab, pressed by Space or Enter, Ctrl+C too;
+    // says "Copied" for a moment.
+    component CopyButton: Button {
+        id: copyButton
+
+        property int what: -1
+        readonly property bool copied: (page.state_?.justCopied ?? -1) === what
+
+        enabled: page.credentials_?.hasCredentials ?? false
+        flat: true
+        text: copied ? qsTr("Copied") : qsTr("Copy")
+        // Wide enough for either word, so that nothing beside it moves.
+        Layout.preferredWidth: Math.max(implicitWidth, copiedMetrics.width + leftPadding + rightPadding)
+        onClicked: page.state_?.copy(what)
+        Keys.onReturnPressed: clicked()
+        Keys.onEnterPressed: clicked()
+        Keys.onPressed: (event) => {
+            if (event.matches(StandardKey.Copy)) {
+                clicked()
+                event.accepted = true
+            }
+        }
+
+        TextMetrics {
+            id: copiedMetrics
+
+            font: copyButton.font
+            text: qsTr("Copied")
+        }
+        FocusFrame { target: copyButton }
+    }
+
     component CredentialRow: Item {
         id: row
 
         property string label
         property string value
-        property int field: -1
+        property int what: -1
+        property string copyName
 
         implicitHeight: rowLayout.implicitHeight
-        activeFocusOnTab: row.field >= 0
-        Keys.onPressed: (event) => {
-            if (row.field >= 0 && event.matches(StandardKey.Copy)) {
-                page.state_?.copy(row.field)
-                event.accepted = true
-            }
-        }
-
-        FocusFrame { target: row }
 
         RowLayout {
             id: rowLayout
@@ -78,18 +113,17 @@ ScreenFrame {
                 elide: Text.ElideRight
 
                 HoverHandler { id: hover }
-                ToolTip.visible: row.field >= 0 && row.value !== "" && hover.hovered
+                ToolTip.visible: row.what >= 0 && row.value !== "" && hover.hovered
                                  && page.pointerMoved
                 ToolTip.delay: 500
                 ToolTip.text: row.value
             }
-            Button {
-                visible: row.field >= 0
-                enabled: page.credentials_?.hasCredentials ?? false
-                focusPolicy: Qt.NoFocus
-                flat: true
-                text: "Copy"
-                onClicked: page.state_?.copy(row.field)
+            CopyButton {
+                id: copyButton
+
+                objectName: row.copyName
+                visible: row.what >= 0
+                what: row.what
             }
         }
     }
@@ -99,9 +133,20 @@ ScreenFrame {
         anchors.margins: 20
         spacing: 0
 
+        Label {
+            objectName: "appLine"
+            Layout.fillWidth: true
+            Layout.bottomMargin: 8
+            text: page.state_?.appLine ?? ""
+            font.pixelSize: 16
+            font.bold: true
+            elide: Text.ElideRight
+        }
+
         ColumnLayout {
             Layout.preferredWidth: Math.max(1080 - 40, parent.width)
-            Layout.preferredHeight: 100
+            // Four rows of a button's height, so that none is pressed against the divider.
+            Layout.preferredHeight: 4 * 40
             // Its rows fill the block, not the block the page.
             Layout.fillHeight: false
             spacing: 0
@@ -110,23 +155,26 @@ ScreenFrame {
                 objectName: "accessKeyRow"
                 Layout.fillWidth: true
                 Layout.fillHeight: true
-                label: "Access Key ID"
+                label: qsTr("Access Key ID")
                 value: page.credentials_?.accessKeyId ?? ""
-                field: AwsAssumeRolePageState.AccessKeyId
+                what: AwsAssumeRolePageState.AccessKeyId
+                copyName: "copyAccessKey"
             }
             CredentialRow {
                 Layout.fillWidth: true
                 Layout.fillHeight: true
-                label: "Secret Access Key"
+                label: qsTr("Secret Access Key")
                 value: page.credentials_?.secretAccessKey ?? ""
-                field: AwsAssumeRolePageState.SecretAccessKey
+                what: AwsAssumeRolePageState.SecretAccessKey
+                copyName: "copySecretKey"
             }
             CredentialRow {
                 Layout.fillWidth: true
                 Layout.fillHeight: true
-                label: "Session Token"
+                label: qsTr("Session Token")
                 value: page.credentials_?.sessionToken ?? ""
-                field: AwsAssumeRolePageState.SessionToken
+                what: AwsAssumeRolePageState.SessionToken
+                copyName: "copySessionToken"
             }
             RowLayout {
                 Layout.fillWidth: true
@@ -135,7 +183,7 @@ ScreenFrame {
 
                 CredentialRow {
                     Layout.fillWidth: true
-                    label: "Expiration"
+                    label: qsTr("Expiration")
                     value: page.credentials_?.hasCredentials
                            ? page.credentials_.localExpiration + "   " + page.credentials_.expiration
                            : ""
@@ -149,7 +197,7 @@ ScreenFrame {
             }
         }
 
-        MenuSeparator { Layout.fillWidth: true }
+        MenuSeparator { Layout.fillWidth: true; Layout.topMargin: 8 }
 
         RowLayout {
             Layout.preferredHeight: 60
@@ -161,24 +209,38 @@ ScreenFrame {
                 objectName: "profileField"
                 focus: true
                 Layout.preferredWidth: 200
-                label: "Profile"
-                hint: "Input profile name"
+                label: qsTr("Profile")
+                hint: qsTr("Input profile name")
                 text: page.file_?.profileField ?? ""
                 onTextEdited: if (page.file_) page.file_.profileField = text
-                onAccepted: page.file_?.apply()
+                onAccepted: page.apply()
+                // A first Escape empties a filled field; only an empty one lets Escape leave the
+                // screen, and the fetched keys with it.
+                Keys.onShortcutOverride: (event) => {
+                    if (event.key === Qt.Key_Escape && text !== "")
+                        event.accepted = true
+                }
+                Keys.onEscapePressed: (event) => {
+                    if (text !== "" && page.file_) {
+                        page.file_.profileField = ""
+                        event.accepted = true
+                    }
+                }
             }
             Button {
                 id: applyButton
 
-                text: "Apply"
-                onClicked: page.file_?.apply()
+                objectName: "applyButton"
+                text: qsTr("Apply")
+                enabled: (page.credentials_?.hasCredentials ?? false)
+                onClicked: page.apply()
                 FocusFrame { target: applyButton }
             }
             Button {
                 id: renewButton
 
                 objectName: "renewButton"
-                text: "Renew"
+                text: qsTr("Renew")
                 enabled: (page.credentials_?.hasCredentials ?? false) && !page.credentials_.isFetching
                 onClicked: page.credentials_?.renew()
                 FocusFrame { target: renewButton }
@@ -187,7 +249,7 @@ ScreenFrame {
                 id: keepFreshSwitch
 
                 objectName: "keepFreshSwitch"
-                text: "Keep fresh"
+                text: qsTr("Keep fresh")
                 checked: page.credentials_?.keepFresh ?? false
                 onToggled: if (page.credentials_) page.credentials_.keepFresh = checked
                 FocusFrame { target: keepFreshSwitch }
@@ -195,6 +257,8 @@ ScreenFrame {
             Label {
                 objectName: "applyOutcome"
                 text: page.credentials_?.waitingFor || page.file_?.applyOutcome || ""
+                color: !page.credentials_?.waitingFor && page.file_?.applyFailed
+                       ? Theme.error : Theme.onSurface
                 elide: Text.ElideRight
                 Layout.maximumWidth: 600
             }
@@ -210,7 +274,7 @@ ScreenFrame {
                 id: showSecretsSwitch
 
                 objectName: "showSecretsSwitch"
-                text: "Show secrets"
+                text: qsTr("Show secrets")
                 checked: page.file_?.showSecrets ?? false
                 onToggled: if (page.file_) page.file_.showSecrets = checked
                 FocusFrame { target: showSecretsSwitch }
@@ -226,21 +290,17 @@ ScreenFrame {
                 onActivated: (index) => { if (page.state_) page.state_.shellIndex = index }
                 FocusFrame { target: shellChoice }
             }
-            Button {
-                id: copyEnvironmentButton
-
-                text: "Copy as environment"
-                enabled: page.credentials_?.hasCredentials ?? false
-                onClicked: page.state_?.copyAsEnvironment()
-                FocusFrame { target: copyEnvironmentButton }
+            CopyButton {
+                objectName: "copyEnvironment"
+                flat: false
+                what: AwsAssumeRolePageState.Environment
+                text: copied ? qsTr("Copied") : qsTr("Copy as environment")
             }
-            Button {
-                id: copyJsonButton
-
-                text: "Copy as JSON"
-                enabled: page.credentials_?.hasCredentials ?? false
-                onClicked: page.state_?.copyAsJson()
-                FocusFrame { target: copyJsonButton }
+            CopyButton {
+                objectName: "copyJson"
+                flat: false
+                what: AwsAssumeRolePageState.Json
+                text: copied ? qsTr("Copied") : qsTr("Copy as JSON")
             }
         }
 

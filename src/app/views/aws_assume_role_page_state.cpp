@@ -1,9 +1,8 @@
 #include "views/aws_assume_role_page_state.h"
 
 #include "app_context.h"
-
-#include <QClipboard>
-#include <QGuiApplication>
+#include "views/duration_field.h"
+#include "views/role_labels.h"
 
 namespace {
 
@@ -34,6 +33,13 @@ AwsAssumeRolePageState::AwsAssumeRolePageState(AppContext &context, Authorizatio
     connect(_credentials, &RoleCredentials::keepFreshChanged, this,
             &AwsAssumeRolePageState::rememberKeepFresh);
     connect(_file, &ProfileWriter::applied, this, &AwsAssumeRolePageState::rememberRole);
+    if (!_durationSeconds)
+        connect(_credentials, &RoleCredentials::credentialsChanged, this,
+                &AwsAssumeRolePageState::appLineChanged);
+    // Long enough to be read, short enough not to stand beside the next copy.
+    _copiedTimer.setSingleShot(true);
+    _copiedTimer.setInterval(2'000);
+    connect(&_copiedTimer, &QTimer::timeout, this, [this] { setJustCopied(-1); });
     _credentials->fetch();
 }
 
@@ -54,7 +60,7 @@ void AwsAssumeRolePageState::rememberKeepFresh() {
         context().recentRoles.setKeepFresh(_app.id(), _awsRole.roleArn(),
                                            _credentials->keepFresh());
     } catch (const Error &error) {
-        _file->setApplyOutcome(tr("Keep fresh is not remembered: %1").arg(error.message()));
+        _file->setApplyOutcome(tr("Keep fresh is not remembered: %1").arg(error.message()), true);
     }
 }
 
@@ -68,27 +74,58 @@ void AwsAssumeRolePageState::rememberRole(const QString &profile) {
                                         .profile = profile,
                                         .keepFresh = _credentials->keepFresh()});
     } catch (const Error &error) {
-        _file->setApplyOutcome(_file->applyOutcome() +
-                               tr("; not remembered: %1").arg(error.message()));
+        _file->setApplyOutcome(
+            _file->applyOutcome() + tr("; not remembered: %1").arg(error.message()), true);
     }
 }
 
-void AwsAssumeRolePageState::copy(Field field) const {
-    if (!_credentials->hasCredentials())
+QString AwsAssumeRolePageState::roleTitle() const {
+    const QString account = _awsRole.accountId();
+    if (account.isEmpty())
+        return _awsRole.roleName();
+    return tr("%1 · %2").arg(_awsRole.roleName(),
+                             accountTitle(account, context().settings.accountNames));
+}
+
+QString AwsAssumeRolePageState::appLine() const {
+    const std::optional<qint64> seconds =
+        _durationSeconds ? _durationSeconds : _credentials->grantedSeconds();
+    if (!seconds)
+        return _app.name();
+    return tr("%1 · %2 session").arg(_app.name(), durationText(*seconds));
+}
+
+void AwsAssumeRolePageState::copy(Copyable what) {
+    const std::optional<Credentials> &credentials = _credentials->current();
+    if (!credentials)
         return;
-    QString value;
-    switch (field) {
-    case Field::AccessKeyId:
-        value = _credentials->accessKeyId();
+    SecretClipboard &clipboard = context().clipboard;
+    switch (what) {
+    case Copyable::AccessKeyId:
+        clipboard.copy(credentials->AccessKeyId);
         break;
-    case Field::SecretAccessKey:
-        value = _credentials->secretAccessKey();
+    case Copyable::SecretAccessKey:
+        clipboard.copySecret(credentials->SecretAccessKey);
         break;
-    case Field::SessionToken:
-        value = _credentials->sessionToken();
+    case Copyable::SessionToken:
+        clipboard.copySecret(credentials->SessionToken);
+        break;
+    case Copyable::Environment:
+        clipboard.copySecret(environmentExports(*credentials, _shell));
+        break;
+    case Copyable::Json:
+        clipboard.copySecret(QString::fromUtf8(credentialProcessJson(*credentials)));
         break;
     }
-    QGuiApplication::clipboard()->setText(value);
+    setJustCopied(static_cast<int>(what));
+    _copiedTimer.start();
+}
+
+void AwsAssumeRolePageState::setJustCopied(int copied) {
+    if (_justCopied == copied)
+        return;
+    _justCopied = copied;
+    emit justCopiedChanged();
 }
 
 QStringList AwsAssumeRolePageState::shellNames() {
@@ -101,16 +138,4 @@ void AwsAssumeRolePageState::setShellIndex(int index) {
         return;
     _shell = static_cast<Shell>(index);
     emit shellIndexChanged();
-}
-
-void AwsAssumeRolePageState::copyAsEnvironment() const {
-    if (const std::optional<Credentials> &credentials = _credentials->current())
-        QGuiApplication::clipboard()->setText(
-            environmentExports(*credentials, _shell, context().settings.stsRegion));
-}
-
-void AwsAssumeRolePageState::copyAsJson() const {
-    if (const std::optional<Credentials> &credentials = _credentials->current())
-        QGuiApplication::clipboard()->setText(
-            QString::fromUtf8(credentialProcessJson(*credentials)));
 }

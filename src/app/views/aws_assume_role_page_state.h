@@ -8,6 +8,7 @@
 #include "views/profile_writer.h"
 #include "views/role_credentials.h"
 
+#include <QTimer>
 #include <optional>
 
 // The Credentials screen: the role's credentials (fetched and renewed) and the credentials
@@ -21,6 +22,13 @@ class AwsAssumeRolePageState : public ScreenState {
     // The shells "Copy as environment" writes for, and the one chosen (first from $SHELL).
     Q_PROPERTY(QStringList shellNames READ shellNames CONSTANT)
     Q_PROPERTY(int shellIndex READ shellIndex WRITE setShellIndex NOTIFY shellIndexChanged)
+    // Whose keys these are: "Developer · Payments production · 123456789012".
+    Q_PROPERTY(QString roleTitle READ roleTitle CONSTANT)
+    // "AWS Development · 1 h session": the application, and how long the credentials last
+    // (as asked for, else as granted; empty until known).
+    Q_PROPERTY(QString appLine READ appLine NOTIFY appLineChanged)
+    // What was copied a moment ago, for a short "Copied"; -1 when nothing.
+    Q_PROPERTY(int justCopied READ justCopied NOTIFY justCopiedChanged)
 
 public:
     // With applyToProfile, the credentials are written to that profile as soon as they come.
@@ -36,22 +44,27 @@ public:
     int shellIndex() const { return static_cast<int>(_shell); }
     void setShellIndex(int index);
 
-    enum class Field { AccessKeyId, SecretAccessKey, SessionToken };
-    Q_ENUM(Field)
-    Q_INVOKABLE void copy(Field field) const;
-    // The credentials as the chosen shell's variable assignments, or as the object a
-    // credential_process prints.
-    Q_INVOKABLE void copyAsEnvironment() const;
-    Q_INVOKABLE void copyAsJson() const;
+    QString roleTitle() const;
+    QString appLine() const;
+    int justCopied() const { return _justCopied; }
+
+    // Environment: the chosen shell's variable assignments; Json: the object a
+    // credential_process prints. Every one but the access key ID goes as a secret.
+    enum class Copyable { AccessKeyId, SecretAccessKey, SessionToken, Environment, Json };
+    Q_ENUM(Copyable)
+    Q_INVOKABLE void copy(Copyable what);
     void retry() override;
 
 signals:
     void shellIndexChanged();
+    void appLineChanged();
+    void justCopiedChanged();
 
 private:
     void showLoading();
     void rememberKeepFresh();
     void rememberRole(const QString &profile);
+    void setJustCopied(int copied);
 
     App _app;
     AwsRole _awsRole;
@@ -59,4 +72,6 @@ private:
     Shell _shell;
     RoleCredentials *_credentials;
     ProfileWriter *_file;
+    int _justCopied = -1;
+    QTimer _copiedTimer;
 };

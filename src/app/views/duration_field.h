@@ -16,3 +16,10 @@ struct DurationField {
 
 // A whole decimal number, white space around it allowed; empty means nothing.
 DurationField readDurationField(const QString &text);
+
+// The hint in the empty field: the duration STS applies then, which is the application's own
+// session duration when it sets one, else STS's default of an hour.
+QString durationHint(std::optional<qint64> applicationSessionSeconds);
+
+// "1 h", "1 h 30 min", "15 min", "16 min 40 s".
+QString durationText(qint64 seconds);

@@ -1,17 +1,39 @@
 #include "views/expiry_countdown.h"
 
+#include <QCoreApplication>
+#include <algorithm>
+
+namespace {
+
+constexpr qint64 msPerSecond = 1000;
+constexpr qint64 msPerMinute = 60 * msPerSecond;
+// A clock that stands still (or a late timer) must not make the countdown spin.
+constexpr qint64 shortestWaitMs = 50;
+
+QString tr(const char *text) {
+    return QCoreApplication::translate("ExpiryCountdown", text);
+}
+
+} // namespace
+
+bool hasExpired(const QDateTime &now, const QDateTime &expiration) {
+    return now.msecsTo(expiration) < msPerSecond;
+}
+
 ExpiryCountdown expiryCountdown(const QDateTime &now, const QDateTime &expiration) {
     if (!expiration.isValid() || !now.isValid())
         return {};
-    const qint64 secondsLeft = now.secsTo(expiration);
-    if (secondsLeft <= 0)
-        return {QStringLiteral("expired"), true};
-    const qint64 minutesLeft = (secondsLeft + 59) / 60;
-    const QString left =
-        minutesLeft < 60
-            ? QStringLiteral("%1 min").arg(minutesLeft)
-            : QStringLiteral("%1 h %2 min").arg(minutesLeft / 60).arg(minutesLeft % 60);
-    return {QStringLiteral("expires in %1, at %2")
+    const qint64 msLeft = now.msecsTo(expiration);
+    if (hasExpired(now, expiration))
+        return {tr("expired"), true};
+    const qint64 unit = msLeft < msPerMinute ? msPerSecond : msPerMinute;
+    const qint64 minutesLeft = msLeft / msPerMinute;
+    const QString left = msLeft < msPerMinute ? tr("%1 s").arg(msLeft / msPerSecond)
+                         : minutesLeft < 60
+                             ? tr("%1 min").arg(minutesLeft)
+                             : tr("%1 h %2 min").arg(minutesLeft / 60).arg(minutesLeft % 60);
+    return {tr("expires in %1, at %2")
                 .arg(left, expiration.toLocalTime().toString(QStringLiteral("HH:mm"))),
-            secondsLeft <= expiryWarningSeconds};
+            msLeft <= expiryWarningSeconds * msPerSecond,
+            std::max(msLeft % unit + 1, shortestWaitMs)};
 }

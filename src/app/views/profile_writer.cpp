@@ -3,6 +3,7 @@
 #include "app_context.h"
 #include "domains/failure_text.h"
 #include "infrastructures/strict_utf8.h"
+#include "views/expiry_countdown.h"
 #include "views/role_credentials.h"
 #include "views/secret_masking.h"
 #include "when_finished.h"
@@ -21,18 +22,26 @@ ProfileWriter::ProfileWriter(AppContext &context, const RoleCredentials &credent
     }
     connect(&credentials, &RoleCredentials::renewing, this, &ProfileWriter::reapplyAfterRenewal);
     connect(&credentials, &RoleCredentials::credentialsChanged, this, &ProfileWriter::applyPending);
-    read();
+    read(ReadFailure::Shown);
 }
 
-void ProfileWriter::read() {
-    whenFinished(this, _context.credentialsFile.read(), [this](const QFuture<QString> &read) {
-        try {
-            setFileText(read.result());
-        } catch (...) {
-            setFileText({});
-            setApplyOutcome(failureText(std::current_exception(), FailedAt::CredentialsFile));
-        }
-    });
+void ProfileWriter::read(ReadFailure failure) {
+    whenFinished(
+        this, _context.credentialsFile.read(), [this, failure](const QFuture<QString> &read) {
+            try {
+                setFileText(read.result());
+            } catch (...) {
+                setFileText({});
+                if (failure == ReadFailure::Shown)
+                    setApplyOutcome(
+                        failureText(std::current_exception(), FailedAt::CredentialsFile), true);
+            }
+        });
+}
+
+void ProfileWriter::refuse(const QString &reason) {
+    setApplyOutcome(reason, true);
+    read(ReadFailure::Quiet);
 }
 
 void ProfileWriter::reapplyAfterRenewal() {
@@ -49,6 +58,13 @@ void ProfileWriter::applyPending() {
 }
 
 void ProfileWriter::apply() {
+    // Credentials that arrive are applied at once, so only the user's own apply can be late.
+    const std::optional<Credentials> &credentials = _credentials.current();
+    if (credentials && hasExpired(_context.clock(), credentials->Expiration)) {
+        refuse(tr("These credentials have expired: Renew to get new ones"));
+        emit refusedAsExpired();
+        return;
+    }
     applyTo(_profileField, {});
 }
 
@@ -56,6 +72,8 @@ void ProfileWriter::applyTo(const QString &profile, const QString &outcomeNote) 
     const std::optional<Credentials> &credentials = _credentials.current();
     if (!credentials)
         return;
+    // An outcome belongs to one attempt: an old "Saved" must not stand beside a new failure.
+    setApplyOutcome({});
     // Called at most once, from the file's worker thread, while another program writes; by
     // then this object may be gone, so the note travels through the application object and
     // is dropped on the main thread if so.
@@ -69,21 +87,21 @@ void ProfileWriter::applyTo(const QString &profile, const QString &outcomeNote) 
             },
             Qt::QueuedConnection);
     };
-    whenFinished(this, _context.credentialsFile.apply(profile, *credentials, onWaitingForLock),
-                 [this, profile, outcomeNote](const QFuture<ApplyOutcome> &applied) {
-                     try {
-                         const ApplyOutcome &outcome = applied.result();
-                         setFileText(textOfUtf8(outcome.bytes));
-                         _appliedProfile = profile;
-                         setApplyOutcome(tr("Saved profile [%1] to %2").arg(profile, outcome.path) +
-                                         outcomeNote);
-                         emit this->applied(profile);
-                     } catch (...) {
-                         setApplyOutcome(tr("Not saved: %1")
-                                             .arg(failureText(std::current_exception(),
-                                                              FailedAt::CredentialsFile)));
-                     }
-                 });
+    whenFinished(
+        this, _context.credentialsFile.apply(profile, *credentials, onWaitingForLock),
+        [this, profile, outcomeNote](const QFuture<ApplyOutcome> &applied) {
+            try {
+                const ApplyOutcome &outcome = applied.result();
+                setFileText(textOfUtf8(outcome.bytes));
+                _appliedProfile = profile;
+                setApplyOutcome(tr("Saved profile [%1] to %2").arg(profile, outcome.path) +
+                                outcomeNote);
+                emit this->applied(profile);
+            } catch (...) {
+                refuse(tr("Not saved: %1")
+                           .arg(failureText(std::current_exception(), FailedAt::CredentialsFile)));
+            }
+        });
 }
 
 QString ProfileWriter::fileText() const {
@@ -109,7 +127,10 @@ void ProfileWriter::setFileText(const QString &text) {
     emit fileTextChanged();
 }
 
-void ProfileWriter::setApplyOutcome(const QString &text) {
+void ProfileWriter::setApplyOutcome(const QString &text, bool failed) {
+    if (_applyOutcome == text && _applyFailed == failed)
+        return;
     _applyOutcome = text;
+    _applyFailed = failed;
     emit applyOutcomeChanged();
 }

@@ -21,6 +21,8 @@ class ProfileWriter : public QObject {
         QString profileField READ profileField WRITE setProfileField NOTIFY profileFieldChanged)
     // One short line under the profile row: where the profile went, or why it did not.
     Q_PROPERTY(QString applyOutcome READ applyOutcome NOTIFY applyOutcomeChanged)
+    // The line says that something was not done.
+    Q_PROPERTY(bool applyFailed READ applyFailed NOTIFY applyOutcomeChanged)
 
 public:
     // Reads the file at once. With applyToProfile, the credentials are written to that profile
@@ -34,9 +36,11 @@ public:
     const QString &profileField() const { return _profileField; }
     void setProfileField(const QString &text);
     const QString &applyOutcome() const { return _applyOutcome; }
-    void setApplyOutcome(const QString &text);
+    bool applyFailed() const { return _applyFailed; }
+    void setApplyOutcome(const QString &text, bool failed = false);
 
-    // Writes the credentials under the typed profile; nothing without credentials.
+    // Writes the credentials under the typed profile; nothing without credentials, and
+    // expired ones are refused.
     Q_INVOKABLE void apply();
 
 signals:
@@ -45,6 +49,8 @@ signals:
     void applyOutcomeChanged();
     // The credentials are in the file under this profile.
     void applied(const QString &profile);
+    // Apply was refused because the credentials have expired: only a renewal helps.
+    void refusedAsExpired();
 
 private:
     // A write that follows the arrival of credentials by itself.
@@ -53,7 +59,11 @@ private:
         QString outcomeNote;
     };
 
-    void read();
+    // A read after a refused write shows the file as it is, and leaves the line saying why
+    // the write was refused.
+    enum class ReadFailure { Shown, Quiet };
+    void read(ReadFailure failure);
+    void refuse(const QString &reason);
     void reapplyAfterRenewal();
     void applyPending();
     void applyTo(const QString &profile, const QString &outcomeNote);
@@ -67,4 +77,5 @@ private:
     bool _showSecrets = false;
     QString _profileField;
     QString _applyOutcome;
+    bool _applyFailed = false;
 };

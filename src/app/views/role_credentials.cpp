@@ -4,6 +4,9 @@
 #include "domains/failure_text.h"
 #include "when_finished.h"
 
+#include <QGuiApplication>
+#include <cmath>
+
 QString expirationText(const QDateTime &expiration) {
     if (!expiration.isValid())
         return {};
@@ -19,8 +22,14 @@ RoleCredentials::RoleCredentials(AppContext &context, Authorization authorizatio
     : QObject(parent), _context(context), _authorization(std::move(authorization)),
       _app(std::move(app)), _awsRole(std::move(awsRole)), _durationSeconds(durationSeconds),
       _keepFresh(keepFresh) {
-    _ticker.setInterval(1000);
+    _ticker.setSingleShot(true);
     connect(&_ticker, &QTimer::timeout, this, &RoleCredentials::refreshCountdown);
+    if (auto *application = qobject_cast<QGuiApplication *>(QCoreApplication::instance()))
+        connect(application, &QGuiApplication::applicationStateChanged, this,
+                [this](Qt::ApplicationState state) {
+                    if (state == Qt::ApplicationActive)
+                        refreshCountdown();
+                });
 }
 
 void RoleCredentials::fetch() {
@@ -86,9 +95,17 @@ void RoleCredentials::assumeRole(const SamlAssertion &assertion) {
 
 void RoleCredentials::receive(const Credentials &credentials) {
     _credentials = credentials;
+    _receivedAt = _context.clock();
     emit credentialsChanged();
     refreshCountdown();
-    _ticker.start();
+}
+
+std::optional<qint64> RoleCredentials::grantedSeconds() const {
+    if (!_credentials || !_credentials->Expiration.isValid())
+        return std::nullopt;
+    const double minutes =
+        static_cast<double>(_receivedAt.msecsTo(_credentials->Expiration)) / 60'000;
+    return std::llround(minutes) * 60;
 }
 
 void RoleCredentials::renew() {
@@ -103,10 +120,15 @@ void RoleCredentials::refreshCountdown() {
         return;
     const QDateTime now = _context.clock();
     const ExpiryCountdown countdown = expiryCountdown(now, _credentials->Expiration);
-    if (countdown.text != _countdown.text || countdown.warning != _countdown.warning) {
-        _countdown = countdown;
+    const bool changed =
+        countdown.text != _countdown.text || countdown.warning != _countdown.warning;
+    _countdown = countdown;
+    if (changed)
         emit countdownChanged();
-    }
+    if (countdown.changesInMs > 0)
+        _ticker.start(static_cast<int>(countdown.changesInMs));
+    else
+        _ticker.stop();
     if (_keepFresh && !isFetching() && _keptFreshExpiration != _credentials->Expiration &&
         now.secsTo(_credentials->Expiration) <= expiryWarningSeconds) {
         _keptFreshExpiration = _credentials->Expiration;

@@ -62,8 +62,11 @@ public:
     // New credentials for the same role.
     Q_INVOKABLE void renew();
     // Brings the countdown to the clock's time and renews when Keep fresh says so; a timer
-    // calls it every second once there are credentials.
+    // calls it again when the text is next due to change, and so does the program's return to
+    // the foreground (the machine may have slept).
     void refreshCountdown();
+    // How long the credentials shown were granted for, to the minute, as STS gave them.
+    std::optional<qint64> grantedSeconds() const;
 
 signals:
     void credentialsChanged();
@@ -99,6 +102,7 @@ private:
     QDateTime _keptFreshExpiration;
     ExpiryCountdown _countdown;
     QString _waitingFor;
+    QDateTime _receivedAt;
     QTimer _ticker;
 };
 

@@ -50,3 +50,13 @@ QList<AwsRole> Attribute::listAwsRoles() const {
     }
     return roles;
 }
+
+std::optional<qint64> Attribute::sessionDurationSeconds() const {
+    if (_name != sessionDurationAttributeName || _values.size() != 1)
+        return std::nullopt;
+    bool isNumber = false;
+    const qint64 seconds = _values.constFirst().trimmed().toLongLong(&isNumber);
+    if (!isNumber || seconds <= 0)
+        return std::nullopt;
+    return seconds;
+}

@@ -52,14 +52,10 @@ Shell shellFromPath(const QString &shellPath) {
     return Shell::Posix;
 }
 
-QString environmentExports(const Credentials &credentials, Shell shell, const QString &region) {
-    QString text =
-        exportLine(shell, QStringLiteral("AWS_ACCESS_KEY_ID"), credentials.AccessKeyId) +
-        exportLine(shell, QStringLiteral("AWS_SECRET_ACCESS_KEY"), credentials.SecretAccessKey) +
-        exportLine(shell, QStringLiteral("AWS_SESSION_TOKEN"), credentials.SessionToken);
-    if (!region.isEmpty())
-        text += exportLine(shell, QStringLiteral("AWS_REGION"), region);
-    return text;
+QString environmentExports(const Credentials &credentials, Shell shell) {
+    return exportLine(shell, QStringLiteral("AWS_ACCESS_KEY_ID"), credentials.AccessKeyId) +
+           exportLine(shell, QStringLiteral("AWS_SECRET_ACCESS_KEY"), credentials.SecretAccessKey) +
+           exportLine(shell, QStringLiteral("AWS_SESSION_TOKEN"), credentials.SessionToken);
 }
 
 QByteArray credentialProcessJson(const Credentials &credentials) {

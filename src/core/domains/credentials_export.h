@@ -13,10 +13,10 @@ enum class Shell { Posix, Fish, PowerShell };
 // The shell a $SHELL path names: fish, pwsh or powershell by their file name, else Posix.
 Shell shellFromPath(const QString &shellPath);
 
-// One line per variable (AWS_ACCESS_KEY_ID, AWS_SECRET_ACCESS_KEY, AWS_SESSION_TOKEN, and
-// AWS_REGION when region is not empty) that sets and exports it in that shell; every value is
-// quoted so that the shell reads it back byte for byte.
-QString environmentExports(const Credentials &credentials, Shell shell, const QString &region = {});
+// One line per variable (AWS_ACCESS_KEY_ID, AWS_SECRET_ACCESS_KEY, AWS_SESSION_TOKEN) that sets
+// and exports it in that shell; every value is quoted so that the shell reads it back byte for
+// byte. The region is the user's own business: the STS region need not be where they work.
+QString environmentExports(const Credentials &credentials, Shell shell);
 
 // The object a credential_process prints: Version 1, the three values and the Expiration in
 // ISO 8601 UTC.

@@ -17,6 +17,10 @@ constexpr int shortestSignInSeconds = 10;
 // A day; far below where a timer's milliseconds would overflow.
 constexpr int longestSignInSeconds = 86'400;
 
+// Long enough to paste into a terminal or two; at most an hour, so that a secret never lingers.
+constexpr int shortestClipboardSeconds = 5;
+constexpr int longestClipboardSeconds = 3'600;
+
 const QString accountsSection = QStringLiteral("accounts");
 
 // "key = value" lines; "#" and ";" start comments. Lines under "[accounts]" name accounts;
@@ -100,15 +104,17 @@ void requireMatch(const QString &name, const QString &value, const QString &patt
         throw SettingsError(QStringLiteral("setting %1 is malformed").arg(name));
 }
 
-int signInSeconds(const QString &value, const QString &path) {
+int boundedSeconds(const Values &values, const Values &origins, const QString &name, int shortest,
+                   int longest) {
     static const QRegularExpression digits(QStringLiteral("^[0-9]{1,9}$"));
+    const QString value = values.value(name);
     const int seconds = digits.match(value).hasMatch() ? value.toInt() : 0;
-    if (seconds < shortestSignInSeconds || seconds > longestSignInSeconds)
-        throw SettingsError(QStringLiteral("%1: setting sign_in_timeout_seconds must be a whole "
-                                           "number of seconds from %2 to %3")
-                                .arg(path)
-                                .arg(shortestSignInSeconds)
-                                .arg(longestSignInSeconds));
+    if (seconds < shortest || seconds > longest)
+        throw SettingsError(QStringLiteral("%1: setting %2 must be a whole "
+                                           "number of seconds from %3 to %4")
+                                .arg(origins.value(name), name)
+                                .arg(shortest)
+                                .arg(longest));
     return seconds;
 }
 
@@ -163,8 +169,8 @@ Settings loadSettings(const QStringList &configFilesLowestFirst,
     signIn.issuer = values.value(QStringLiteral("issuer"));
     if (values.contains(QStringLiteral("sign_in_timeout_seconds")))
         signIn.timeoutSeconds =
-            signInSeconds(values.value(QStringLiteral("sign_in_timeout_seconds")),
-                          origins.value(QStringLiteral("sign_in_timeout_seconds")));
+            boundedSeconds(values, origins, QStringLiteral("sign_in_timeout_seconds"),
+                           shortestSignInSeconds, longestSignInSeconds);
 
     settings.portalUrl = serverUrl(QStringLiteral("portal_host"), values.value("portal_host"));
     settings.stsRegion = required(values, QStringLiteral("sts_region"));
@@ -179,6 +185,10 @@ Settings loadSettings(const QStringList &configFilesLowestFirst,
     }
     settings.keepSignIn = switchSetting(values, QStringLiteral("keep_sign_in"), true);
     settings.accountNames = accountNames;
+    if (values.contains(QStringLiteral("clipboard_clear_seconds")))
+        settings.clipboardClearSeconds =
+            boundedSeconds(values, origins, QStringLiteral("clipboard_clear_seconds"),
+                           shortestClipboardSeconds, longestClipboardSeconds);
     return settings;
 }
 

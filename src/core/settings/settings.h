@@ -31,6 +31,8 @@ struct Settings {
     bool keepSignIn = true;
     // Readable names of AWS accounts, by their 12-digit id, from the [accounts] section.
     QHash<QString, QString> accountNames;
+    // How long a copied secret stays on the clipboard.
+    int clipboardClearSeconds = 30;
 };
 
 // A setting that is missing or malformed; the message names it, never its value.
