@@ -1,10 +1,14 @@
+#include "browser_web_auth_session.h"
+#include "quillmere_app.h"
 #include "support/local_peers.h"
 #include "support/peer_process.h"
+#include "views/welcome_page_state.h"
 
 #include <QDir>
 #include <QJsonDocument>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
+#include <QPointer>
 #include <QSet>
 #include <QTemporaryDir>
 #include <QTest>
@@ -66,6 +70,23 @@ public:
 
 private:
     QProcess _daemon;
+};
+
+// The window program's sign-in and screens, built in this process as the window builds them, on
+// the environment this process has when it is made.
+class InProcessWindow {
+public:
+    InProcessWindow()
+        : _app(_session,
+               loadSettings(standardConfigFiles(), QProcessEnvironment::systemEnvironment())) {
+        navigator().start();
+    }
+    Navigator &navigator() { return _app.context().navigator; }
+    ScreenState *top() { return navigator().screens().constLast(); }
+
+private:
+    BrowserWebAuthSession _session;
+    QuillmereApp _app;
 };
 
 } // namespace
@@ -268,6 +289,69 @@ private slots:
         QCOMPARE(launches(), before + 1);
     }
 
+    void windowAndCommandShareOneSignIn_data() {
+        QTest::addColumn<QString>("first");
+        QTest::newRow("at once") << QString();
+        QTest::newRow("the window first") << u"window"_s;
+        QTest::newRow("the command first") << u"command"_s;
+    }
+
+    // With nothing kept, the window presses Login as a credentials command starts: one browser
+    // between them, and both signed in. The one that comes second, while the first one's page
+    // is still open, waits for its turn and takes the sign-in from the Secret Service.
+    void windowAndCommandShareOneSignIn() {
+        QFETCH(QString, first);
+        const Run logout = quillmere({"logout"});
+        QVERIFY2(logout.exitCode == 0, logout.err.constData());
+        const int before = launches();
+
+        QProcessEnvironment commandEnvironment = environment(_keyringBus.address);
+        commandEnvironment.insert("SCRIPTED_BROWSER_DELAY", "2");
+        // The window runs here, so this process takes the commands' folders, bus and browser.
+        for (const QString &name : commandEnvironment.keys())
+            qputenv(qPrintable(name), commandEnvironment.value(name).toUtf8());
+        InProcessWindow window;
+        // Goes with its screen once the window is signed in.
+        const QPointer welcome = qobject_cast<WelcomePageState *>(window.top());
+        QVERIFY(welcome);
+
+        QProcess command;
+        command.setProcessEnvironment(commandEnvironment);
+        const auto startCommand = [&] {
+            command.start(QUILLMERE_BINARY, credentialsFor("AWS Development", "Developer")
+                                                << "--no-cache");
+        };
+        if (first == u"window") {
+            welcome->login();
+            QTRY_COMPARE_WITH_TIMEOUT(launches(), before + 1, 20'000);
+            startCommand();
+        } else if (first == u"command") {
+            startCommand();
+            QTRY_COMPARE_WITH_TIMEOUT(launches(), before + 1, 20'000);
+            welcome->login();
+            QTRY_VERIFY(welcome && welcome->waitingText() == otherSignInWaitText());
+        } else {
+            startCommand();
+            welcome->login();
+        }
+
+        // The window answers its browser's hand-over here: wait without blocking the loop.
+        QTRY_VERIFY_WITH_TIMEOUT(command.state() == QProcess::NotRunning, 120'000);
+        const QByteArray err = command.readAllStandardError();
+        QCOMPARE(command.exitStatus(), QProcess::NormalExit);
+        QVERIFY2(command.exitCode() == 0, err.constData());
+        QVERIFY(QJsonDocument::fromJson(command.readAllStandardOutput())["AccessKeyId"]
+                    .toString()
+                    .startsWith(u"ASIA"));
+        if (first == u"window")
+            QVERIFY2(err.contains("Waiting for another sign-in to finish\u2026"), err.constData());
+
+        QTRY_COMPARE_WITH_TIMEOUT(window.top()->page(), u"AppListPage"_s, 60'000);
+        QTRY_VERIFY_WITH_TIMEOUT(!window.top()->isLoading(), 30'000);
+        QVERIFY(window.top()->failure().isEmpty());
+        QCOMPARE(launches(), before + 1);
+    }
+
     // The token lives in the Secret Service alone: no file of the test's folders or of /tmp
     // holds it.
     void keptTokenIsInNoFile() {
@@ -303,5 +387,5 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(SharedSignInTest)
+QTEST_MAIN(SharedSignInTest)
 #include "shared_sign_in_test.moc"
