@@ -24,7 +24,9 @@ public:
     AppContext &context() { return _context; }
 
 private:
-    AppContext _context;
+    // Before the context, so that the screens, which may still be waiting on a sign-in, go
+    // first.
     std::unique_ptr<ResumeWatcher> _resumeWatcher;
     std::unique_ptr<SharedSignIn> _sharedSignIn;
+    AppContext _context;
 };
