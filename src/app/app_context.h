@@ -23,6 +23,8 @@ struct AppContext {
     std::function<std::unique_ptr<SignIn>()> makeSignIn;
     // Where the portal and STS are; unused while no sign-in can succeed.
     Settings settings;
+    // Why sign-in is not set up, naming the setting and its file; empty when it is.
+    QString settingsProblem;
     RecentRoles recentRoles{RecentRoles::defaultPath(QProcessEnvironment::systemEnvironment())};
     // Now, in UTC.
     std::function<QDateTime()> clock = [] { return QDateTime::currentDateTimeUtc(); };

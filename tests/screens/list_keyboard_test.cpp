@@ -129,7 +129,9 @@ private slots:
         QVERIFY(showsFocus(grid, "focused"));
         key(Qt::Key_Right);
         key(Qt::Key_Down);
-        QCOMPARE(grid->property("currentIndex").toInt(), 6);
+        const int columns = grid->property("columns").toInt();
+        QVERIFY(columns > 1 && columns < 6);
+        QCOMPARE(grid->property("currentIndex").toInt(), 1 + columns);
         key(Qt::Key_Up);
         QCOMPARE(grid->property("currentIndex").toInt(), 1);
         key(Qt::Key_Up);
@@ -302,10 +304,10 @@ private slots:
         QTRY_COMPARE(shown(longName), 2);
     }
 
-    // Beside the 1,080-pixel column, the wheel still turns the grid.
+    // Beside the 1,480-pixel column, the wheel still turns the grid.
     void wheelBesideTheGrid() {
         _f->portal.setAnswerFor("/app/v1/my-apps", 200, appsAnswer(40));
-        _window->resize(1400, 700);
+        _window->resize(1800, 700);
         QQuickItem *page = openAppList();
         QVERIFY(page);
         QQuickItem *grid = child(page, "appGrid");

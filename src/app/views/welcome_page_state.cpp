@@ -6,7 +6,9 @@
 #include "when_finished.h"
 
 WelcomePageState::WelcomePageState(AppContext &context)
-    : ScreenState(QStringLiteral("WelcomePage"), context), _oauth(context.makeSignIn()) {}
+    : ScreenState(QStringLiteral("WelcomePage"), context), _oauth(context.makeSignIn()) {
+    setFailure(context.settingsProblem);
+}
 
 WelcomePageState::~WelcomePageState() = default;
 
@@ -29,13 +31,22 @@ void WelcomePageState::login() {
 }
 
 void WelcomePageState::cancel() {
+    if (!_isWaiting)
+        return;
     ++_attempt;
     setWaiting(false);
+    // As when the screen goes: the old sign-in's session and hand-over end with it.
+    _oauth.reset();
+    _oauth = context().makeSignIn();
 }
 
 void WelcomePageState::setWaiting(bool isWaiting) {
     if (_isWaiting == isWaiting)
         return;
     _isWaiting = isWaiting;
+    if (isWaiting)
+        beginWait(tr("Waiting for the sign-in in your browser\u2026"));
+    else
+        endWait();
     emit isWaitingChanged();
 }

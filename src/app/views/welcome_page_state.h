@@ -21,8 +21,9 @@ public:
 
     // Starts a sign-in; one still pending is dropped, its answer no longer counts.
     Q_INVOKABLE void login();
-    // Drops the pending sign-in and goes back to the plain screen.
+    // Ends the pending sign-in and goes back to the plain screen.
     Q_INVOKABLE void cancel();
+    void cancelWait() override { cancel(); }
 
 signals:
     void isWaitingChanged();

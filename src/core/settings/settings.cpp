@@ -13,6 +13,12 @@ namespace {
 
 using Values = QHash<QString, QString>;
 
+// What is wrong with one setting, before the file it comes from is put in front.
+struct SettingProblem {
+    QString name;
+    QString text;
+};
+
 constexpr int shortestSignInSeconds = 10;
 // A day; far below where a timer's milliseconds would overflow.
 constexpr int longestSignInSeconds = 86'400;
@@ -77,27 +83,25 @@ QUrl serverUrl(const QString &name, const QString &value) {
     const bool plainPath = url.path().isEmpty() || url.path() == QStringLiteral("/");
     if (value.isEmpty() || !url.isValid() || url.host().isEmpty() || !plainPath || url.hasQuery() ||
         url.hasFragment() || !url.userInfo().isEmpty())
-        throw SettingsError(QStringLiteral("setting %1 must be host[:port]").arg(name));
+        throw SettingProblem{name, QStringLiteral("must be host[:port]")};
     if (url.scheme() == QStringLiteral("http") && !isLoopback(url.host()))
-        throw SettingsError(
-            QStringLiteral("setting %1 asks for plain http to a host that is not loopback; "
-                           "use https")
-                .arg(name));
+        throw SettingProblem{
+            name, QStringLiteral("asks for plain http to a host that is not loopback; use https")};
     if (url.scheme() != QStringLiteral("https") && url.scheme() != QStringLiteral("http"))
-        throw SettingsError(QStringLiteral("setting %1 must be host[:port]").arg(name));
+        throw SettingProblem{name, QStringLiteral("must be host[:port]")};
     return url.adjusted(QUrl::StripTrailingSlash);
 }
 
 QString required(const Values &values, const QString &name) {
     const QString value = values.value(name);
     if (value.isEmpty())
-        throw SettingsError(QStringLiteral("setting %1 is missing").arg(name));
+        throw SettingProblem{name, QStringLiteral("is missing")};
     return value;
 }
 
 void requireMatch(const QString &name, const QString &value, const QString &pattern) {
     if (!QRegularExpression(pattern).match(value).hasMatch())
-        throw SettingsError(QStringLiteral("setting %1 is malformed").arg(name));
+        throw SettingProblem{name, QStringLiteral("is malformed")};
 }
 
 int signInSeconds(const QString &value, const QString &path) {
@@ -112,25 +116,7 @@ int signInSeconds(const QString &value, const QString &path) {
     return seconds;
 }
 
-} // namespace
-
-Settings loadSettings(const QStringList &configFilesLowestFirst,
-                      const QProcessEnvironment &environment) {
-    Values values{
-        {QStringLiteral("sign_in_host"), QString::fromUtf8(build_settings::signInHost)},
-        {QStringLiteral("client_id"), QString::fromUtf8(build_settings::clientId)},
-        {QStringLiteral("redirect_uri"), QString::fromUtf8(build_settings::redirectUri)},
-        {QStringLiteral("portal_host"), QString::fromUtf8(build_settings::portalHost)},
-        {QStringLiteral("sts_region"), QString::fromUtf8(build_settings::stsRegion)},
-    };
-    Values origins; // the file each value comes from
-    Values accountNames;
-    for (const QString &path : configFilesLowestFirst)
-        readConfigFile(path, values, origins, accountNames);
-    if (environment.contains(QStringLiteral("QUILLMERE_CLIENT_SECRET")))
-        values.insert(QStringLiteral("client_secret"),
-                      environment.value(QStringLiteral("QUILLMERE_CLIENT_SECRET")));
-
+Settings settingsFrom(const Values &values, const Values &origins, const Values &accountNames) {
     Settings settings;
     SignInSettings &signIn = settings.signIn;
     signIn.serverUrl = serverUrl(QStringLiteral("sign_in_host"), values.value("sign_in_host"));
@@ -143,11 +129,11 @@ Settings loadSettings(const QStringList &configFilesLowestFirst,
     const QUrl redirect(signIn.redirectUri, QUrl::StrictMode);
     if (!redirect.isValid() || redirect.scheme().isEmpty() || redirect.host().isEmpty() ||
         !redirect.path().isEmpty() || redirect.hasQuery() || redirect.hasFragment())
-        throw SettingsError(QStringLiteral("setting redirect_uri must be scheme://host"));
+        throw SettingProblem{QStringLiteral("redirect_uri"), QStringLiteral("must be scheme://host")};
     signIn.callbackScheme = values.value(QStringLiteral("callback_scheme"), redirect.scheme());
     if (signIn.callbackScheme.compare(redirect.scheme(), Qt::CaseInsensitive) != 0)
-        throw SettingsError(
-            QStringLiteral("setting callback_scheme differs from the scheme of redirect_uri"));
+        throw SettingProblem{QStringLiteral("callback_scheme"),
+                             QStringLiteral("differs from the scheme of redirect_uri")};
     signIn.scope = values.value(QStringLiteral("scope"));
     signIn.issuer = values.value(QStringLiteral("issuer"));
     if (values.contains(QStringLiteral("sign_in_timeout_seconds")))
@@ -163,11 +149,48 @@ Settings loadSettings(const QStringList &configFilesLowestFirst,
     if (!caBundle.isEmpty()) {
         settings.caCertificates = QSslCertificate::fromPath(caBundle, QSsl::Pem);
         if (settings.caCertificates.isEmpty())
-            throw SettingsError(
-                QStringLiteral("setting ca_bundle names no readable PEM certificates"));
+            throw SettingProblem{QStringLiteral("ca_bundle"),
+                                 QStringLiteral("names no readable PEM certificates")};
     }
     settings.accountNames = accountNames;
     return settings;
+}
+
+} // namespace
+
+Settings loadSettings(const QStringList &configFilesLowestFirst,
+                      const QProcessEnvironment &environment) {
+    Values values{
+        {QStringLiteral("sign_in_host"), QString::fromUtf8(build_settings::signInHost)},
+        {QStringLiteral("client_id"), QString::fromUtf8(build_settings::clientId)},
+        {QStringLiteral("redirect_uri"), QString::fromUtf8(build_settings::redirectUri)},
+        {QStringLiteral("portal_host"), QString::fromUtf8(build_settings::portalHost)},
+        {QStringLiteral("sts_region"), QString::fromUtf8(build_settings::stsRegion)},
+    };
+    Values origins; // where each value comes from: its file, or the variable
+    Values accountNames;
+    for (const QString &path : configFilesLowestFirst)
+        readConfigFile(path, values, origins, accountNames);
+    if (environment.contains(QStringLiteral("QUILLMERE_CLIENT_SECRET"))) {
+        values.insert(QStringLiteral("client_secret"),
+                      environment.value(QStringLiteral("QUILLMERE_CLIENT_SECRET")));
+        origins.insert(QStringLiteral("client_secret"), QStringLiteral("QUILLMERE_CLIENT_SECRET"));
+    }
+
+    try {
+        return settingsFrom(values, origins, accountNames);
+    } catch (const SettingProblem &problem) {
+        // Said where the user can mend it: the file the value came from, else the user's own.
+        const QString origin = origins.value(problem.name);
+        if (!origin.isEmpty())
+            throw SettingsError(
+                QStringLiteral("%1: setting %2 %3").arg(origin, problem.name, problem.text));
+        const QString userFile = configFilesLowestFirst.isEmpty()
+                                     ? QStringLiteral("quillmere.conf")
+                                     : configFilesLowestFirst.constLast();
+        throw SettingsError(
+            QStringLiteral("setting %1 %2 (set it in %3)").arg(problem.name, problem.text, userFile));
+    }
 }
 
 QStringList standardConfigFiles() {

@@ -73,5 +73,8 @@ QFuture<QJsonValue> OrvoClient::fetchData(const QString &encodedPath, const QStr
     request.setRawHeader("authorization", "Bearer " + _authorization.accessToken().toUtf8());
     request.setTransferTimeout(_transferTimeoutMs);
     trustAlso(request, _extraCaCertificates);
-    return exchange(_network, *_requests, request, "GET").then(portalData);
+    return exchange(_network, *_requests, request, "GET")
+        .then([host = url.host()](const HttpResponse &response) {
+            return portalData(response, host);
+        });
 }
