@@ -18,8 +18,9 @@ Page {
     readonly property real actionClearance: actionButton.height + 2 * actionButton.anchors.margins
 
     signal action
-    // Retry was pressed; the screen puts the keyboard back where it belongs.
-    signal retried
+    // The content is back after a load (the first one, or Retry's): the screen puts the
+    // keyboard where it belongs.
+    signal bodyShown
 
     function focusAction() {
         actionButton.forceActiveFocus(Qt.TabFocusReason)
@@ -105,10 +106,7 @@ Page {
                 visible: frame.screen?.canRetry ?? false
                 text: qsTr("Retry")
                 flat: true
-                onClicked: {
-                    frame.screen?.retry()
-                    frame.retried()
-                }
+                onClicked: frame.screen?.retry()
 
                 FocusRing { radius: 4 }
             }
@@ -153,6 +151,7 @@ Page {
         anchors.top: notices.bottom
         anchors.bottom: parent.bottom
         visible: !frame.loading
+        onVisibleChanged: if (visible) frame.bodyShown()
     }
 
     BusyIndicator {

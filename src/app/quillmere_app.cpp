@@ -11,9 +11,12 @@
 #include <QQuickWindow>
 
 QuillmereApp::QuillmereApp(std::function<std::unique_ptr<SignIn>()> makeSignIn, Settings settings)
-    : _context{QNetworkAccessManager(), CredentialsFile(),
-               Navigator([this] { return new WelcomePageState(_context); }), std::move(makeSignIn),
-               std::move(settings), QString()} {}
+    : _context{QNetworkAccessManager(),
+               CredentialsFile(),
+               Navigator([this] { return new WelcomePageState(_context); }),
+               std::move(makeSignIn),
+               std::move(settings),
+               QString()} {}
 
 namespace {
 

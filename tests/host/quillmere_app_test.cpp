@@ -61,10 +61,11 @@ private slots:
     void badSettingIsNamedOnWelcome_data() {
         QTest::addColumn<QByteArray>("file");
         QTest::addColumn<QString>("named");
-        QTest::newRow("malformed host") << QByteArray("sign_in_host = https://sign-in/path\n")
-                                        << QStringLiteral("setting sign_in_host must be host[:port]");
-        QTest::newRow("missing secret")
-            << QByteArray("client_id = abc\n") << QStringLiteral("setting client_secret is missing");
+        QTest::newRow("malformed host")
+            << QByteArray("sign_in_host = https://sign-in/path\n")
+            << QStringLiteral("setting sign_in_host must be host[:port]");
+        QTest::newRow("missing secret") << QByteArray("client_id = abc\n")
+                                        << QStringLiteral("setting client_secret is missing");
     }
     void badSettingIsNamedOnWelcome() {
         QFETCH(QByteArray, file);

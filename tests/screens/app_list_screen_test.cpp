@@ -107,10 +107,13 @@ private slots:
         for (int status : {403, 404, 500, 204})
             QTest::addRow("status %d with a valid body", status)
                 << status << threeApps << QStringList{}
-                << QStringLiteral("The portal at 127.0.0.1 answered with HTTP status %1").arg(status) << true;
+                << QStringLiteral("The portal at 127.0.0.1 answered with HTTP status %1")
+                       .arg(status)
+                << true;
         QTest::newRow("status 401 asks for a new sign-in")
             << 401 << threeApps << QStringList{}
-            << "The portal at 127.0.0.1 did not accept the sign-in (HTTP status 401); log out and sign in "
+            << "The portal at 127.0.0.1 did not accept the sign-in (HTTP status 401); log out and "
+               "sign in "
                "again"
             << true;
         QJsonObject noUrl = appEntry("b2", "aws-console");
@@ -245,8 +248,8 @@ private slots:
                                << "https://cdn.example.com/i.png";
         QTest::newRow("http") << QJsonValue("http://cdn.example.com/i.png")
                               << "http://cdn.example.com/i.png";
-        QTest::newRow("upper-case scheme") << QJsonValue("HTTPS://cdn.example.com/i.png")
-                                           << "HTTPS://cdn.example.com/i.png";
+        QTest::newRow("upper-case scheme")
+            << QJsonValue("HTTPS://cdn.example.com/i.png") << "HTTPS://cdn.example.com/i.png";
         QTest::newRow("local file") << QJsonValue("file:///etc/passwd") << "";
         QTest::newRow("script") << QJsonValue("javascript:alert(1)") << "";
         QTest::newRow("resource") << QJsonValue("qrc:/Quillmere/Main.qml") << "";

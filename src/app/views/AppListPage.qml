@@ -8,12 +8,9 @@ ScreenFrame {
 
     readonly property AppListPageState state_: screen as AppListPageState
 
-    // Later, once the body that holds the filter is visible again.
     function focusFilter() {
-        Qt.callLater(() => {
-            if (!loading)
-                filterField.forceActiveFocus()
-        })
+        if (!loading)
+            filterField.forceActiveFocus()
     }
     // The entry at this place, else the one above, else the filter.
     function focusRecent(index) {
@@ -26,8 +23,7 @@ ScreenFrame {
     title: qsTr("Select App")
     actionLabel: qsTr("Logout")
     onAction: screen?.logout()
-    onLoadingChanged: focusFilter()
-    onRetried: focusFilter()
+    onBodyShown: focusFilter()
     StackView.onActivated: focusFilter()
 
     // The wheel turns the grid wherever the pointer is, not only over its column.

@@ -8,19 +8,15 @@ ScreenFrame {
 
     readonly property AwsRoleListPageState state_: screen as AwsRoleListPageState
 
-    // Later, once the body that holds the filter is visible again.
     function focusFilter() {
-        Qt.callLater(() => {
-            if (!loading)
-                filterField.forceActiveFocus()
-        })
+        if (!loading)
+            filterField.forceActiveFocus()
     }
 
     title: qsTr("Select Role")
     actionLabel: qsTr("Logout")
     onAction: screen?.logout()
-    onLoadingChanged: focusFilter()
-    onRetried: focusFilter()
+    onBodyShown: focusFilter()
     StackView.onActivated: focusFilter()
 
     Column {

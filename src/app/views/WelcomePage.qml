@@ -31,13 +31,13 @@ ScreenFrame {
     // the window is too small for it.
     Image {
         objectName: "picture"
-        readonly property real top: purpose.y + purpose.height
+        readonly property real spaceTop: purpose.y + purpose.height
 
         // On whole pixels, so that the picture is drawn sharp.
         x: Math.round((parent.width - width) / 2)
-        y: Math.round(top + (parent.height - top - height) / 2)
+        y: Math.round(spaceTop + (parent.height - spaceTop - height) / 2)
         width: Math.min(implicitWidth, parent.width - 40)
-        height: Math.max(0, Math.min(implicitHeight, parent.height - top - 40))
+        height: Math.max(0, Math.min(implicitHeight, parent.height - spaceTop - 40))
         fillMode: Image.PreserveAspectFit
         source: "qrc:/Quillmere/assets/eraser.png"
     }

@@ -47,8 +47,8 @@ void AppListPageState::fetch() {
         _apps = apps;
         QList<ListRow> rows;
         for (const App &app : apps)
-            rows.append({{app.name(), initialOf(app.name()), loadableIcon(app.iconUrl())},
-                         {app.name()}});
+            rows.append(
+                {{app.name(), initialOf(app.name()), loadableIcon(app.iconUrl())}, {app.name()}});
         return rows;
     });
 }

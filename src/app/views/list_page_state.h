@@ -60,8 +60,7 @@ protected:
                          try {
                              rows = toRows(finished.result());
                          } catch (...) {
-                             reason = failureText(std::current_exception(),
-                                                  FailedAt::Portal);
+                             reason = failureText(std::current_exception(), FailedAt::Portal);
                          }
                          finishLoading(std::move(rows), reason);
                      });

@@ -129,7 +129,8 @@ Settings settingsFrom(const Values &values, const Values &origins, const Values 
     const QUrl redirect(signIn.redirectUri, QUrl::StrictMode);
     if (!redirect.isValid() || redirect.scheme().isEmpty() || redirect.host().isEmpty() ||
         !redirect.path().isEmpty() || redirect.hasQuery() || redirect.hasFragment())
-        throw SettingProblem{QStringLiteral("redirect_uri"), QStringLiteral("must be scheme://host")};
+        throw SettingProblem{QStringLiteral("redirect_uri"),
+                             QStringLiteral("must be scheme://host")};
     signIn.callbackScheme = values.value(QStringLiteral("callback_scheme"), redirect.scheme());
     if (signIn.callbackScheme.compare(redirect.scheme(), Qt::CaseInsensitive) != 0)
         throw SettingProblem{QStringLiteral("callback_scheme"),
@@ -188,8 +189,8 @@ Settings loadSettings(const QStringList &configFilesLowestFirst,
         const QString userFile = configFilesLowestFirst.isEmpty()
                                      ? QStringLiteral("quillmere.conf")
                                      : configFilesLowestFirst.constLast();
-        throw SettingsError(
-            QStringLiteral("setting %1 %2 (set it in %3)").arg(problem.name, problem.text, userFile));
+        throw SettingsError(QStringLiteral("setting %1 %2 (set it in %3)")
+                                .arg(problem.name, problem.text, userFile));
     }
 }
 

@@ -16,7 +16,8 @@ HttpStatusError statusError(int status, const QString &host) {
                                               "status 401); log out and sign in again")
                                    .arg(host));
     return HttpStatusError(
-        status, QStringLiteral("The portal at %1 answered with HTTP status %2").arg(host).arg(status));
+        status,
+        QStringLiteral("The portal at %1 answered with HTTP status %2").arg(host).arg(status));
 }
 
 } // namespace
@@ -30,8 +31,8 @@ QJsonValue portalData(const HttpResponse &response, const QString &host) {
     QJsonParseError parseError;
     const QJsonDocument document = QJsonDocument::fromJson(text->toUtf8(), &parseError);
     if (parseError.error != QJsonParseError::NoError)
-        throw FormatError(
-            QStringLiteral("the answer from %1 is not JSON: %2").arg(host, parseError.errorString()));
+        throw FormatError(QStringLiteral("the answer from %1 is not JSON: %2")
+                              .arg(host, parseError.errorString()));
     if (!document.isObject())
         throw TypeError(QStringLiteral("the answer from %1 is not a JSON object").arg(host));
     return document.object().value(QLatin1StringView("data"));
