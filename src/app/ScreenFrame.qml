@@ -22,8 +22,9 @@ Page {
     // keyboard where it belongs.
     signal bodyShown
 
+    // With its ring, but without the tooltip that Tab or the pointer brings.
     function focusAction() {
-        actionButton.forceActiveFocus(Qt.TabFocusReason)
+        actionButton.forceActiveFocus(Qt.ShortcutFocusReason)
     }
 
     header: ToolBar {
@@ -174,7 +175,7 @@ Page {
         text: frame.actionLabel
         font.pixelSize: 12
         font.capitalization: Font.MixedCase
-        ToolTip.visible: hovered || visualFocus
+        ToolTip.visible: hovered || (visualFocus && focusReason !== Qt.ShortcutFocusReason)
         ToolTip.text: text
         onClicked: frame.action()
 
