@@ -67,7 +67,8 @@ Page {
     }
 
     // What went wrong or what a long wait waits for, in the screen's own space; the body
-    // keeps its place below it.
+    // keeps its place below it. Each line is made only when it has something to say, so that
+    // the first screen comes up sooner.
     Column {
         id: notices
 
@@ -77,69 +78,73 @@ Page {
         anchors.leftMargin: 20
         anchors.rightMargin: 20
 
-        Item {
-            id: failureLine
-
+        Loader {
             objectName: "failureLine"
             width: parent.width
-            height: Math.max(40, failureText.implicitHeight + 8)
-            visible: (frame.screen?.failure ?? "") !== ""
+            visible: active
+            active: (frame.screen?.failure ?? "") !== ""
 
-            Label {
-                id: failureText
+            sourceComponent: Item {
+                height: Math.max(40, failureText.implicitHeight + 8)
 
-                objectName: "failureText"
-                anchors.left: parent.left
-                anchors.right: retryButton.visible ? retryButton.left : parent.right
-                anchors.verticalCenter: parent.verticalCenter
-                text: frame.screen?.failure ?? ""
-                color: Theme.error
-                wrapMode: Text.Wrap
-                maximumLineCount: 3
-                elide: Label.ElideRight
-            }
-            Button {
-                id: retryButton
+                Label {
+                    id: failureText
 
-                objectName: "retryButton"
-                anchors.right: parent.right
-                anchors.verticalCenter: parent.verticalCenter
-                visible: frame.screen?.canRetry ?? false
-                text: qsTr("Retry")
-                flat: true
-                onClicked: frame.screen?.retry()
+                    objectName: "failureText"
+                    anchors.left: parent.left
+                    anchors.right: retryButton.visible ? retryButton.left : parent.right
+                    anchors.verticalCenter: parent.verticalCenter
+                    text: frame.screen?.failure ?? ""
+                    color: Theme.error
+                    wrapMode: Text.Wrap
+                    maximumLineCount: 3
+                    elide: Label.ElideRight
+                }
+                Button {
+                    id: retryButton
 
-                FocusRing { radius: 4 }
+                    objectName: "retryButton"
+                    anchors.right: parent.right
+                    anchors.verticalCenter: parent.verticalCenter
+                    visible: frame.screen?.canRetry ?? false
+                    text: qsTr("Retry")
+                    flat: true
+                    onClicked: frame.screen?.retry()
+
+                    FocusRing { radius: 4 }
+                }
             }
         }
 
-        Item {
-            id: waitingLine
-
+        Loader {
             objectName: "waitingLine"
             width: parent.width
-            height: 40
-            visible: (frame.screen?.waitingFor ?? "") !== ""
+            visible: active
+            active: (frame.screen?.waitingFor ?? "") !== ""
 
-            Label {
-                objectName: "waitingText"
-                anchors.left: parent.left
-                anchors.right: cancelButton.left
-                anchors.verticalCenter: parent.verticalCenter
-                text: frame.screen?.waitingFor ?? ""
-                elide: Label.ElideRight
-            }
-            Button {
-                id: cancelButton
+            sourceComponent: Item {
+                height: 40
 
-                objectName: "cancelButton"
-                anchors.right: parent.right
-                anchors.verticalCenter: parent.verticalCenter
-                text: qsTr("Cancel")
-                flat: true
-                onClicked: frame.screen?.cancelWait()
+                Label {
+                    objectName: "waitingText"
+                    anchors.left: parent.left
+                    anchors.right: cancelButton.left
+                    anchors.verticalCenter: parent.verticalCenter
+                    text: frame.screen?.waitingFor ?? ""
+                    elide: Label.ElideRight
+                }
+                Button {
+                    id: cancelButton
 
-                FocusRing { radius: 4 }
+                    objectName: "cancelButton"
+                    anchors.right: parent.right
+                    anchors.verticalCenter: parent.verticalCenter
+                    text: qsTr("Cancel")
+                    flat: true
+                    onClicked: frame.screen?.cancelWait()
+
+                    FocusRing { radius: 4 }
+                }
             }
         }
     }

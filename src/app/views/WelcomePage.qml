@@ -24,7 +24,6 @@ ScreenFrame {
         text: qsTr("Sign in through your browser to get temporary AWS credentials for your roles")
         horizontalAlignment: Text.AlignHCenter
         wrapMode: Text.Wrap
-        font.pixelSize: 16
     }
 
     // A missing picture leaves the body empty. Centred below the line, scaled down only where
