@@ -3,8 +3,9 @@ import QtQuick.Controls
 import QtQuick.Controls.Material
 import Quillmere
 
-// The frame every screen shares: title bar, centred body or the loading indicator, and one
-// floating action button. Its screen may already be gone while it slides out.
+// The frame every screen shares: title bar, centred body or the loading indicator, a line
+// for a failure or a long wait, and one floating action button. Its screen may already be
+// gone while it slides out.
 Page {
     id: frame
 
@@ -12,8 +13,19 @@ Page {
     property string actionLabel
     readonly property bool loading: frame.screen?.isLoading ?? false
     default property alias content: body.data
+    // The space the action button takes from the bottom of the body: lists end with this much
+    // room, so that their last row can scroll out from under the button.
+    readonly property real actionClearance: actionButton.height + 2 * actionButton.anchors.margins
 
     signal action
+    // The content is back after a load (the first one, or Retry's): the screen puts the
+    // keyboard where it belongs.
+    signal bodyShown
+
+    // With its ring, but without the tooltip that Tab or the pointer brings.
+    function focusAction() {
+        actionButton.forceActiveFocus(Qt.ShortcutFocusReason)
+    }
 
     header: ToolBar {
         objectName: "titleBar"
@@ -54,40 +66,86 @@ Page {
         }
     }
 
-    // What went wrong, in the screen's own space; the body keeps its place below it.
-    Item {
-        id: failureLine
+    // What went wrong or what a long wait waits for, in the screen's own space; the body
+    // keeps its place below it. Each line is made only when it has something to say, so that
+    // the first screen comes up sooner.
+    Column {
+        id: notices
 
-        objectName: "failureLine"
         anchors.left: parent.left
         anchors.right: parent.right
         anchors.top: parent.top
-        anchors.leftMargin: 16
-        anchors.rightMargin: 16
-        height: visible ? 40 : 0
-        visible: (frame.screen?.failure ?? "") !== ""
+        anchors.leftMargin: 20
+        anchors.rightMargin: 20
 
-        Label {
-            objectName: "failureText"
-            anchors.left: parent.left
-            anchors.right: retryButton.visible ? retryButton.left : parent.right
-            anchors.verticalCenter: parent.verticalCenter
-            text: frame.screen?.failure ?? ""
-            color: Theme.error
-            elide: Label.ElideRight
+        Loader {
+            objectName: "failureLine"
+            width: parent.width
+            visible: active
+            active: (frame.screen?.failure ?? "") !== ""
+
+            sourceComponent: Item {
+                height: Math.max(40, failureText.implicitHeight + 8)
+
+                Label {
+                    id: failureText
+
+                    objectName: "failureText"
+                    anchors.left: parent.left
+                    anchors.right: retryButton.visible ? retryButton.left : parent.right
+                    anchors.verticalCenter: parent.verticalCenter
+                    text: frame.screen?.failure ?? ""
+                    color: Theme.error
+                    wrapMode: Text.Wrap
+                    maximumLineCount: 3
+                    elide: Label.ElideRight
+                }
+                Button {
+                    id: retryButton
+
+                    objectName: "retryButton"
+                    anchors.right: parent.right
+                    anchors.verticalCenter: parent.verticalCenter
+                    visible: frame.screen?.canRetry ?? false
+                    text: qsTr("Retry")
+                    flat: true
+                    onClicked: frame.screen?.retry()
+
+                    FocusRing { radius: 4 }
+                }
+            }
         }
-        Button {
-            id: retryButton
 
-            objectName: "retryButton"
-            anchors.right: parent.right
-            anchors.verticalCenter: parent.verticalCenter
-            visible: frame.screen?.canRetry ?? false
-            text: qsTr("Retry")
-            flat: true
-            onClicked: frame.screen?.retry()
+        Loader {
+            objectName: "waitingLine"
+            width: parent.width
+            visible: active
+            active: (frame.screen?.waitingFor ?? "") !== ""
 
-            FocusRing { radius: 4 }
+            sourceComponent: Item {
+                height: 40
+
+                Label {
+                    objectName: "waitingText"
+                    anchors.left: parent.left
+                    anchors.right: cancelButton.left
+                    anchors.verticalCenter: parent.verticalCenter
+                    text: frame.screen?.waitingFor ?? ""
+                    elide: Label.ElideRight
+                }
+                Button {
+                    id: cancelButton
+
+                    objectName: "cancelButton"
+                    anchors.right: parent.right
+                    anchors.verticalCenter: parent.verticalCenter
+                    text: qsTr("Cancel")
+                    flat: true
+                    onClicked: frame.screen?.cancelWait()
+
+                    FocusRing { radius: 4 }
+                }
+            }
         }
     }
 
@@ -96,9 +154,10 @@ Page {
 
         anchors.left: parent.left
         anchors.right: parent.right
-        anchors.top: failureLine.bottom
+        anchors.top: notices.bottom
         anchors.bottom: parent.bottom
         visible: !frame.loading
+        onVisibleChanged: if (visible) frame.bodyShown()
     }
 
     BusyIndicator {
@@ -108,6 +167,8 @@ Page {
     }
 
     RoundButton {
+        id: actionButton
+
         objectName: "actionButton"
         anchors.right: parent.right
         anchors.bottom: parent.bottom
@@ -119,7 +180,7 @@ Page {
         text: frame.actionLabel
         font.pixelSize: 12
         font.capitalization: Font.MixedCase
-        ToolTip.visible: hovered || visualFocus
+        ToolTip.visible: hovered || (visualFocus && focusReason !== Qt.ShortcutFocusReason)
         ToolTip.text: text
         onClicked: frame.action()
 

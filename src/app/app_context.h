@@ -29,6 +29,8 @@ struct AppContext {
     std::function<void()> forgetSignIn;
     // Where the portal and STS are; unused while no sign-in can succeed.
     Settings settings;
+    // Why sign-in is not set up, naming the setting and its file; empty when it is.
+    QString settingsProblem;
     SecretClipboard clipboard{std::chrono::seconds(settings.clipboardClearSeconds)};
     RecentRoles recentRoles{RecentRoles::defaultPath(QProcessEnvironment::systemEnvironment())};
     // Now, in UTC.

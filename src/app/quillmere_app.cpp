@@ -18,25 +18,41 @@ QuillmereApp::QuillmereApp(std::function<std::unique_ptr<SignIn>()> makeSignIn, 
                std::move(makeSignIn),
                {},
                {},
-               std::move(settings)} {}
+               std::move(settings),
+               QString()} {}
 
 namespace {
 
 class UnavailableSignIn final : public SignIn {
 public:
+    explicit UnavailableSignIn(QString problem) : _problem(std::move(problem)) {}
+
     QFuture<Authorization> login() override {
-        return failedFuture<Authorization>(SignInError(QCoreApplication::translate(
-            "QuillmereApp", "Sign-in is not set up: check the settings in quillmere.conf")));
+        return failedFuture<Authorization>(SignInError(_problem));
     }
+
+private:
+    QString _problem;
 };
 
 } // namespace
 
-QuillmereApp::QuillmereApp(WebAuthSession &session, std::optional<Settings> settings)
-    : QuillmereApp([] { return std::make_unique<UnavailableSignIn>(); },
-                   settings.value_or(Settings())) {
-    if (!settings)
+QuillmereApp::QuillmereApp(WebAuthSession &session, const std::function<Settings()> &loadSettings)
+    : QuillmereApp(nullptr, Settings()) {
+    std::optional<Settings> settings;
+    try {
+        settings = loadSettings();
+    } catch (const SettingsError &error) {
+        _context.settingsProblem =
+            QCoreApplication::translate("QuillmereApp", "Sign-in is not set up: %1")
+                .arg(error.message());
+        _context.makeSignIn = [problem = _context.settingsProblem] {
+            return std::make_unique<UnavailableSignIn>(problem);
+        };
         return;
+    }
+    _context.settings = *settings;
+    _context.clipboard.setClearAfter(std::chrono::seconds(settings->clipboardClearSeconds));
     _resumeWatcher = std::make_unique<ResumeWatcher>(session);
     QObject::connect(qGuiApp, &QGuiApplication::applicationStateChanged, _resumeWatcher.get(),
                      [watcher = _resumeWatcher.get()](Qt::ApplicationState state) {

@@ -13,9 +13,10 @@ class QQuickWindow;
 class QuillmereApp {
 public:
     QuillmereApp(std::function<std::unique_ptr<SignIn>()> makeSignIn, Settings settings);
-    // As the window starts it: sign-in through the browser session, or, without usable
-    // settings, a Login that says sign-in is not set up. The session outlives the app.
-    QuillmereApp(WebAuthSession &session, std::optional<Settings> settings);
+    // As the window starts it: sign-in through the browser session, or, when the settings
+    // could not be loaded, a Login that says so with the error's message. The session
+    // outlives the app.
+    QuillmereApp(WebAuthSession &session, const std::function<Settings()> &loadSettings);
     QuillmereApp(const QuillmereApp &) = delete;
     QuillmereApp &operator=(const QuillmereApp &) = delete;
 

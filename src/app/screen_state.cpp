@@ -2,8 +2,21 @@
 
 #include "app_context.h"
 
+namespace {
+
+constexpr int quietWaitMs = 3'000;
+
+} // namespace
+
 ScreenState::ScreenState(QString page, AppContext &context)
-    : _page(std::move(page)), _context(context) {}
+    : _page(std::move(page)), _context(context) {
+    _waitTimer.setSingleShot(true);
+    _waitTimer.setInterval(quietWaitMs);
+    connect(&_waitTimer, &QTimer::timeout, this, [this] {
+        _waitingFor = _awaited;
+        emit waitingForChanged();
+    });
+}
 
 void ScreenState::setHasScreenBelow(bool hasScreenBelow) {
     if (_hasScreenBelow == hasScreenBelow)
@@ -26,6 +39,25 @@ void ScreenState::setFailure(const QString &reason, bool canRetry) {
     _failure = reason;
     _canRetry = canRetry;
     emit failureChanged();
+}
+
+void ScreenState::beginWait(const QString &awaited, WaitNotice notice) {
+    endWait();
+    _awaited = awaited;
+    if (notice == WaitNotice::AtOnce) {
+        _waitingFor = awaited;
+        emit waitingForChanged();
+        return;
+    }
+    _waitTimer.start();
+}
+
+void ScreenState::endWait() {
+    _waitTimer.stop();
+    if (_waitingFor.isEmpty())
+        return;
+    _waitingFor.clear();
+    emit waitingForChanged();
 }
 
 void ScreenState::goBack() {

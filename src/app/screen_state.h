@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QObject>
+#include <QTimer>
 #include <QtQml/qqmlregistration.h>
 
 struct AppContext;
@@ -16,6 +17,8 @@ class ScreenState : public QObject {
     // One line under the title saying what went wrong; empty when nothing did.
     Q_PROPERTY(QString failure READ failure NOTIFY failureChanged)
     Q_PROPERTY(bool canRetry READ canRetry NOTIFY failureChanged)
+    // What a wait that has lasted a few seconds waits for, with Cancel beside it; else "".
+    Q_PROPERTY(QString waitingFor READ waitingFor NOTIFY waitingForChanged)
 
 public:
     ScreenState(QString page, AppContext &context);
@@ -27,21 +30,30 @@ public:
     bool isLoading() const { return _isLoading; }
     const QString &failure() const { return _failure; }
     bool canRetry() const { return _canRetry; }
+    const QString &waitingFor() const { return _waitingFor; }
 
     Q_INVOKABLE void goBack();
     Q_INVOKABLE void logout();
     // Starts again the work whose failure is shown; only offered while canRetry.
     Q_INVOKABLE virtual void retry() {}
+    // Gives up the wait that waitingFor names.
+    Q_INVOKABLE virtual void cancelWait() {}
 
 signals:
     void hasScreenBelowChanged();
     void isLoadingChanged();
     void failureChanged();
+    void waitingForChanged();
 
 protected:
     void setLoading(bool isLoading);
     // Shows the reason (never a secret); an empty reason clears it.
     void setFailure(const QString &reason, bool canRetry = false);
+    // A short wait says nothing; one that lasts says what it waits for until endWait. A wait
+    // that nothing on screen explains is said at once.
+    enum class WaitNotice { WhenItLasts, AtOnce };
+    void beginWait(const QString &awaited, WaitNotice notice = WaitNotice::WhenItLasts);
+    void endWait();
     AppContext &context() const { return _context; }
 
 private:
@@ -51,4 +63,7 @@ private:
     bool _isLoading = false;
     QString _failure;
     bool _canRetry = false;
+    QTimer _waitTimer;
+    QString _awaited;
+    QString _waitingFor;
 };

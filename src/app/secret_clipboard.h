@@ -18,6 +18,11 @@ public:
     SecretClipboard(const SecretClipboard &) = delete;
     SecretClipboard &operator=(const SecretClipboard &) = delete;
 
+    // For the secrets copied from now on.
+    void setClearAfter(std::chrono::milliseconds clearAfter) {
+        _clearTimer.setInterval(clearAfter);
+    }
+
     void copy(const QString &text);
     void copySecret(const QString &secret);
 

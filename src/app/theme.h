@@ -10,6 +10,9 @@ class Theme : public QObject {
     QML_ELEMENT
     QML_SINGLETON
     Q_PROPERTY(QColor primary READ primary CONSTANT)
+    // The circle and letter of a tile without an icon.
+    Q_PROPERTY(QColor primaryContainer READ primaryContainer CONSTANT)
+    Q_PROPERTY(QColor onPrimaryContainer READ onPrimaryContainer CONSTANT)
     Q_PROPERTY(QColor surface READ surface CONSTANT)
     Q_PROPERTY(QColor onSurface READ onSurface CONSTANT)
     // Secondary text: at least 4.5:1 on the surface and on a highlighted row.
@@ -24,6 +27,8 @@ public:
     explicit Theme(QObject *parent = nullptr);
 
     QColor primary() const { return _primary; }
+    QColor primaryContainer() const { return _primaryContainer; }
+    QColor onPrimaryContainer() const { return _onPrimaryContainer; }
     QColor surface() const { return _surface; }
     QColor onSurface() const { return _onSurface; }
     QColor onSurfaceVariant() const { return _onSurfaceVariant; }
@@ -32,5 +37,6 @@ public:
     int animationDuration() const { return 200; }
 
 private:
-    QColor _primary, _surface, _onSurface, _onSurfaceVariant, _inversePrimary, _error;
+    QColor _primary, _primaryContainer, _onPrimaryContainer, _surface, _onSurface,
+        _onSurfaceVariant, _inversePrimary, _error;
 };

@@ -77,16 +77,16 @@ int main(int argc, char *argv[]) {
             << QStringLiteral("a second start will open a second window: %1").arg(error.message());
     }
 
-    std::optional<Settings> settings;
-    try {
-        settings = loadSettings(standardConfigFiles(), QProcessEnvironment::systemEnvironment());
-    } catch (const SettingsError &error) {
-        // Login then says that sign-in is not set up.
-        qCWarning(lcWindow).noquote() << error.message();
-    }
-
     BrowserWebAuthSession session;
-    QuillmereApp app(session, settings);
+    // The Welcome screen then says that sign-in is not set up, and why.
+    QuillmereApp app(session, [] {
+        try {
+            return loadSettings(standardConfigFiles(), QProcessEnvironment::systemEnvironment());
+        } catch (const SettingsError &error) {
+            qCWarning(lcWindow).noquote() << error.message();
+            throw;
+        }
+    });
     QQmlApplicationEngine engine;
     QQuickWindow *window = app.load(engine);
     if (!window)

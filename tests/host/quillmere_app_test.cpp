@@ -5,6 +5,7 @@
 #include "support/test_ca.h"
 #include "views/welcome_page_state.h"
 
+#include <QTemporaryDir>
 #include <QTest>
 #include <QUrlQuery>
 
@@ -49,7 +50,7 @@ private slots:
 
     void loginCompletesThroughTheGivenSession() {
         FakeWebAuthSession session;
-        QuillmereApp app(session, settings());
+        QuillmereApp app(session, [this] { return settings(); });
 
         pressLogin(app);
         QCOMPARE(session.starts.size(), 1);
@@ -59,16 +60,38 @@ private slots:
         QTRY_COMPARE(topPage(app), QStringLiteral("AppListPage"));
     }
 
-    void withoutSettingsLoginSaysSignInIsNotSetUp() {
+    // A bad setting is named with its file on the Welcome screen from the start, and Login
+    // says the same without opening a browser.
+    void badSettingIsNamedOnWelcome_data() {
+        QTest::addColumn<QByteArray>("file");
+        QTest::addColumn<QString>("named");
+        QTest::newRow("malformed host")
+            << QByteArray("sign_in_host = https://sign-in/path\n")
+            << QStringLiteral("setting sign_in_host must be host[:port]");
+        QTest::newRow("missing secret") << QByteArray("client_id = abc\n")
+                                        << QStringLiteral("setting client_secret is missing");
+    }
+    void badSettingIsNamedOnWelcome() {
+        QFETCH(QByteArray, file);
+        QFETCH(QString, named);
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("quillmere.conf"));
+        QFile conf(path);
+        QVERIFY(conf.open(QIODevice::WriteOnly) && conf.write(file) == file.size());
+        conf.close();
         FakeWebAuthSession session;
-        QuillmereApp app(session, std::nullopt);
-        pressLogin(app);
+        QuillmereApp app(session, [&] { return loadSettings({path}, QProcessEnvironment()); });
+        app.context().navigator.start();
+        ScreenState *welcome = app.context().navigator.screens().constLast();
+        const QString said = welcome->failure();
+        QVERIFY2(said.startsWith(QStringLiteral("Sign-in is not set up: ")), qPrintable(said));
+        QVERIFY2(said.contains(named) && said.contains(path), qPrintable(said));
 
+        qobject_cast<WelcomePageState *>(welcome)->login();
         QTest::qWait(200);
         QCOMPARE(session.starts.size(), 0);
         QCOMPARE(topPage(app), QStringLiteral("WelcomePage"));
-        QCOMPARE(app.context().navigator.screens().constLast()->failure(),
-                 QStringLiteral("Sign-in is not set up: check the settings in quillmere.conf"));
+        QCOMPARE(welcome->failure(), said);
     }
 };
 

@@ -77,8 +77,9 @@ private:
 class InProcessWindow {
 public:
     InProcessWindow()
-        : _app(_session,
-               loadSettings(standardConfigFiles(), QProcessEnvironment::systemEnvironment())) {
+        : _app(_session, [] {
+              return loadSettings(standardConfigFiles(), QProcessEnvironment::systemEnvironment());
+          }) {
         navigator().start();
     }
     Navigator &navigator() { return _app.context().navigator; }
@@ -329,7 +330,7 @@ private slots:
             startCommand();
             QTRY_COMPARE_WITH_TIMEOUT(launches(), before + 1, 20'000);
             welcome->login();
-            QTRY_VERIFY(welcome && welcome->waitingText() == otherSignInWaitText());
+            QTRY_VERIFY(welcome && welcome->waitingFor() == otherSignInWaitText());
         } else {
             startCommand();
             welcome->login();

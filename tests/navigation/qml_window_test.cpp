@@ -118,8 +118,8 @@ private slots:
         _app.reset();
     }
 
-    // The title bar in the scheme's inverse primary and the picture at the centre of the body,
-    // light also when the system asks for dark.
+    // The title bar in the scheme's inverse primary and the picture at the centre of the body
+    // below the line about Quillmere, light also when the system asks for dark.
     void welcomeScreen() {
         QQuickItem *page = settledPage();
         QVERIFY(page);
@@ -150,8 +150,12 @@ private slots:
         QVERIFY2(near(shot.pixel(bodyCorner), surfaceColour),
                  qPrintable(hex(shot.pixel(bodyCorner))));
 
-        // Centred in the space below the title bar...
-        const QRectF body(bar.left(), bar.bottom(), bar.width(), _window->height() - bar.bottom());
+        // Centred in the space below the title bar and the line that says what Quillmere does...
+        QQuickItem *purpose = child(page, "purpose");
+        QVERIFY(purpose && !purpose->property("text").toString().isEmpty());
+        const qreal top = purpose->mapRectToScene(QRectF(0, 0, 0, purpose->height())).bottom();
+        QVERIFY(top > bar.bottom());
+        const QRectF body(bar.left(), top, bar.width(), _window->height() - top);
         const QPointF centre = centreOf(picture);
         QVERIFY2(std::abs(centre.x() - body.center().x()) <= 1 &&
                      std::abs(centre.y() - body.center().y()) <= 1,
@@ -230,8 +234,8 @@ private slots:
         QCOMPARE(navigator().screens().constLast()->page(), QStringLiteral("AppListPage"));
     }
 
-    // Six applications at full width: five 192 x 128 tiles with gaps of 20 in the first row,
-    // the sixth at the left end of the second, in the portal's order.
+    // Six applications: tiles of 3 to 2 with gaps of 20, as many in a row as the width allows,
+    // in the portal's order from the left end of each row.
     void appGrid() {
         QQuickItem *page = settledPage();
         QVERIFY(page);
@@ -248,12 +252,17 @@ private slots:
         std::sort(tiles.begin(), tiles.end(), [](QQuickItem *a, QQuickItem *b) {
             return a->property("name").toString() < b->property("name").toString();
         });
+        const int columns = grid->property("columns").toInt();
+        const qreal cellWidth = grid->property("cellWidth").toReal();
+        const qreal cellHeight = grid->property("cellHeight").toReal();
+        QVERIFY2(columns >= 4 && columns < 6, qPrintable(QString::number(columns)));
         const QPointF first = tiles[0]->mapToScene(QPointF(0, 0));
         for (int i = 0; i < 6; ++i) {
-            QCOMPARE(tiles[i]->width(), 192.0);
-            QCOMPARE(tiles[i]->height(), 128.0);
+            QCOMPARE(tiles[i]->width(), cellWidth - 20);
+            QCOMPARE(tiles[i]->height(), cellHeight - 20);
+            QVERIFY(std::abs(tiles[i]->width() / tiles[i]->height() - 1.5) < 0.02);
             const QPointF at = tiles[i]->mapToScene(QPointF(0, 0)) - first;
-            QCOMPARE(at, QPointF((i % 5) * 212.0, (i / 5) * 148.0));
+            QCOMPARE(at, QPointF((i % columns) * cellWidth, (i / columns) * cellHeight));
         }
         screenshot(QStringLiteral("app-grid"));
     }
@@ -267,7 +276,7 @@ private slots:
         QVERIFY(welcome);
         auto *welcomeState = qobject_cast<WelcomePageState *>(navigator().screens().constLast());
         QQuickItem *login = child(welcome, "actionButton");
-        QTest::keyClick(_window, Qt::Key_Tab);
+        // Login has the keyboard from the start, with its ring.
         QTRY_COMPARE(_window->activeFocusItem(), login);
         QVERIFY(login->property("visualFocus").toBool());
         screenshot(QStringLiteral("welcome-login-focused"));

@@ -107,10 +107,13 @@ private slots:
         for (int status : {403, 404, 500, 204})
             QTest::addRow("status %d with a valid body", status)
                 << status << threeApps << QStringList{}
-                << QStringLiteral("The portal answered with HTTP status %1").arg(status) << true;
+                << QStringLiteral("The portal at 127.0.0.1 answered with HTTP status %1")
+                       .arg(status)
+                << true;
         QTest::newRow("status 401 asks for a new sign-in")
             << 401 << threeApps << QStringList{}
-            << "The portal did not accept the sign-in (HTTP status 401); log out and sign in "
+            << "The portal at 127.0.0.1 did not accept the sign-in (HTTP status 401); log out and "
+               "sign in "
                "again"
             << true;
         QJsonObject noUrl = appEntry("b2", "aws-console");
@@ -238,25 +241,23 @@ private slots:
     // Portal data must never make the program load a local file or run a script.
     void icons_data() {
         QTest::addColumn<QJsonValue>("iconUrl");
-        QTest::addColumn<bool>("hasIconUrl");
         QTest::addColumn<QString>("icon");
-        QTest::newRow("null") << QJsonValue(QJsonValue::Null) << false << "";
-        QTest::newRow("absent") << QJsonValue(QJsonValue::Undefined) << false << "";
-        QTest::newRow("https") << QJsonValue("https://cdn.example.com/i.png") << true
+        QTest::newRow("null") << QJsonValue(QJsonValue::Null) << "";
+        QTest::newRow("absent") << QJsonValue(QJsonValue::Undefined) << "";
+        QTest::newRow("https") << QJsonValue("https://cdn.example.com/i.png")
                                << "https://cdn.example.com/i.png";
-        QTest::newRow("http") << QJsonValue("http://cdn.example.com/i.png") << true
+        QTest::newRow("http") << QJsonValue("http://cdn.example.com/i.png")
                               << "http://cdn.example.com/i.png";
-        QTest::newRow("upper-case scheme") << QJsonValue("HTTPS://cdn.example.com/i.png") << true
-                                           << "HTTPS://cdn.example.com/i.png";
-        QTest::newRow("local file") << QJsonValue("file:///etc/passwd") << true << "";
-        QTest::newRow("script") << QJsonValue("javascript:alert(1)") << true << "";
-        QTest::newRow("resource") << QJsonValue("qrc:/Quillmere/Main.qml") << true << "";
-        QTest::newRow("relative path") << QJsonValue("/etc/passwd") << true << "";
-        QTest::newRow("empty") << QJsonValue("") << true << "";
+        QTest::newRow("upper-case scheme")
+            << QJsonValue("HTTPS://cdn.example.com/i.png") << "HTTPS://cdn.example.com/i.png";
+        QTest::newRow("local file") << QJsonValue("file:///etc/passwd") << "";
+        QTest::newRow("script") << QJsonValue("javascript:alert(1)") << "";
+        QTest::newRow("resource") << QJsonValue("qrc:/Quillmere/Main.qml") << "";
+        QTest::newRow("relative path") << QJsonValue("/etc/passwd") << "";
+        QTest::newRow("empty") << QJsonValue("") << "";
     }
     void icons() {
         QFETCH(QJsonValue, iconUrl);
-        QFETCH(bool, hasIconUrl);
         QFETCH(QString, icon);
         QJsonObject entry = appEntry("a1", "aws-console", iconUrl);
         if (iconUrl.isUndefined())
@@ -265,7 +266,8 @@ private slots:
         AppListPageState *state = openAppList();
         QTRY_VERIFY_WITH_TIMEOUT(!state->isLoading(), 20'000);
         QCOMPARE(names(state), QStringList{"App a1"});
-        QCOMPARE(column(state->rows(), "hasIconUrl"), QStringList{QVariant(hasIconUrl).toString()});
+        // Drawn in place of an icon that is missing, refused or fails to load.
+        QCOMPARE(column(state->rows(), "initial"), QStringList{"A"});
         QCOMPARE(column(state->rows(), "icon"), QStringList{icon});
     }
 

@@ -271,7 +271,8 @@ private slots:
         QTRY_COMPARE_WITH_TIMEOUT(state->file()->fileText(),
                                   QString::fromUtf8(fileExists ? before : ""), 20'000);
 
-        QCOMPARE(state->failure(), QStringLiteral("The portal answered with HTTP status 404"));
+        QCOMPARE(state->failure(),
+                 QStringLiteral("The portal at 127.0.0.1 answered with HTTP status 404"));
         QVERIFY(state->canRetry());
         // Copy has nothing to give and leaves the clipboard alone.
         QVERIFY(!state->credentials()->hasCredentials());

@@ -1,3 +1,4 @@
+#include "faults/misbehaving_server.h"
 #include "screen_fixture.h"
 #include "support/window_items.h"
 #include "views/app_list_page_state.h"
@@ -89,6 +90,22 @@ class ListKeyboardTest : public QObject {
             QTest::keyClick(_window, *text);
     }
 
+    void click(QQuickItem *item) {
+        QVERIFY(item);
+        QTest::mouseClick(
+            _window, Qt::LeftButton, {},
+            item->mapToScene(QPointF(item->width() / 2, item->height() / 2)).toPoint());
+    }
+    static QRectF sceneRect(const QQuickItem *item) {
+        return item->mapRectToScene(QRectF(0, 0, item->width(), item->height()));
+    }
+    // The view's current delegate once the view has stopped scrolling to it.
+    static QQuickItem *settledCurrent(QQuickItem *view) {
+        [&] { QTRY_VERIFY(!view->property("moving").toBool()); }();
+        QTest::qWait(300);
+        return qvariant_cast<QQuickItem *>(view->property("currentItem"));
+    }
+
     QQuickItem *openAppList() {
         _f->navigator().reset(new AppListPageState(_f->context(), Authorization("t")));
         settle();
@@ -129,7 +146,9 @@ private slots:
         QVERIFY(showsFocus(grid, "focused"));
         key(Qt::Key_Right);
         key(Qt::Key_Down);
-        QCOMPARE(grid->property("currentIndex").toInt(), 6);
+        const int columns = grid->property("columns").toInt();
+        QVERIFY(columns > 1 && columns < 6);
+        QCOMPARE(grid->property("currentIndex").toInt(), 1 + columns);
         key(Qt::Key_Up);
         QCOMPARE(grid->property("currentIndex").toInt(), 1);
         key(Qt::Key_Up);
@@ -302,10 +321,123 @@ private slots:
         QTRY_COMPARE(shown(longName), 2);
     }
 
-    // Beside the 1,080-pixel column, the wheel still turns the grid.
+    // A portal that never answers: nothing is said at first, then the wait names the portal's
+    // host beside Cancel, which aborts the fetch and leaves Retry, which asks again.
+    void frozenPortalSaysWhatItWaitsFor() {
+        MisbehavingServer frozen;
+        QVERIFY(frozen.start(_ca.certificatePath(), _ca.keyPath(),
+                             MisbehavingServer::Behaviour::NeverAnswer));
+        _f->context().settings.portalUrl = frozen.baseUrl();
+        _f->navigator().reset(new AppListPageState(_f->context(), Authorization("t")));
+        settle();
+        QQuickItem *page = nullptr;
+        QTRY_VERIFY((page = settledPageOf(_window, _f->top())));
+        QTRY_COMPARE(frozen.requestHeads(), 1);
+        QQuickItem *line = childNamed(page, "waitingLine");
+        QVERIFY(line);
+        QVERIFY(!line->isVisible());
+        QTRY_VERIFY_WITH_TIMEOUT(line->isVisible(), 6'000);
+        QCOMPARE(childNamed(page, "waitingText")->property("text").toString(),
+                 QStringLiteral("Waiting for the portal at 127.0.0.1\u2026"));
+        QVERIFY(_f->top()->isLoading());
+
+        click(childNamed(page, "cancelButton"));
+        QTRY_VERIFY(!_f->top()->isLoading());
+        QVERIFY(!line->isVisible());
+        QVERIFY(_f->top()->canRetry());
+        QVERIFY(_f->top()->failure().contains(QStringLiteral("127.0.0.1")));
+        QQuickItem *retry = child(page, "retryButton");
+        QVERIFY(retry);
+        click(retry);
+        QVERIFY(_f->top()->isLoading());
+        QTRY_COMPARE(frozen.requestHeads(), 2);
+    }
+
+    // After Retry the keyboard is on the filter again.
+    void retryGivesTheFilterTheKeyboard() {
+        _f->portal.setAnswerFor("/app/v1/my-apps", 500, "{}");
+        QQuickItem *page = openAppList();
+        QVERIFY(page);
+        QTRY_VERIFY(child(page, "retryButton"));
+        _f->portal.setAnswerFor("/app/v1/my-apps", 200, appsAnswer(3));
+        click(child(page, "retryButton"));
+        QTRY_VERIFY_WITH_TIMEOUT(!_f->top()->isLoading(), 20'000);
+        QTRY_COMPARE(focused(), QStringLiteral("appFilter"));
+        QCOMPARE(_f->top()->failure(), QString());
+    }
+
+    // PageDown and PageUp move by a page, End and Home to the ends, in the role list and the
+    // grid; at the end, the last row and the last tile are clear of the action button.
+    void pageKeys() {
+        _window->resize(1024, 600);
+        _f->portal.setAnswerFor("/app/v1/my-apps", 200, appsAnswer(40));
+        _f->portal.setAnswerFor("/app/v1/my-apps/0oa1/attributes", 200, rolesAnswer());
+        QQuickItem *apps = openAppList();
+        QVERIFY(apps);
+        QTRY_COMPARE(focused(), QStringLiteral("appFilter"));
+        QQuickItem *grid = child(apps, "appGrid");
+        const QRectF action = sceneRect(child(apps, "actionButton"));
+        const int columns = grid->property("columns").toInt();
+        const auto current = [](QQuickItem *view) {
+            return view->property("currentIndex").toInt();
+        };
+        key(Qt::Key_Down);
+        key(Qt::Key_PageDown);
+        QVERIFY(current(grid) >= columns && current(grid) % columns == 0);
+        key(Qt::Key_End);
+        QCOMPARE(current(grid), 39);
+        QVERIFY(!sceneRect(settledCurrent(grid)).intersects(action));
+        key(Qt::Key_PageUp);
+        QVERIFY(current(grid) < 39 && current(grid) >= 39 - 4 * columns);
+        key(Qt::Key_Home);
+        QCOMPARE(current(grid), 0);
+
+        qobject_cast<AppListPageState *>(_f->top())->open(0);
+        QQuickItem *roles = settledPage();
+        QVERIFY(roles);
+        QTRY_COMPARE(focused(), QStringLiteral("roleFilter"));
+        QQuickItem *list = child(roles, "roleList");
+        key(Qt::Key_Down);
+        key(Qt::Key_PageDown);
+        const int page = current(list);
+        QVERIFY2(page > 1 && page < 13, qPrintable(QString::number(page)));
+        key(Qt::Key_End);
+        QCOMPARE(current(list), 13);
+        QVERIFY(!sceneRect(settledCurrent(list)).intersects(action));
+        key(Qt::Key_PageUp);
+        QCOMPARE(current(list), 13 - page);
+        key(Qt::Key_Home);
+        QCOMPARE(current(list), 0);
+        QVERIFY(focusIsIn(list));
+    }
+
+    // The grid has as many columns as tiles of at least 180 fit: more on a wider window, and
+    // one on a narrow one, never a tile wider than the grid.
+    void columnsFollowTheWidth_data() {
+        QTest::addColumn<int>("width");
+        QTest::addColumn<int>("columns");
+        QTest::newRow("narrow") << 300 << 1;
+        QTest::newRow("1024") << 1024 << 5;
+        QTest::newRow("1600") << 1600 << 7;
+    }
+    void columnsFollowTheWidth() {
+        QFETCH(int, width);
+        QFETCH(int, columns);
+        _window->resize(width, 700);
+        _f->portal.setAnswerFor("/app/v1/my-apps", 200, appsAnswer(9));
+        QQuickItem *page = openAppList();
+        QVERIFY(page);
+        QQuickItem *grid = child(page, "appGrid");
+        QTRY_COMPARE(grid->property("columns").toInt(), columns);
+        const qreal tile = grid->property("cellWidth").toReal() - 20;
+        QVERIFY(tile >= 180);
+        QVERIFY(columns * grid->property("cellWidth").toReal() <= grid->width());
+    }
+
+    // Beside the 1,480-pixel column, the wheel still turns the grid.
     void wheelBesideTheGrid() {
         _f->portal.setAnswerFor("/app/v1/my-apps", 200, appsAnswer(40));
-        _window->resize(1400, 700);
+        _window->resize(1800, 700);
         QQuickItem *page = openAppList();
         QVERIFY(page);
         QQuickItem *grid = child(page, "appGrid");

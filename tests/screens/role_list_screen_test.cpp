@@ -100,7 +100,9 @@ private slots:
         for (int status : {404, 500})
             QTest::addRow("status %d", status)
                 << status << twoRoleAttributes << QStringList{}
-                << QStringLiteral("The portal answered with HTTP status %1").arg(status) << true;
+                << QStringLiteral("The portal at 127.0.0.1 answered with HTTP status %1")
+                       .arg(status)
+                << true;
         QTest::newRow("status 401")
             << 401 << twoRoleAttributes << QStringList{} << "log out and sign in again" << true;
     }
@@ -131,7 +133,8 @@ private slots:
         auto *state = new AwsRoleListPageState(_f->context(), Authorization("token"), consoleApp);
         _f->navigator().push(state);
         QTRY_VERIFY_WITH_TIMEOUT(!state->isLoading(), 20'000);
-        QCOMPARE(state->failure(), QStringLiteral("The portal answered with HTTP status 502"));
+        QCOMPARE(state->failure(),
+                 QStringLiteral("The portal at 127.0.0.1 answered with HTTP status 502"));
         QVERIFY(state->canRetry());
 
         _f->portal.setAnswerFor(attributesPath, 200, twoRoleAttributes);
@@ -177,17 +180,16 @@ private slots:
                 shown.append("# " + accounts[row]);
             shown.append(titles[row] + " | " + arns(state)[row]);
         }
-        QCOMPARE(shown,
-                 (QStringList{
-                     "# Payments production · 222222222222",
-                     "Admin · 222222222222 | " + arn("222222222222", "Admin"),
-                     "Auditor · 222222222222 | " + arn("222222222222", "Auditor"),
-                     "# 111111111111",
-                     "Developer · 111111111111 | " + arn("111111111111", "Developer"),
-                     "Operator · 111111111111 | arn:aws:iam::111111111111:role/team/ops/Operator",
-                     "# 333333333333",
-                     "ReadOnly · 333333333333 | " + arn("333333333333", "ReadOnly"),
-                 }));
+        QCOMPARE(shown, (QStringList{
+                            "# Payments production · 222222222222",
+                            "Admin | " + arn("222222222222", "Admin"),
+                            "Auditor | " + arn("222222222222", "Auditor"),
+                            "# 111111111111",
+                            "Developer | " + arn("111111111111", "Developer"),
+                            "Operator | arn:aws:iam::111111111111:role/team/ops/Operator",
+                            "# 333333333333",
+                            "ReadOnly | " + arn("333333333333", "ReadOnly"),
+                        }));
 
         // A row opens the role it shows, not the one at its place in the portal's order.
         state->open(1);
@@ -201,21 +203,15 @@ private slots:
         QTest::addColumn<QString>("filter");
         QTest::addColumn<QStringList>("expected"); // titles
         QTest::addColumn<QString>("noMatch");
-        const QStringList all{"Admin · 222222222222", "Developer · 111111111111",
-                              "ReadOnly · 111111111111"};
+        const QStringList all{"Admin", "Developer", "ReadOnly"};
         QTest::newRow("empty") << "" << all << "";
-        QTest::newRow("role name, other case")
-            << "developer" << QStringList{"Developer · 111111111111"} << "";
-        QTest::newRow("part of a role name")
-            << "ead" << QStringList{"ReadOnly · 111111111111"} << "";
+        QTest::newRow("role name, other case") << "developer" << QStringList{"Developer"} << "";
+        QTest::newRow("part of a role name") << "ead" << QStringList{"ReadOnly"} << "";
         QTest::newRow("whole account id")
-            << "111111111111" << QStringList{"Developer · 111111111111", "ReadOnly · 111111111111"}
-            << "";
-        QTest::newRow("part of an account id")
-            << "2222" << QStringList{"Admin · 222222222222"} << "";
-        QTest::newRow("account name, other case")
-            << "PAYMENTS" << QStringList{"Admin · 222222222222"} << "";
-        QTest::newRow("spaces around") << " prod " << QStringList{"Admin · 222222222222"} << "";
+            << "111111111111" << QStringList{"Developer", "ReadOnly"} << "";
+        QTest::newRow("part of an account id") << "2222" << QStringList{"Admin"} << "";
+        QTest::newRow("account name, other case") << "PAYMENTS" << QStringList{"Admin"} << "";
+        QTest::newRow("spaces around") << " prod " << QStringList{"Admin"} << "";
         QTest::newRow("no match") << "billing" << QStringList{} << "No role matches the filter.";
         QTest::newRow("the provider is not searched")
             << "saml-provider" << QStringList{} << "No role matches the filter.";
@@ -243,7 +239,7 @@ private slots:
         }
         auto *credentials = qobject_cast<AwsAssumeRolePageState *>(_f->top());
         QVERIFY(credentials);
-        QCOMPARE(roleTitle(credentials->awsRole()), expected.first());
+        QCOMPARE(credentials->awsRole().roleName(), expected.first());
     }
 
     void readDuration_data() {

@@ -1,6 +1,7 @@
 import QtQuick
 import QtQuick.Controls
 import Quillmere
+import "page_keys.js" as PageKeys
 
 ScreenFrame {
     id: page
@@ -22,7 +23,7 @@ ScreenFrame {
     title: qsTr("Select App")
     actionLabel: qsTr("Logout")
     onAction: screen?.logout()
-    onLoadingChanged: focusFilter()
+    onBodyShown: focusFilter()
     StackView.onActivated: focusFilter()
 
     // The wheel turns the grid wherever the pointer is, not only over its column.
@@ -33,10 +34,8 @@ ScreenFrame {
     Item {
         id: box
 
-        readonly property real cellWidth: (width - 2 * 20 - 4 * 20) / 5
-
         anchors.horizontalCenter: parent.horizontalCenter
-        width: Math.min(1080, parent.width)
+        width: Math.min(1480, parent.width)
         height: parent.height
 
         OutlinedField {
@@ -47,7 +46,7 @@ ScreenFrame {
             y: 10
             width: 300
             height: 50
-            label: qsTr("filter")
+            label: qsTr("Filter")
             hint: qsTr("application name")
             text: page.state_?.filter ?? ""
             onTextEdited: if (page.state_) page.state_.filter = text
@@ -94,7 +93,10 @@ ScreenFrame {
                     required property string detail
 
                     objectName: "recentRole"
-                    width: recentColumn.width
+                    // Its text starts where the heading and the tiles start.
+                    x: -leftPadding
+                    width: recentColumn.width + leftPadding
+                    hoverEnabled: true
                     highlighted: activeFocus
                     rightPadding: forget.width + 8
                     onClicked: page.state_?.openRecent(index)
@@ -146,7 +148,9 @@ ScreenFrame {
         GridView {
             id: grid
 
-            readonly property int columns: 5
+            // As many columns as cells of at least 200 fit; the cells share what is left.
+            readonly property int columns: Math.max(1, Math.floor(width / 200))
+            readonly property real tileWidth: cellWidth - 20
 
             // Keyboard focus comes into the grid on its current tile, the first one at first.
             function enter() {
@@ -170,8 +174,10 @@ ScreenFrame {
             anchors.bottom: parent.bottom
             anchors.margins: 20
             anchors.rightMargin: 0
-            cellWidth: box.cellWidth + 20
-            cellHeight: box.cellWidth / 1.5 + 20
+            cellWidth: Math.floor(width / columns)
+            cellHeight: Math.round(tileWidth / 1.5) + 20
+            // The last row can scroll out from under the action button.
+            bottomMargin: page.actionClearance
             clip: true
             keyNavigationEnabled: true
             model: page.state_?.rows ?? null
@@ -179,6 +185,14 @@ ScreenFrame {
 
             Keys.onReturnPressed: page.state_?.open(currentIndex)
             Keys.onEnterPressed: page.state_?.open(currentIndex)
+            Keys.onPressed: event => {
+                const rows = Math.max(1, Math.floor(height / cellHeight))
+                const to = PageKeys.target(event.key, currentIndex, count, rows * columns)
+                if (to < 0)
+                    return
+                currentIndex = to
+                event.accepted = true
+            }
             Keys.onUpPressed: {
                 if (currentIndex >= columns)
                     moveCurrentIndexUp()
@@ -192,11 +206,11 @@ ScreenFrame {
                 required property int index
                 required property var model
 
-                width: box.cellWidth
-                height: box.cellWidth / 1.5
+                width: grid.tileWidth
+                height: grid.cellHeight - 20
                 name: model.name
+                initial: model.initial
                 iconSource: model.icon
-                hasIconUrl: model.hasIconUrl
                 focused: GridView.isCurrentItem && grid.activeFocus
                 onClicked: page.state_?.open(index)
             }

@@ -1,6 +1,7 @@
 import QtQuick
 import QtQuick.Controls
 import Quillmere
+import "page_keys.js" as PageKeys
 
 ScreenFrame {
     id: page
@@ -15,7 +16,7 @@ ScreenFrame {
     title: qsTr("Select Role")
     actionLabel: qsTr("Logout")
     onAction: screen?.logout()
-    onLoadingChanged: focusFilter()
+    onBodyShown: focusFilter()
     StackView.onActivated: focusFilter()
 
     Column {
@@ -68,7 +69,7 @@ ScreenFrame {
                 y: 10
                 width: 300
                 height: 50
-                label: qsTr("filter")
+                label: qsTr("Filter")
                 hint: qsTr("role, account id or name")
                 text: page.state_?.filter ?? ""
                 onTextEdited: if (page.state_) page.state_.filter = text
@@ -92,6 +93,8 @@ ScreenFrame {
             objectName: "roleList"
             width: parent.width
             height: parent.height - durationRow.height - filterRow.height
+            // The last row can scroll out from under the action button.
+            bottomMargin: page.actionClearance
             clip: true
             keyNavigationEnabled: true
             model: page.state_?.rows ?? null
@@ -99,6 +102,15 @@ ScreenFrame {
 
             Keys.onReturnPressed: page.state_?.open(currentIndex)
             Keys.onEnterPressed: page.state_?.open(currentIndex)
+            Keys.onPressed: event => {
+                const rowHeight = currentItem ? currentItem.height : 48
+                const rows = Math.max(1, Math.floor(height / rowHeight) - 1)
+                const to = PageKeys.target(event.key, currentIndex, count, rows)
+                if (to < 0)
+                    return
+                currentIndex = to
+                event.accepted = true
+            }
             Keys.onUpPressed: {
                 if (currentIndex > 0)
                     decrementCurrentIndex()
@@ -120,7 +132,8 @@ ScreenFrame {
 
                 objectName: "accountHeading"
                 width: ListView.view.width
-                leftPadding: 16
+                leftPadding: 20
+                rightPadding: 20
                 topPadding: 12
                 bottomPadding: 4
                 text: section
@@ -138,7 +151,11 @@ ScreenFrame {
 
                 objectName: "roleRow"
                 width: ListView.view.width
+                // The texts start where the headings and the fields start.
+                leftPadding: 20
+                rightPadding: 20
                 focusPolicy: Qt.NoFocus
+                hoverEnabled: true
                 enabled: (page.state_?.durationProblem ?? "") === ""
                 highlighted: ListView.isCurrentItem && list.activeFocus
                 onClicked: {

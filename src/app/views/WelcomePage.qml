@@ -10,44 +10,34 @@ ScreenFrame {
     title: qsTr("Welcome")
     actionLabel: qsTr("Login")
     onAction: page.state_?.login()
+    // Enter signs in from the start.
+    StackView.onActivated: focusAction()
 
-    // A sign-in open in the browser, in the same place as a failure would be said.
-    Item {
-        objectName: "waitingLine"
+    Label {
+        id: purpose
+
+        objectName: "purpose"
         anchors.left: parent.left
         anchors.right: parent.right
         anchors.top: parent.top
-        anchors.leftMargin: 16
-        anchors.rightMargin: 16
-        height: 40
-        visible: page.state_?.isWaiting ?? false
-
-        Label {
-            anchors.left: parent.left
-            anchors.right: cancelButton.left
-            anchors.verticalCenter: parent.verticalCenter
-            objectName: "waitingText"
-            text: page.state_?.waitingText ?? ""
-            elide: Label.ElideRight
-        }
-        Button {
-            id: cancelButton
-
-            objectName: "cancelButton"
-            anchors.right: parent.right
-            anchors.verticalCenter: parent.verticalCenter
-            text: qsTr("Cancel")
-            flat: true
-            onClicked: page.state_?.cancel()
-
-            FocusRing { radius: 4 }
-        }
+        anchors.margins: 20
+        text: qsTr("Sign in through your browser to get temporary AWS credentials for your roles")
+        horizontalAlignment: Text.AlignHCenter
+        wrapMode: Text.Wrap
     }
 
-    // A missing picture leaves the body empty.
+    // A missing picture leaves the body empty. Centred below the line, scaled down only where
+    // the window is too small for it.
     Image {
         objectName: "picture"
-        anchors.centerIn: parent
+        readonly property real spaceTop: purpose.y + purpose.height
+
+        // On whole pixels, so that the picture is drawn sharp.
+        x: Math.round((parent.width - width) / 2)
+        y: Math.round(spaceTop + (parent.height - spaceTop - height) / 2)
+        width: Math.min(implicitWidth, parent.width - 40)
+        height: Math.max(0, Math.min(implicitHeight, parent.height - spaceTop - 40))
+        fillMode: Image.PreserveAspectFit
         source: "qrc:/Quillmere/assets/eraser.png"
     }
 }

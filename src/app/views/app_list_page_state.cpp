@@ -16,16 +16,21 @@ QString loadableIcon(const std::optional<QString> &iconUrl) {
     return url.isValid() && (scheme == u"https" || scheme == u"http") ? *iconUrl : QString();
 }
 
+// The letter a tile without an icon shows: the name's first letter or digit, upper case.
+QString initialOf(const QString &name) {
+    for (const QChar c : name)
+        if (c.isLetterOrNumber())
+            return c.toUpper();
+    return {};
+}
+
 } // namespace
 
 AppListPageState::AppListPageState(AppContext &context, Authorization authorization)
-    : ListPageState(QStringLiteral("AppListPage"), context, {"name", "hasIconUrl", "icon"},
-                    tr("No AWS applications are assigned to you."),
+    : ListPageState(QStringLiteral("AppListPage"), context, authorization,
+                    {"name", "initial", "icon"}, tr("No AWS applications are assigned to you."),
                     tr("No application matches the filter.")),
       _authorization(std::move(authorization)), _recentRows({"title", "detail"}) {
-    _orvoClient.emplace(context.network, _authorization, context.settings.portalUrl,
-                        context.settings.caCertificates);
-    _orvoClient->renewRefusedWith(context.renewSignIn);
     connect(this, &ListPageState::filterChanged, this, &AppListPageState::showsRecentRolesChanged);
     readRecentRoles();
     // A role applied on a screen above is among the recent ones when this screen is back on top.
@@ -38,12 +43,12 @@ AppListPageState::AppListPageState(AppContext &context, Authorization authorizat
 
 void AppListPageState::fetch() {
     _apps.clear();
-    load(_orvoClient->listMyAwsConsoleApps(), [this](const QList<App> &apps) {
+    load(orvoClient().listMyAwsConsoleApps(), [this](const QList<App> &apps) {
         _apps = apps;
         QList<ListRow> rows;
         for (const App &app : apps)
-            rows.append({{app.name(), app.iconUrl().has_value(), loadableIcon(app.iconUrl())},
-                         {app.name()}});
+            rows.append(
+                {{app.name(), initialOf(app.name()), loadableIcon(app.iconUrl())}, {app.name()}});
         return rows;
     });
 }

@@ -2,13 +2,11 @@
 
 #include "domains/app.h"
 #include "domains/authorization.h"
-#include "infrastructures/orvo/orvo_client.h"
 #include "settings/recent_roles.h"
 #include "views/list_page_state.h"
 
-#include <optional>
-
-// Rows: name, hasIconUrl, and icon ("" for none, or a URL safe to load).
+// Rows: name, initial (the letter a tile without an icon shows), and icon ("" for none, or a
+// URL safe to load).
 class AppListPageState : public ListPageState {
     Q_OBJECT
     QML_ELEMENT
@@ -41,7 +39,6 @@ private:
     void readRecentRoles();
 
     Authorization _authorization;
-    std::optional<OrvoClient> _orvoClient;
     // In the order of the rows.
     QList<App> _apps;
     QList<RecentRole> _recentRoles;

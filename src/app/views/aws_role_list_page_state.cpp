@@ -8,18 +8,16 @@
 
 AwsRoleListPageState::AwsRoleListPageState(AppContext &context, Authorization authorization,
                                            App app)
-    : ListPageState(QStringLiteral("AwsRoleListPage"), context, {"title", "arn", "account"},
-                    tr("This application offers no AWS roles."), tr("No role matches the filter.")),
+    : ListPageState(QStringLiteral("AwsRoleListPage"), context, authorization,
+                    {"title", "arn", "account"}, tr("This application offers no AWS roles."),
+                    tr("No role matches the filter.")),
       _authorization(std::move(authorization)), _app(std::move(app)) {
-    _orvoClient.emplace(context.network, _authorization, context.settings.portalUrl,
-                        context.settings.caCertificates);
-    _orvoClient->renewRefusedWith(context.renewSignIn);
     fetch();
 }
 
 void AwsRoleListPageState::fetch() {
     _roles.clear();
-    load(_orvoClient->listMyAppAttributes(_app), [this](const QList<Attribute> &attributes) {
+    load(orvoClient().listMyAppAttributes(_app), [this](const QList<Attribute> &attributes) {
         QList<AwsRole> roles;
         try {
             for (const Attribute &attribute : attributes)
@@ -32,7 +30,7 @@ void AwsRoleListPageState::fetch() {
         QList<ListRow> rows;
         for (const AwsRole &role : _roles) {
             const QString accountId = role.accountId();
-            rows.append({{roleTitle(role), role.roleArn(), accountTitle(accountId, names)},
+            rows.append({{role.roleName(), role.roleArn(), accountTitle(accountId, names)},
                          {role.roleName(), accountId, names.value(accountId)}});
         }
         return rows;

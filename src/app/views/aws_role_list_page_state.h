@@ -3,13 +3,10 @@
 #include "domains/app.h"
 #include "domains/authorization.h"
 #include "domains/aws_role.h"
-#include "infrastructures/orvo/orvo_client.h"
 #include "views/list_page_state.h"
 
-#include <optional>
-
-// Rows, grouped by account: title ("Developer · 123456789012"), arn, and account, the heading
-// of the row's group.
+// Rows, grouped by account: title (the role's name), arn, and account, the heading of the
+// row's group, which names the account.
 class AwsRoleListPageState : public ListPageState {
     Q_OBJECT
     QML_ELEMENT
@@ -37,7 +34,6 @@ private:
 
     Authorization _authorization;
     App _app;
-    std::optional<OrvoClient> _orvoClient;
     // In the order of the rows.
     QList<AwsRole> _roles;
     QString _durationField;

@@ -1,15 +1,19 @@
 #pragma once
 
-#include "failure_reason.h"
+#include "domains/authorization.h"
+#include "domains/failure_text.h"
+#include "infrastructures/orvo/orvo_client.h"
 #include "screen_state.h"
 #include "views/filtered_rows.h"
 #include "views/list_rows_model.h"
 #include "when_finished.h"
 
 #include <QFuture>
+#include <optional>
 
-// What the list screens share: one fetch of rows with Retry after a failure, the filter, the
-// rows it lets through, and the line said when it lets none through.
+// What the list screens share: their portal client, one fetch of rows with Cancel while it
+// lasts and Retry after a failure, the filter, the rows it lets through, and the line said
+// when it lets none through.
 class ListPageState : public ScreenState {
     Q_OBJECT
     QML_ELEMENT
@@ -27,6 +31,8 @@ public:
     QString noMatch() const;
 
     void retry() override;
+    // Aborts the fetch; its failure then offers Retry.
+    void cancelWait() override;
 
 signals:
     void filterChanged();
@@ -35,8 +41,10 @@ signals:
 protected:
     // noRows is the failure line when the fetch finds nothing; noMatch the line when the
     // filter hides every row.
-    ListPageState(QString page, AppContext &context, QList<QByteArray> fieldNames, QString noRows,
-                  QString noMatch);
+    ListPageState(QString page, AppContext &context, const Authorization &authorization,
+                  QList<QByteArray> fieldNames, QString noRows, QString noMatch);
+
+    const OrvoClient &orvoClient() const { return *_orvoClient; }
 
     // Starts the fetch; called at first and by Retry.
     virtual void fetch() = 0;
@@ -52,7 +60,7 @@ protected:
                          try {
                              rows = toRows(finished.result());
                          } catch (...) {
-                             reason = failureReason(std::current_exception());
+                             reason = failureText(std::current_exception(), FailedAt::Portal);
                          }
                          finishLoading(std::move(rows), reason);
                      });
@@ -64,7 +72,11 @@ protected:
 private:
     void startLoading();
     void finishLoading(QList<ListRow> rows, const QString &reason);
+    // A new client; the old one's requests end as cancelled.
+    void makeOrvoClient();
 
+    Authorization _authorization;
+    std::optional<OrvoClient> _orvoClient;
     ListRowsModel _all;
     FilteredRows _shown;
     QString _filter;

@@ -5,30 +5,35 @@
 #include "views/app_list_page_state.h"
 #include "when_finished.h"
 
-namespace {
-
-const QString browserWaitText = QStringLiteral("Waiting for the browser\u2026");
-
-} // namespace
-
 WelcomePageState::WelcomePageState(AppContext &context)
-    : ScreenState(QStringLiteral("WelcomePage"), context), _waitingText(browserWaitText) {
+    : ScreenState(QStringLiteral("WelcomePage"), context) {
     makeSignIn();
+    setFailure(context.settingsProblem);
 }
 
 void WelcomePageState::makeSignIn() {
+    _oauth.reset();
     _oauth = context().makeSignIn();
     _oauth->onWait([this](SignInWait wait) {
-        setWaitingText(wait == SignInWait::OtherSignIn ? otherSignInWaitText() : browserWaitText);
+        if (!_isWaiting)
+            return;
+        // No browser opens meanwhile: that is said at once, or the wait would look stuck.
+        if (wait == SignInWait::OtherSignIn)
+            beginWait(otherSignInWaitText(), WaitNotice::AtOnce);
+        else
+            beginWait(browserWaitText());
     });
 }
 
 WelcomePageState::~WelcomePageState() = default;
 
+QString WelcomePageState::browserWaitText() {
+    return tr("Waiting for the sign-in in your browser\u2026");
+}
+
 void WelcomePageState::login() {
     const int attempt = ++_attempt;
     setFailure({});
-    setWaitingText(browserWaitText);
     setWaiting(true);
     whenFinished(this, _oauth->login(), [this, attempt](const QFuture<Authorization> &finished) {
         if (attempt != _attempt)
@@ -45,22 +50,22 @@ void WelcomePageState::login() {
 }
 
 void WelcomePageState::cancel() {
+    if (!_isWaiting)
+        return;
     ++_attempt;
     setWaiting(false);
-    // A sign-in still waiting for its turn then never opens the browser.
+    // As when the screen goes: the old sign-in ends with it, and one still waiting for its
+    // turn never opens the browser.
     makeSignIn();
-}
-
-void WelcomePageState::setWaitingText(const QString &text) {
-    if (_waitingText == text)
-        return;
-    _waitingText = text;
-    emit waitingTextChanged();
 }
 
 void WelcomePageState::setWaiting(bool isWaiting) {
     if (_isWaiting == isWaiting)
         return;
     _isWaiting = isWaiting;
+    if (isWaiting)
+        beginWait(browserWaitText());
+    else
+        endWait();
     emit isWaitingChanged();
 }

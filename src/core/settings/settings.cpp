@@ -13,6 +13,12 @@ namespace {
 
 using Values = QHash<QString, QString>;
 
+// What is wrong with one setting, before the file it comes from is put in front.
+struct SettingProblem {
+    QString name;
+    QString text;
+};
+
 constexpr int shortestSignInSeconds = 10;
 // A day; far below where a timer's milliseconds would overflow.
 constexpr int longestSignInSeconds = 86'400;
@@ -81,40 +87,35 @@ QUrl serverUrl(const QString &name, const QString &value) {
     const bool plainPath = url.path().isEmpty() || url.path() == QStringLiteral("/");
     if (value.isEmpty() || !url.isValid() || url.host().isEmpty() || !plainPath || url.hasQuery() ||
         url.hasFragment() || !url.userInfo().isEmpty())
-        throw SettingsError(QStringLiteral("setting %1 must be host[:port]").arg(name));
+        throw SettingProblem{name, QStringLiteral("must be host[:port]")};
     if (url.scheme() == QStringLiteral("http") && !isLoopback(url.host()))
-        throw SettingsError(
-            QStringLiteral("setting %1 asks for plain http to a host that is not loopback; "
-                           "use https")
-                .arg(name));
+        throw SettingProblem{
+            name, QStringLiteral("asks for plain http to a host that is not loopback; use https")};
     if (url.scheme() != QStringLiteral("https") && url.scheme() != QStringLiteral("http"))
-        throw SettingsError(QStringLiteral("setting %1 must be host[:port]").arg(name));
+        throw SettingProblem{name, QStringLiteral("must be host[:port]")};
     return url.adjusted(QUrl::StripTrailingSlash);
 }
 
 QString required(const Values &values, const QString &name) {
     const QString value = values.value(name);
     if (value.isEmpty())
-        throw SettingsError(QStringLiteral("setting %1 is missing").arg(name));
+        throw SettingProblem{name, QStringLiteral("is missing")};
     return value;
 }
 
 void requireMatch(const QString &name, const QString &value, const QString &pattern) {
     if (!QRegularExpression(pattern).match(value).hasMatch())
-        throw SettingsError(QStringLiteral("setting %1 is malformed").arg(name));
+        throw SettingProblem{name, QStringLiteral("is malformed")};
 }
 
-int boundedSeconds(const Values &values, const Values &origins, const QString &name, int shortest,
-                   int longest) {
+int boundedSeconds(const Values &values, const QString &name, int shortest, int longest) {
     static const QRegularExpression digits(QStringLiteral("^[0-9]{1,9}$"));
     const QString value = values.value(name);
     const int seconds = digits.match(value).hasMatch() ? value.toInt() : 0;
     if (seconds < shortest || seconds > longest)
-        throw SettingsError(QStringLiteral("%1: setting %2 must be a whole "
-                                           "number of seconds from %3 to %4")
-                                .arg(origins.value(name), name)
-                                .arg(shortest)
-                                .arg(longest));
+        throw SettingProblem{name, QStringLiteral("must be a whole number of seconds from %1 to %2")
+                                       .arg(shortest)
+                                       .arg(longest)};
     return seconds;
 }
 
@@ -126,7 +127,52 @@ bool switchSetting(const Values &values, const QString &name, bool byDefault) {
         return true;
     if (QStringList{"false", "off", "no", "0"}.contains(value))
         return false;
-    throw SettingsError(QStringLiteral("setting %1 must be true or false").arg(name));
+    throw SettingProblem{name, QStringLiteral("must be true or false")};
+}
+
+Settings settingsFrom(const Values &values, const Values &accountNames) {
+    Settings settings;
+    SignInSettings &signIn = settings.signIn;
+    signIn.serverUrl = serverUrl(QStringLiteral("sign_in_host"), values.value("sign_in_host"));
+    signIn.clientId = required(values, QStringLiteral("client_id"));
+    requireMatch(QStringLiteral("client_id"), signIn.clientId, QStringLiteral("^[A-Za-z0-9]+$"));
+    signIn.clientSecret = required(values, QStringLiteral("client_secret"));
+    requireMatch(QStringLiteral("client_secret"), signIn.clientSecret,
+                 QStringLiteral("^[\\x21-\\x7e]+$"));
+    signIn.redirectUri = required(values, QStringLiteral("redirect_uri"));
+    const QUrl redirect(signIn.redirectUri, QUrl::StrictMode);
+    if (!redirect.isValid() || redirect.scheme().isEmpty() || redirect.host().isEmpty() ||
+        !redirect.path().isEmpty() || redirect.hasQuery() || redirect.hasFragment())
+        throw SettingProblem{QStringLiteral("redirect_uri"),
+                             QStringLiteral("must be scheme://host")};
+    signIn.callbackScheme = values.value(QStringLiteral("callback_scheme"), redirect.scheme());
+    if (signIn.callbackScheme.compare(redirect.scheme(), Qt::CaseInsensitive) != 0)
+        throw SettingProblem{QStringLiteral("callback_scheme"),
+                             QStringLiteral("differs from the scheme of redirect_uri")};
+    signIn.scope = values.value(QStringLiteral("scope"));
+    signIn.issuer = values.value(QStringLiteral("issuer"));
+    if (values.contains(QStringLiteral("sign_in_timeout_seconds")))
+        signIn.timeoutSeconds = boundedSeconds(values, QStringLiteral("sign_in_timeout_seconds"),
+                                               shortestSignInSeconds, longestSignInSeconds);
+
+    settings.portalUrl = serverUrl(QStringLiteral("portal_host"), values.value("portal_host"));
+    settings.stsRegion = required(values, QStringLiteral("sts_region"));
+    requireMatch(QStringLiteral("sts_region"), settings.stsRegion,
+                 QStringLiteral("^[a-z0-9]+(-[a-z0-9]+)*$"));
+    const QString caBundle = values.value(QStringLiteral("ca_bundle"));
+    if (!caBundle.isEmpty()) {
+        settings.caCertificates = QSslCertificate::fromPath(caBundle, QSsl::Pem);
+        if (settings.caCertificates.isEmpty())
+            throw SettingProblem{QStringLiteral("ca_bundle"),
+                                 QStringLiteral("names no readable PEM certificates")};
+    }
+    settings.keepSignIn = switchSetting(values, QStringLiteral("keep_sign_in"), true);
+    if (values.contains(QStringLiteral("clipboard_clear_seconds")))
+        settings.clipboardClearSeconds =
+            boundedSeconds(values, QStringLiteral("clipboard_clear_seconds"),
+                           shortestClipboardSeconds, longestClipboardSeconds);
+    settings.accountNames = accountNames;
+    return settings;
 }
 
 } // namespace
@@ -140,56 +186,30 @@ Settings loadSettings(const QStringList &configFilesLowestFirst,
         {QStringLiteral("portal_host"), QString::fromUtf8(build_settings::portalHost)},
         {QStringLiteral("sts_region"), QString::fromUtf8(build_settings::stsRegion)},
     };
-    Values origins; // the file each value comes from
+    Values origins; // where each value comes from: its file, or the variable
     Values accountNames;
     for (const QString &path : configFilesLowestFirst)
         readConfigFile(path, values, origins, accountNames);
-    if (environment.contains(QStringLiteral("QUILLMERE_CLIENT_SECRET")))
+    if (environment.contains(QStringLiteral("QUILLMERE_CLIENT_SECRET"))) {
         values.insert(QStringLiteral("client_secret"),
                       environment.value(QStringLiteral("QUILLMERE_CLIENT_SECRET")));
-
-    Settings settings;
-    SignInSettings &signIn = settings.signIn;
-    signIn.serverUrl = serverUrl(QStringLiteral("sign_in_host"), values.value("sign_in_host"));
-    signIn.clientId = required(values, QStringLiteral("client_id"));
-    requireMatch(QStringLiteral("client_id"), signIn.clientId, QStringLiteral("^[A-Za-z0-9]+$"));
-    signIn.clientSecret = required(values, QStringLiteral("client_secret"));
-    requireMatch(QStringLiteral("client_secret"), signIn.clientSecret,
-                 QStringLiteral("^[\\x21-\\x7e]+$"));
-    signIn.redirectUri = required(values, QStringLiteral("redirect_uri"));
-    const QUrl redirect(signIn.redirectUri, QUrl::StrictMode);
-    if (!redirect.isValid() || redirect.scheme().isEmpty() || redirect.host().isEmpty() ||
-        !redirect.path().isEmpty() || redirect.hasQuery() || redirect.hasFragment())
-        throw SettingsError(QStringLiteral("setting redirect_uri must be scheme://host"));
-    signIn.callbackScheme = values.value(QStringLiteral("callback_scheme"), redirect.scheme());
-    if (signIn.callbackScheme.compare(redirect.scheme(), Qt::CaseInsensitive) != 0)
-        throw SettingsError(
-            QStringLiteral("setting callback_scheme differs from the scheme of redirect_uri"));
-    signIn.scope = values.value(QStringLiteral("scope"));
-    signIn.issuer = values.value(QStringLiteral("issuer"));
-    if (values.contains(QStringLiteral("sign_in_timeout_seconds")))
-        signIn.timeoutSeconds =
-            boundedSeconds(values, origins, QStringLiteral("sign_in_timeout_seconds"),
-                           shortestSignInSeconds, longestSignInSeconds);
-
-    settings.portalUrl = serverUrl(QStringLiteral("portal_host"), values.value("portal_host"));
-    settings.stsRegion = required(values, QStringLiteral("sts_region"));
-    requireMatch(QStringLiteral("sts_region"), settings.stsRegion,
-                 QStringLiteral("^[a-z0-9]+(-[a-z0-9]+)*$"));
-    const QString caBundle = values.value(QStringLiteral("ca_bundle"));
-    if (!caBundle.isEmpty()) {
-        settings.caCertificates = QSslCertificate::fromPath(caBundle, QSsl::Pem);
-        if (settings.caCertificates.isEmpty())
-            throw SettingsError(
-                QStringLiteral("setting ca_bundle names no readable PEM certificates"));
+        origins.insert(QStringLiteral("client_secret"), QStringLiteral("QUILLMERE_CLIENT_SECRET"));
     }
-    settings.keepSignIn = switchSetting(values, QStringLiteral("keep_sign_in"), true);
-    settings.accountNames = accountNames;
-    if (values.contains(QStringLiteral("clipboard_clear_seconds")))
-        settings.clipboardClearSeconds =
-            boundedSeconds(values, origins, QStringLiteral("clipboard_clear_seconds"),
-                           shortestClipboardSeconds, longestClipboardSeconds);
-    return settings;
+
+    try {
+        return settingsFrom(values, accountNames);
+    } catch (const SettingProblem &problem) {
+        // Said where the user can mend it: the file the value came from, else the user's own.
+        const QString origin = origins.value(problem.name);
+        if (!origin.isEmpty())
+            throw SettingsError(
+                QStringLiteral("%1: setting %2 %3").arg(origin, problem.name, problem.text));
+        const QString userFile = configFilesLowestFirst.isEmpty()
+                                     ? QStringLiteral("quillmere.conf")
+                                     : configFilesLowestFirst.constLast();
+        throw SettingsError(QStringLiteral("setting %1 %2 (set it in %3)")
+                                .arg(problem.name, problem.text, userFile));
+    }
 }
 
 QStringList standardConfigFiles() {

@@ -73,6 +73,7 @@ QFuture<QJsonValue> OrvoClient::fetchData(const QString &encodedPath, const QStr
     request.setRawHeader("Content-Type", "application/json");
     request.setTransferTimeout(_transferTimeoutMs);
     trustAlso(request, _extraCaCertificates);
+    const QString host = url.host();
     // The client may be gone by the time a renewed sign-in comes; its requests go with it.
     const auto send = [network = &_network, requests = QPointer<QObject>(_requests.get()),
                        request](const Authorization &authorization) {
@@ -86,7 +87,8 @@ QFuture<QJsonValue> OrvoClient::fetchData(const QString &encodedPath, const QStr
     };
     const Authorization used = *_authorization;
     if (!_renewal)
-        return send(used).then(portalData);
+        return send(used).then(
+            [host](const HttpResponse &response) { return portalData(response, host); });
     return send(used)
         .then([send, used, renewal = _renewal,
                current = _authorization](const HttpResponse &response) {
@@ -100,5 +102,5 @@ QFuture<QJsonValue> OrvoClient::fetchData(const QString &encodedPath, const QStr
                 .unwrap();
         })
         .unwrap()
-        .then(portalData);
+        .then([host](const HttpResponse &response) { return portalData(response, host); });
 }

@@ -9,4 +9,5 @@
 // Throws HttpStatusError for any other status: an answer without the data asked for is a
 // failure to report, never an empty result. Throws FormatError for bytes that are not UTF-8
 // or text that is not JSON, and TypeError when the top level is not an object.
-QJsonValue portalData(const HttpResponse &response);
+// Every message names host, the portal that answered.
+QJsonValue portalData(const HttpResponse &response, const QString &host);
