@@ -15,6 +15,7 @@
 #include <QQmlApplicationEngine>
 #include <QQuickItem>
 #include <QQuickWindow>
+#include <QScopeGuard>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
@@ -141,6 +142,66 @@ class CredentialsWindowTest : public QObject {
         return item->mapToScene(QPointF(item->width() / 2, item->height() / 2)).toPoint();
     }
 
+    QRectF sceneRect(const QQuickItem *item) const {
+        return item->mapRectToScene(QRectF(0, 0, item->width(), item->height()));
+    }
+
+    // What is wrong with the credential rows as drawn now; empty when nothing: each row
+    // below the one above and as high as the others, its texts and buttons inside it and
+    // inside the window, the last row above the divider, the long token elided.
+    QStringList rowProblems() const {
+        QStringList problems;
+        qreal above = 0;
+        qreal rowHeight = 0;
+        for (const char *name :
+             {"accessKeyRow", "secretKeyRow", "sessionTokenRow", "expirationRow"}) {
+            const QQuickItem *row = named(name);
+            if (!row) {
+                problems.append(QStringLiteral("%1 is not shown").arg(name));
+                continue;
+            }
+            const QRectF box = sceneRect(row);
+            if (box.top() < above - 0.5)
+                problems.append(QStringLiteral("%1 starts %2 px inside the row above")
+                                    .arg(name)
+                                    .arg(above - box.top()));
+            above = box.bottom();
+            // One height for all, so that the rows keep even steps and none is pressed.
+            if (rowHeight == 0)
+                rowHeight = box.height();
+            if (box.height() < row->implicitHeight() - 0.5 || qAbs(box.height() - rowHeight) > 0.5)
+                problems.append(QStringLiteral("%1 is %2 px high, not %3")
+                                    .arg(name)
+                                    .arg(box.height())
+                                    .arg(qMax(rowHeight, row->implicitHeight())));
+            for (QQuickItem *item : visualTree(const_cast<QQuickItem *>(row))) {
+                if (!item->isVisible() ||
+                    !(item->inherits("QQuickText") || item->inherits("QQuickAbstractButton")))
+                    continue;
+                const QRectF drawn = sceneRect(item);
+                if (!box.adjusted(-0.5, -0.5, 0.5, 0.5).contains(drawn))
+                    problems.append(QStringLiteral("in %1, \"%2\" at y %3..%4 leaves the row at y "
+                                                   "%5..%6")
+                                        .arg(name, item->property("text").toString().left(20))
+                                        .arg(drawn.top())
+                                        .arg(drawn.bottom())
+                                        .arg(box.top())
+                                        .arg(box.bottom()));
+                if (drawn.right() > _window->width() + 0.5)
+                    problems.append(QStringLiteral("in %1, \"%2\" is cut at the window's edge")
+                                        .arg(name, item->property("text").toString().left(20)));
+            }
+        }
+        if (const QQuickItem *divider = named("rowsDivider"); !divider)
+            problems.append(QStringLiteral("the divider is not shown"));
+        else if (sceneRect(divider).top() < above - 0.5)
+            problems.append(QStringLiteral("the last row reaches into the divider"));
+        const QQuickItem *token = childNamed(named("sessionTokenRow"), "value");
+        if (!token || !token->property("truncated").toBool())
+            problems.append(QStringLiteral("the session token is not elided"));
+        return problems;
+    }
+
 private slots:
     void initTestCase() {
         QVERIFY(_ca.isValid());
@@ -179,6 +240,23 @@ private slots:
         _engine.reset();
         _app.reset();
         QCOMPARE(_qmlWarnings, QStringList());
+    }
+
+    // At the sizes the window is used at, no credential row covers another or leaves its
+    // texts and buttons outside itself, and the last one stays clear of the divider.
+    void rowsStandApart_data() {
+        QTest::addColumn<QSize>("size");
+        QTest::newRow("1280 x 800") << QSize(1280, 800);
+        QTest::newRow("1024 x 600") << QSize(1024, 600);
+    }
+    void rowsStandApart() {
+        QFETCH(QSize, size);
+        const QSize before = _window->size();
+        const auto restore = qScopeGuard([&] { _window->resize(before); });
+        _window->resize(size);
+        open();
+        QTRY_COMPARE(_window->size(), size);
+        QTRY_VERIFY2(rowProblems().isEmpty(), qPrintable(rowProblems().join(u"; ")));
     }
 
     // Enter in the Profile field applies; Ctrl+C on a focused row copies its value; the file
