@@ -147,8 +147,8 @@ class CredentialsWindowTest : public QObject {
     }
 
     // What is wrong with the credential rows as drawn now; empty when nothing: each row
-    // below the one above and as high as the others, its texts and buttons inside it and
-    // inside the window, the last row above the divider, the long token elided.
+    // below the one above and as high as the others, within the page's margins, its texts
+    // and buttons inside it, the last row above the divider, the long token elided.
     QStringList rowProblems() const {
         QStringList problems;
         qreal above = 0;
@@ -161,6 +161,8 @@ class CredentialsWindowTest : public QObject {
                 continue;
             }
             const QRectF box = sceneRect(row);
+            if (box.right() > _window->width() - box.left() + 0.5)
+                problems.append(QStringLiteral("%1 reaches into the right margin").arg(name));
             if (box.top() < above - 0.5)
                 problems.append(QStringLiteral("%1 starts %2 px inside the row above")
                                     .arg(name)
@@ -240,23 +242,6 @@ private slots:
         _engine.reset();
         _app.reset();
         QCOMPARE(_qmlWarnings, QStringList());
-    }
-
-    // At the sizes the window is used at, no credential row covers another or leaves its
-    // texts and buttons outside itself, and the last one stays clear of the divider.
-    void rowsStandApart_data() {
-        QTest::addColumn<QSize>("size");
-        QTest::newRow("1280 x 800") << QSize(1280, 800);
-        QTest::newRow("1024 x 600") << QSize(1024, 600);
-    }
-    void rowsStandApart() {
-        QFETCH(QSize, size);
-        const QSize before = _window->size();
-        const auto restore = qScopeGuard([&] { _window->resize(before); });
-        _window->resize(size);
-        open();
-        QTRY_COMPARE(_window->size(), size);
-        QTRY_VERIFY2(rowProblems().isEmpty(), qPrintable(rowProblems().join(u"; ")));
     }
 
     // Enter in the Profile field applies; Ctrl+C on a focused row copies its value; the file
@@ -499,6 +484,30 @@ private slots:
         QVERIFY(profile->hasActiveFocus());
         QTest::keyClick(_window, Qt::Key_Escape);
         QTRY_VERIFY(state.isNull());
+    }
+
+    // At the sizes the window is used at, no credential row covers another or leaves its
+    // texts and buttons outside itself, and the last one stays clear of the divider; a long
+    // line beside Apply widens nothing.
+    void rowsStandApart_data() {
+        QTest::addColumn<QSize>("size");
+        QTest::newRow("1280 x 800") << QSize(1280, 800);
+        QTest::newRow("1024 x 600") << QSize(1024, 600);
+    }
+    void rowsStandApart() {
+        QFETCH(QSize, size);
+        const QSize before = _window->size();
+        const auto restore = qScopeGuard([&] { _window->resize(before); });
+        _window->resize(size);
+        AwsAssumeRolePageState *state = open();
+        QTRY_COMPARE(_window->size(), size);
+        // The saved line beside Apply names the whole path of the file. Last of the tests: the
+        // role now remembers this profile.
+        state->file()->setProfileField(QStringLiteral("wide"));
+        state->file()->apply();
+        QTRY_VERIFY_WITH_TIMEOUT(state->file()->applyOutcome().startsWith("Saved profile [wide]"),
+                                 20'000);
+        QTRY_VERIFY2(rowProblems().isEmpty(), qPrintable(rowProblems().join(u"; ")));
     }
 };
 

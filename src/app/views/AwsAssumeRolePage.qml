@@ -198,6 +198,7 @@ ScreenFrame {
         }
 
         RowLayout {
+            Layout.fillWidth: true
             Layout.preferredHeight: 60
             spacing: 10
 
@@ -258,7 +259,8 @@ ScreenFrame {
                 color: !page.credentials_?.waitingFor && page.file_?.applyFailed
                        ? Theme.error : Theme.onSurface
                 elide: Text.ElideRight
-                Layout.maximumWidth: 600
+                // The room left beside the buttons, however long the file's path.
+                Layout.fillWidth: true
             }
         }
 
