@@ -844,34 +844,6 @@ private slots:
                  0);
     }
 
-    // The hint of an empty duration field tells what STS will grant: the application's
-    // SessionDuration when it sets a usable one, else an hour.
-    void durationHint_data() {
-        QTest::addColumn<QList<Attribute>>("attributes");
-        QTest::addColumn<QString>("hint");
-        const QString duration = sessionDurationAttributeName;
-        const Attribute role(awsRoleAttributeName, {developerRole + u',' + portalProvider});
-        QTest::newRow("900 from the application")
-            << QList<Attribute>{role, Attribute(duration, {"900"})} << "default is 900";
-        QTest::newRow("spaces around")
-            << QList<Attribute>{Attribute(duration, {" 7200 "})} << "default is 7200";
-        QTest::newRow("none set") << QList<Attribute>{role} << "default is 3600";
-        QTest::newRow("not a number")
-            << QList<Attribute>{Attribute(duration, {"1h"})} << "default is 3600";
-        QTest::newRow("zero") << QList<Attribute>{Attribute(duration, {"0"})} << "default is 3600";
-        QTest::newRow("two values")
-            << QList<Attribute>{Attribute(duration, {"900", "1800"})} << "default is 3600";
-    }
-    void durationHint() {
-        QFETCH(QList<Attribute>, attributes);
-        QFETCH(QString, hint);
-        std::optional<qint64> seconds;
-        for (const Attribute &attribute : attributes)
-            if (const std::optional<qint64> found = attribute.sessionDurationSeconds())
-                seconds = found;
-        QCOMPARE(::durationHint(seconds), hint);
-    }
-
     void durationText_data() {
         QTest::addColumn<qint64>("seconds");
         QTest::addColumn<QString>("text");

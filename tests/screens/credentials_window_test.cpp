@@ -15,6 +15,7 @@
 #include <QQmlApplicationEngine>
 #include <QQuickItem>
 #include <QQuickWindow>
+#include <QScopeGuard>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
@@ -139,6 +140,68 @@ class CredentialsWindowTest : public QObject {
 
     QPoint centreOf(const QQuickItem *item) const {
         return item->mapToScene(QPointF(item->width() / 2, item->height() / 2)).toPoint();
+    }
+
+    QRectF sceneRect(const QQuickItem *item) const {
+        return item->mapRectToScene(QRectF(0, 0, item->width(), item->height()));
+    }
+
+    // What is wrong with the credential rows as drawn now; empty when nothing: each row
+    // below the one above and as high as the others, within the page's margins, its texts
+    // and buttons inside it, the last row above the divider, the long token elided.
+    QStringList rowProblems() const {
+        QStringList problems;
+        qreal above = 0;
+        qreal rowHeight = 0;
+        for (const char *name :
+             {"accessKeyRow", "secretKeyRow", "sessionTokenRow", "expirationRow"}) {
+            const QQuickItem *row = named(name);
+            if (!row) {
+                problems.append(QStringLiteral("%1 is not shown").arg(name));
+                continue;
+            }
+            const QRectF box = sceneRect(row);
+            if (box.right() > _window->width() - box.left() + 0.5)
+                problems.append(QStringLiteral("%1 reaches into the right margin").arg(name));
+            if (box.top() < above - 0.5)
+                problems.append(QStringLiteral("%1 starts %2 px inside the row above")
+                                    .arg(name)
+                                    .arg(above - box.top()));
+            above = box.bottom();
+            // One height for all, so that the rows keep even steps and none is pressed.
+            if (rowHeight == 0)
+                rowHeight = box.height();
+            if (box.height() < row->implicitHeight() - 0.5 || qAbs(box.height() - rowHeight) > 0.5)
+                problems.append(QStringLiteral("%1 is %2 px high, not %3")
+                                    .arg(name)
+                                    .arg(box.height())
+                                    .arg(qMax(rowHeight, row->implicitHeight())));
+            for (QQuickItem *item : visualTree(const_cast<QQuickItem *>(row))) {
+                if (!item->isVisible() ||
+                    !(item->inherits("QQuickText") || item->inherits("QQuickAbstractButton")))
+                    continue;
+                const QRectF drawn = sceneRect(item);
+                if (!box.adjusted(-0.5, -0.5, 0.5, 0.5).contains(drawn))
+                    problems.append(QStringLiteral("in %1, \"%2\" at y %3..%4 leaves the row at y "
+                                                   "%5..%6")
+                                        .arg(name, item->property("text").toString().left(20))
+                                        .arg(drawn.top())
+                                        .arg(drawn.bottom())
+                                        .arg(box.top())
+                                        .arg(box.bottom()));
+                if (drawn.right() > _window->width() + 0.5)
+                    problems.append(QStringLiteral("in %1, \"%2\" is cut at the window's edge")
+                                        .arg(name, item->property("text").toString().left(20)));
+            }
+        }
+        if (const QQuickItem *divider = named("rowsDivider"); !divider)
+            problems.append(QStringLiteral("the divider is not shown"));
+        else if (sceneRect(divider).top() < above - 0.5)
+            problems.append(QStringLiteral("the last row reaches into the divider"));
+        const QQuickItem *token = childNamed(named("sessionTokenRow"), "value");
+        if (!token || !token->property("truncated").toBool())
+            problems.append(QStringLiteral("the session token is not elided"));
+        return problems;
     }
 
 private slots:
@@ -421,6 +484,30 @@ private slots:
         QVERIFY(profile->hasActiveFocus());
         QTest::keyClick(_window, Qt::Key_Escape);
         QTRY_VERIFY(state.isNull());
+    }
+
+    // At the sizes the window is used at, no credential row covers another or leaves its
+    // texts and buttons outside itself, and the last one stays clear of the divider; a long
+    // line beside Apply widens nothing.
+    void rowsStandApart_data() {
+        QTest::addColumn<QSize>("size");
+        QTest::newRow("1280 x 800") << QSize(1280, 800);
+        QTest::newRow("1024 x 600") << QSize(1024, 600);
+    }
+    void rowsStandApart() {
+        QFETCH(QSize, size);
+        const QSize before = _window->size();
+        const auto restore = qScopeGuard([&] { _window->resize(before); });
+        _window->resize(size);
+        AwsAssumeRolePageState *state = open();
+        QTRY_COMPARE(_window->size(), size);
+        // The saved line beside Apply names the whole path of the file. Last of the tests: the
+        // role now remembers this profile.
+        state->file()->setProfileField(QStringLiteral("wide"));
+        state->file()->apply();
+        QTRY_VERIFY_WITH_TIMEOUT(state->file()->applyOutcome().startsWith("Saved profile [wide]"),
+                                 20'000);
+        QTRY_VERIFY2(rowProblems().isEmpty(), qPrintable(rowProblems().join(u"; ")));
     }
 };
 

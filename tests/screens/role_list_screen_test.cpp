@@ -14,6 +14,8 @@
 namespace {
 
 const QString roleName = QStringLiteral("https://aws.amazon.com/SAML/Attributes/Role");
+const QString sessionDurationName =
+    QStringLiteral("https://aws.amazon.com/SAML/Attributes/SessionDuration");
 const QString attributesPath = QStringLiteral("/app/v1/my-apps/0oa1/attributes");
 
 QString pair(const QString &account, const QString &role) {
@@ -281,6 +283,36 @@ private slots:
         const DurationField field = readDurationField(text);
         QCOMPARE(field.seconds, seconds);
         QCOMPARE(field.problem, problem);
+    }
+
+    // The hint of the empty duration field tells what STS will grant: the application's
+    // SessionDuration once the roles are read, when it sets a usable one, else an hour.
+    void durationHint_data() {
+        QTest::addColumn<QJsonArray>("extra");
+        QTest::addColumn<QString>("hint");
+        QTest::newRow("900 from the application")
+            << QJsonArray{attribute(sessionDurationName, {"900"})} << "default is 900";
+        QTest::newRow("spaces around")
+            << QJsonArray{attribute(sessionDurationName, {" 7200 "})} << "default is 7200";
+        QTest::newRow("none set") << QJsonArray{} << "default is 3600";
+        QTest::newRow("not a number")
+            << QJsonArray{attribute(sessionDurationName, {"1h"})} << "default is 3600";
+        QTest::newRow("zero") << QJsonArray{attribute(sessionDurationName, {"0"})}
+                              << "default is 3600";
+        QTest::newRow("two values")
+            << QJsonArray{attribute(sessionDurationName, {"900", "1800"})} << "default is 3600";
+    }
+    void durationHint() {
+        QFETCH(QJsonArray, extra);
+        QFETCH(QString, hint);
+        QJsonArray list{attribute(roleName, {pair("111111111111", "A")})};
+        for (const QJsonValue &value : extra)
+            list.append(value);
+        _f->portal.setAnswerFor(attributesPath, 200, attributes(list));
+        AwsRoleListPageState *roles = openRoles();
+        QVERIFY(roles);
+        QCOMPARE(roles->durationHint(), hint);
+        QCOMPARE(arns(roles), QStringList{arn("111111111111", "A")});
     }
 
     // A duration STS would refuse holds every role back until it is fixed or cleared, and is

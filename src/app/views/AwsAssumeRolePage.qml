@@ -95,7 +95,8 @@ ScreenFrame {
         property int what: -1
         property string copyName
 
-        implicitHeight: rowLayout.implicitHeight
+        // The Copy button's height also where the row has none.
+        implicitHeight: Math.max(rowLayout.implicitHeight, copyButton.implicitHeight)
 
         RowLayout {
             id: rowLayout
@@ -108,6 +109,7 @@ ScreenFrame {
                 text: row.label
             }
             Label {
+                objectName: "value"
                 Layout.fillWidth: true
                 text: row.value
                 elide: Text.ElideRight
@@ -143,63 +145,60 @@ ScreenFrame {
             elide: Text.ElideRight
         }
 
-        ColumnLayout {
-            Layout.preferredWidth: Math.max(1080 - 40, parent.width)
-            // Four rows of a button's height, so that none is pressed against the divider.
-            Layout.preferredHeight: 4 * 40
-            // Its rows fill the block, not the block the page.
-            Layout.fillHeight: false
+        // Every row as high as a Copy button, the last one too, so that the rows keep even
+        // steps and none is pressed against its neighbour or the divider.
+        CredentialRow {
+            objectName: "accessKeyRow"
+            Layout.fillWidth: true
+            label: qsTr("Access Key ID")
+            value: page.credentials_?.accessKeyId ?? ""
+            what: AwsAssumeRolePageState.AccessKeyId
+            copyName: "copyAccessKey"
+        }
+        CredentialRow {
+            objectName: "secretKeyRow"
+            Layout.fillWidth: true
+            label: qsTr("Secret Access Key")
+            value: page.credentials_?.secretAccessKey ?? ""
+            what: AwsAssumeRolePageState.SecretAccessKey
+            copyName: "copySecretKey"
+        }
+        CredentialRow {
+            objectName: "sessionTokenRow"
+            Layout.fillWidth: true
+            label: qsTr("Session Token")
+            value: page.credentials_?.sessionToken ?? ""
+            what: AwsAssumeRolePageState.SessionToken
+            copyName: "copySessionToken"
+        }
+        RowLayout {
+            objectName: "expirationRow"
+            Layout.fillWidth: true
             spacing: 0
 
             CredentialRow {
-                objectName: "accessKeyRow"
                 Layout.fillWidth: true
-                Layout.fillHeight: true
-                label: qsTr("Access Key ID")
-                value: page.credentials_?.accessKeyId ?? ""
-                what: AwsAssumeRolePageState.AccessKeyId
-                copyName: "copyAccessKey"
+                label: qsTr("Expiration")
+                value: page.credentials_?.hasCredentials
+                       ? page.credentials_.localExpiration + "   " + page.credentials_.expiration
+                       : ""
             }
-            CredentialRow {
-                Layout.fillWidth: true
-                Layout.fillHeight: true
-                label: qsTr("Secret Access Key")
-                value: page.credentials_?.secretAccessKey ?? ""
-                what: AwsAssumeRolePageState.SecretAccessKey
-                copyName: "copySecretKey"
-            }
-            CredentialRow {
-                Layout.fillWidth: true
-                Layout.fillHeight: true
-                label: qsTr("Session Token")
-                value: page.credentials_?.sessionToken ?? ""
-                what: AwsAssumeRolePageState.SessionToken
-                copyName: "copySessionToken"
-            }
-            RowLayout {
-                Layout.fillWidth: true
-                Layout.fillHeight: true
-                spacing: 0
-
-                CredentialRow {
-                    Layout.fillWidth: true
-                    label: qsTr("Expiration")
-                    value: page.credentials_?.hasCredentials
-                           ? page.credentials_.localExpiration + "   " + page.credentials_.expiration
-                           : ""
-                }
-                Label {
-                    objectName: "countdown"
-                    text: page.credentials_?.countdown ?? ""
-                    color: page.credentials_?.expiryWarning ? Theme.error : Theme.onSurface
-                    font.bold: page.credentials_?.expiryWarning ?? false
-                }
+            Label {
+                objectName: "countdown"
+                text: page.credentials_?.countdown ?? ""
+                color: page.credentials_?.expiryWarning ? Theme.error : Theme.onSurface
+                font.bold: page.credentials_?.expiryWarning ?? false
             }
         }
 
-        MenuSeparator { Layout.fillWidth: true; Layout.topMargin: 8 }
+        MenuSeparator {
+            objectName: "rowsDivider"
+            Layout.fillWidth: true
+            Layout.topMargin: 8
+        }
 
         RowLayout {
+            Layout.fillWidth: true
             Layout.preferredHeight: 60
             spacing: 10
 
@@ -260,7 +259,8 @@ ScreenFrame {
                 color: !page.credentials_?.waitingFor && page.file_?.applyFailed
                        ? Theme.error : Theme.onSurface
                 elide: Text.ElideRight
-                Layout.maximumWidth: 600
+                // The room left beside the buttons, however long the file's path.
+                Layout.fillWidth: true
             }
         }
 

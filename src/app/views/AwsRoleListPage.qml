@@ -31,10 +31,6 @@ ScreenFrame {
             topPadding: 10
             spacing: 10
 
-            Label {
-                anchors.verticalCenter: parent.verticalCenter
-                text: qsTr("duration seconds")
-            }
             OutlinedField {
                 id: durationField
 
@@ -42,7 +38,7 @@ ScreenFrame {
                 width: 200
                 height: 50
                 label: qsTr("duration seconds")
-                hint: qsTr("default is 3600")
+                hint: page.state_?.durationHint ?? ""
                 text: page.state_?.durationField ?? ""
                 onTextEdited: if (page.state_) page.state_.durationField = text
                 Keys.onDownPressed: filterField.forceActiveFocus()

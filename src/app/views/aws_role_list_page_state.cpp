@@ -18,6 +18,11 @@ AwsRoleListPageState::AwsRoleListPageState(AppContext &context, Authorization au
 void AwsRoleListPageState::fetch() {
     _roles.clear();
     load(orvoClient().listMyAppAttributes(_app), [this](const QList<Attribute> &attributes) {
+        std::optional<qint64> sessionSeconds;
+        for (const Attribute &attribute : attributes)
+            if (const std::optional<qint64> seconds = attribute.sessionDurationSeconds())
+                sessionSeconds = seconds;
+        setApplicationSessionSeconds(sessionSeconds);
         QList<AwsRole> roles;
         try {
             for (const Attribute &attribute : attributes)
@@ -46,6 +51,17 @@ void AwsRoleListPageState::setDurationField(const QString &text) {
 
 QString AwsRoleListPageState::durationProblem() const {
     return readDurationField(_durationField).problem;
+}
+
+QString AwsRoleListPageState::durationHint() const {
+    return ::durationHint(_applicationSessionSeconds);
+}
+
+void AwsRoleListPageState::setApplicationSessionSeconds(std::optional<qint64> seconds) {
+    if (_applicationSessionSeconds == seconds)
+        return;
+    _applicationSessionSeconds = seconds;
+    emit durationHintChanged();
 }
 
 void AwsRoleListPageState::open(int row) {
