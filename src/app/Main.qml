@@ -38,7 +38,6 @@ ApplicationWindow {
     height: Math.min(760, Screen.height - 48, Screen.desktopAvailableHeight - 48)
     visible: true
     // Light whatever the system's appearance.
-    Material.theme: Material.Light
     Material.primary: Theme.primary
     Material.accent: Theme.primary
     Material.background: Theme.surface

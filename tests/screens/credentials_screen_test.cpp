@@ -781,16 +781,32 @@ private slots:
         QCOMPARE(_signIns.calls.size(), 1);
         QVERIFY(state->credentials()->isFetching());
         QVERIFY(!state->credentials()->waitingFor().isEmpty());
+        // Said at once above the body, which the fetch may hide.
+        QCOMPARE(state->waitingFor(), state->credentials()->waitingFor());
         _signIns.fail(0, "The sign-in was cancelled in the browser");
         QTRY_VERIFY(!state->credentials()->isFetching());
         QCOMPARE(state->failure(), QStringLiteral("The sign-in was cancelled in the browser"));
         QVERIFY(state->canRetry());
         QCOMPARE(state->credentials()->waitingFor(), QString());
+        QCOMPARE(state->waitingFor(), QString());
         QCOMPARE(readFile(credentialsPath()), applied);
 
+        // Cancel gives up the wait at once; the late answer of that sign-in counts no more.
         state->retry();
         QCOMPARE(_signIns.calls.size(), 2);
+        state->cancelWait();
+        QVERIFY(!state->credentials()->isFetching());
+        QCOMPARE(state->waitingFor(), QString());
+        QCOMPARE(state->failure(), QStringLiteral("The sign-in was cancelled"));
+        QVERIFY(state->canRetry());
         _signIns.complete(1, Authorization(_token, _now.addSecs(3600)));
+        settle();
+        QVERIFY(!state->credentials()->isFetching());
+        QCOMPARE(state->credentials()->accessKeyId(), firstKey);
+
+        state->retry();
+        QCOMPARE(_signIns.calls.size(), 3);
+        _signIns.complete(2, Authorization(_token, _now.addSecs(3600)));
         QTRY_VERIFY_WITH_TIMEOUT(state->credentials()->accessKeyId() != firstKey, 30'000);
         QTRY_VERIFY_WITH_TIMEOUT(
             readFile(credentialsPath()).contains(state->credentials()->accessKeyId().toUtf8()),
@@ -798,7 +814,7 @@ private slots:
         QCOMPARE(state->failure(), QString());
         // The new token serves the next renewal without a browser.
         renew(state);
-        QCOMPARE(_signIns.calls.size(), 2);
+        QCOMPARE(_signIns.calls.size(), 3);
     }
 
     // The exports, read back by a real shell and as JSON; the shell starts as $SHELL says.

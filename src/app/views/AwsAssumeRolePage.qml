@@ -255,9 +255,8 @@ ScreenFrame {
             }
             Label {
                 objectName: "applyOutcome"
-                text: page.credentials_?.waitingFor || page.file_?.applyOutcome || ""
-                color: !page.credentials_?.waitingFor && page.file_?.applyFailed
-                       ? Theme.error : Theme.onSurface
+                text: page.file_?.applyOutcome ?? ""
+                color: page.file_?.applyFailed ? Theme.error : Theme.onSurface
                 elide: Text.ElideRight
                 // The room left beside the buttons, however long the file's path.
                 Layout.fillWidth: true

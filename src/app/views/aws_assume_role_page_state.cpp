@@ -4,14 +4,6 @@
 #include "views/duration_field.h"
 #include "views/role_labels.h"
 
-namespace {
-
-std::optional<RecentRole> recentRole(AppContext &context, const App &app, const AwsRole &role) {
-    return context.recentRoles.find(app.id(), role.roleArn());
-}
-
-} // namespace
-
 AwsAssumeRolePageState::AwsAssumeRolePageState(AppContext &context, Authorization authorization,
                                                App app, AwsRole awsRole,
                                                std::optional<qint64> durationSeconds,
@@ -19,7 +11,8 @@ AwsAssumeRolePageState::AwsAssumeRolePageState(AppContext &context, Authorizatio
     : ScreenState(QStringLiteral("AwsAssumeRolePage"), context), _app(std::move(app)),
       _awsRole(std::move(awsRole)), _durationSeconds(durationSeconds),
       _shell(shellFromPath(qEnvironmentVariable("SHELL"))) {
-    const std::optional<RecentRole> recent = recentRole(context, _app, _awsRole);
+    const std::optional<RecentRole> recent =
+        context.recentRoles.find(_app.id(), _awsRole.roleArn());
     _credentials = new RoleCredentials(context, std::move(authorization), _app, _awsRole,
                                        _durationSeconds, recent && recent->keepFresh, this);
     // The file is read first of all the work, before any network request.
@@ -28,6 +21,13 @@ AwsAssumeRolePageState::AwsAssumeRolePageState(AppContext &context, Authorizatio
     connect(_credentials, &RoleCredentials::failed, this,
             [this](const QString &reason) { setFailure(reason, true); });
     connect(_credentials, &RoleCredentials::renewing, this, [this] { setFailure({}); });
+    // A sign-in the renewal waits for is said at once, above the body, with its Cancel.
+    connect(_credentials, &RoleCredentials::waitingForChanged, this, [this] {
+        if (_credentials->waitingFor().isEmpty())
+            endWait();
+        else
+            beginWait(_credentials->waitingFor(), WaitNotice::AtOnce);
+    });
     connect(_credentials, &RoleCredentials::isFetchingChanged, this,
             &AwsAssumeRolePageState::showLoading);
     connect(_credentials, &RoleCredentials::keepFreshChanged, this,
@@ -48,6 +48,10 @@ void AwsAssumeRolePageState::retry() {
         return;
     setFailure({});
     _credentials->fetch();
+}
+
+void AwsAssumeRolePageState::cancelWait() {
+    _credentials->cancelSignIn();
 }
 
 void AwsAssumeRolePageState::showLoading() {

@@ -54,6 +54,7 @@ public:
     Q_ENUM(Copyable)
     Q_INVOKABLE void copy(Copyable what);
     void retry() override;
+    void cancelWait() override;
 
 signals:
     void shellIndexChanged();

@@ -60,16 +60,30 @@ void RoleCredentials::signInAgain() {
     _signIn->onWait([this, expired](SignInWait wait) {
         setWaitingFor(wait == SignInWait::OtherSignIn ? otherSignInWaitText() : expired);
     });
-    whenFinished(this, _signIn->login(), [this](const QFuture<Authorization> &signedIn) {
-        setWaitingFor({});
-        try {
-            _authorization = signedIn.result();
-            fetch();
-        } catch (...) {
-            emit failed(failureText(std::current_exception(), FailedAt::SignIn));
-        }
-        changePending(-1);
-    });
+    whenFinished(this, _signIn->login(),
+                 [this, attempt = ++_signInAttempt](const QFuture<Authorization> &signedIn) {
+                     if (attempt != _signInAttempt)
+                         return;
+                     setWaitingFor({});
+                     try {
+                         _authorization = signedIn.result();
+                         fetch();
+                     } catch (...) {
+                         emit failed(failureText(std::current_exception(), FailedAt::SignIn));
+                     }
+                     changePending(-1);
+                 });
+}
+
+void RoleCredentials::cancelSignIn() {
+    if (_waitingFor.isEmpty())
+        return;
+    ++_signInAttempt;
+    // As when the screen goes: the sign-in's session and hand-over end with it.
+    _signIn.reset();
+    setWaitingFor({});
+    changePending(-1);
+    emit failed(tr("The sign-in was cancelled"));
 }
 
 void RoleCredentials::assumeRole(const SamlAssertion &assertion) {

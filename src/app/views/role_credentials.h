@@ -35,8 +35,6 @@ class RoleCredentials : public QObject {
     // New credentials are being fetched (the first ones or a renewal).
     Q_PROPERTY(bool isFetching READ isFetching NOTIFY isFetchingChanged)
     Q_PROPERTY(bool keepFresh READ keepFresh WRITE setKeepFresh NOTIFY keepFreshChanged)
-    // What the fetch is waiting for, when it waits on something the user can see to.
-    Q_PROPERTY(QString waitingFor READ waitingFor NOTIFY waitingForChanged)
 
 public:
     RoleCredentials(AppContext &context, Authorization authorization, App app, AwsRole awsRole,
@@ -54,6 +52,7 @@ public:
     bool isFetching() const { return _pendingCount > 0; }
     bool keepFresh() const { return _keepFresh; }
     void setKeepFresh(bool keepFresh);
+    // What the fetch is waiting for, when it waits on something the user can see to.
     const QString &waitingFor() const { return _waitingFor; }
 
     // Asks for credentials; through the browser's sign-in first when the portal's token is
@@ -67,6 +66,9 @@ public:
     void refreshCountdown();
     // How long the credentials shown were granted for, to the minute, as STS gave them.
     std::optional<qint64> grantedSeconds() const;
+
+    // Gives up a sign-in the renewal waits for; its answer no longer counts.
+    void cancelSignIn();
 
 signals:
     void credentialsChanged();
@@ -94,6 +96,8 @@ private:
     std::optional<OrvoClient> _orvoClient;
     std::unique_ptr<StsClient> _stsClient;
     std::unique_ptr<SignIn> _signIn;
+    // Numbers the sign-ins, so that a cancelled one's answer is dropped.
+    int _signInAttempt = 0;
     int _pendingCount = 0;
     std::optional<Credentials> _credentials;
     bool _keepFresh;

@@ -9,7 +9,3 @@ std::optional<QString> decodeStrictUtf8(const QByteArray &bytes);
 
 // The text of bytes already found to be valid UTF-8; a byte order mark stays in it.
 QString textOfUtf8(QByteArrayView bytes);
-
-// The whole file at path, checked to be valid UTF-8 throughout; a byte order mark stays. Throws
-// FileError when the file cannot be read, is not a regular file or is not valid UTF-8.
-QByteArray readStrictUtf8File(const QString &path);

@@ -41,7 +41,7 @@ bool isCurrent(int descriptor, const QByteArray &lockPath) {
 CredentialsFileLock::CredentialsFileLock(const QString &path,
                                          const std::function<void()> &onWaiting)
     : _lockPath(QFile::encodeName(finalTarget(path) + QStringLiteral(".lock"))) {
-    ensurePrivateFolder(path, QFileInfo(QFile::decodeName(_lockPath)).absolutePath());
+    ensureCredentialsFolder(path, QFileInfo(QFile::decodeName(_lockPath)).absolutePath());
     const auto deadline = Clock::now() + patience;
     bool waiting = false;
     for (;;) {

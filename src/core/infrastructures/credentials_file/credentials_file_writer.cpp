@@ -6,7 +6,7 @@
 #include <QDir>
 #include <QFileInfo>
 
-void ensurePrivateFolder(const QString &path, const QString &folder) {
+void ensureCredentialsFolder(const QString &path, const QString &folder) {
     if (QFileInfo(folder).isDir())
         return;
     // Set after creating as well, since the process umask narrows the mode given to mkdir.
@@ -17,6 +17,6 @@ void ensurePrivateFolder(const QString &path, const QString &folder) {
 }
 
 void writeCredentialsFile(const QString &path, const QByteArray &bytes) {
-    ensurePrivateFolder(path, QFileInfo(finalTarget(path)).absolutePath());
+    ensureCredentialsFolder(path, QFileInfo(finalTarget(path)).absolutePath());
     writeFileWhole(path, bytes, Replacing::UsersFile);
 }

@@ -9,6 +9,7 @@
 // fails or the target is not a regular file.
 void writeCredentialsFile(const QString &path, const QByteArray &bytes);
 
-// Creates the folder with mode 0700 unless it exists. Throws FileError, naming path, when it
+// Creates the credentials file's folder with mode 0700, as the AWS CLI does, unless it exists
+// (a folder of the user's own: its mode is theirs). Throws FileError, naming path, when it
 // cannot.
-void ensurePrivateFolder(const QString &path, const QString &folder);
+void ensureCredentialsFolder(const QString &path, const QString &folder);

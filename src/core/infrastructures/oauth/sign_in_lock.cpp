@@ -50,7 +50,7 @@ bool SignInLock::tryTake() {
     if (fd < 0)
         throw lockError(lockPath, errno);
     struct stat status {};
-    if (::fstat(fd, &status) != 0 || !S_ISREG(status.st_mode) || status.st_uid != ::getuid()) {
+    if (::fstat(fd, &status) != 0 || !S_ISREG(status.st_mode) || status.st_uid != ::geteuid()) {
         ::close(fd);
         throw lockError(lockPath, EPERM);
     }

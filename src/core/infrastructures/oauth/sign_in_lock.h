@@ -26,7 +26,6 @@ public:
     // regular file.
     bool tryTake();
     void release();
-    bool isHeld() const { return _fd >= 0; }
 
 private:
     QString _name;
