@@ -1,6 +1,6 @@
-#include "domains/app.h"
-#include "domains/attribute.h"
-#include "domains/errors.h"
+#include "core/model/app.h"
+#include "core/model/attribute.h"
+#include "core/model/errors.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>

@@ -1,8 +1,8 @@
-#include "domains/errors.h"
-#include "infrastructures/credentials_file/entry_checks.h"
-#include "infrastructures/credentials_file/file_structure.h"
-#include "infrastructures/credentials_file/profile_update.h"
-#include "infrastructures/credentials_file/section_entries.h"
+#include "core/model/errors.h"
+#include "core/aws/files/entry_checks.h"
+#include "core/aws/files/file_structure.h"
+#include "core/aws/files/profile_update.h"
+#include "core/aws/files/section_entries.h"
 
 #include <QSet>
 #include <cstddef>

@@ -1,6 +1,6 @@
-#include "infrastructures/oauth/callback_answer.h"
-#include "infrastructures/oauth/redirect_query.h"
-#include "infrastructures/sign_in.h"
+#include "core/auth/callback_answer.h"
+#include "core/auth/redirect_query.h"
+#include "core/auth/sign_in.h"
 
 #include <cstddef>
 #include <cstdint>

@@ -1,6 +1,6 @@
-#include "domains/errors.h"
-#include "infrastructures/credentials_file/file_structure.h"
-#include "infrastructures/credentials_file/section_entries.h"
+#include "core/model/errors.h"
+#include "core/aws/files/file_structure.h"
+#include "core/aws/files/section_entries.h"
 
 #include <cstddef>
 #include <cstdint>

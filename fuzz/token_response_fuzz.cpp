@@ -1,5 +1,5 @@
-#include "infrastructures/oauth/token_response.h"
-#include "infrastructures/sign_in.h"
+#include "core/auth/token_response.h"
+#include "core/auth/sign_in.h"
 
 #include <cstddef>
 #include <cstdint>

@@ -5,7 +5,7 @@
 //       Prints "seconds <s> rss_before <bytes> rss_peak <bytes> found <0|1>": the lookup's time,
 //       the resident memory before it and the process's peak after it.
 
-#include "infrastructures/sts/signing_key_lookup.h"
+#include "core/aws/signing_key_lookup.h"
 
 #include <QCoreApplication>
 #include <QFile>

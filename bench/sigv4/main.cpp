@@ -8,9 +8,9 @@
 //   sigv4_bench --write-body ASSERTION_BYTES BODY_FILE
 //       Writes the form body of a request whose SAML assertion has that many bytes.
 
-#include "infrastructures/sts/assume_role_with_saml_request.h"
-#include "infrastructures/sts/sha256.h"
-#include "infrastructures/sts/sigv4_signer.h"
+#include "core/aws/assume_role_with_saml_request.h"
+#include "core/aws/sha256.h"
+#include "core/aws/sigv4_signer.h"
 
 #include <QByteArray>
 #include <QCoreApplication>

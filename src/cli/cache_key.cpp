@@ -1,8 +1,8 @@
-#include "cache_key.h"
+#include "cli/cache_key.h"
 
 #include "build_settings.h"
-#include "credentials_cache.h"
-#include "settings/settings.h"
+#include "core/road/credentials_cache.h"
+#include "core/settings/settings.h"
 
 #include <QFile>
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "command_line.h"
+#include "cli/command_line.h"
 
 // The cache key of a credentials command: the sign-in server, portal and client as this
 // program is set up (its build defaults and the text of every quillmere.conf, so that any

@@ -1,11 +1,11 @@
-#include "cached_answer.h"
+#include "cli/cached_answer.h"
 
-#include "cache_key.h"
-#include "credentials_cache.h"
-#include "credentials_output.h"
-#include "exit_status.h"
-#include "infrastructures/private_runtime_folder.h"
-#include "result_output.h"
+#include "cli/cache_key.h"
+#include "core/road/credentials_cache.h"
+#include "cli/credentials_output.h"
+#include "cli/exit_status.h"
+#include "core/fs/private_runtime_folder.h"
+#include "cli/result_output.h"
 
 #include <QProcessEnvironment>
 

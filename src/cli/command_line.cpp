@@ -1,6 +1,6 @@
-#include "command_line.h"
+#include "cli/command_line.h"
 
-#include "exit_status.h"
+#include "cli/exit_status.h"
 
 #include <QCommandLineParser>
 

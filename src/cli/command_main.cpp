@@ -1,12 +1,12 @@
-#include "command_main.h"
+#include "cli/command_main.h"
 
-#include "command_sign_in.h"
-#include "commands.h"
-#include "exit_status.h"
-#include "infrastructures/console_line.h"
-#include "infrastructures/http_exchange.h"
-#include "infrastructures/log_categories.h"
-#include "result_output.h"
+#include "cli/command_sign_in.h"
+#include "cli/commands.h"
+#include "cli/exit_status.h"
+#include "core/diagnostics/console_line.h"
+#include "core/net/http_exchange.h"
+#include "core/diagnostics/log_categories.h"
+#include "cli/result_output.h"
 
 #include <QCoreApplication>
 

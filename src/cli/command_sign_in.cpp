@@ -1,9 +1,9 @@
-#include "command_sign_in.h"
+#include "cli/command_sign_in.h"
 
-#include "await.h"
-#include "exit_status.h"
-#include "infrastructures/console_line.h"
-#include "infrastructures/oauth/oauth.h"
+#include "cli/await.h"
+#include "cli/exit_status.h"
+#include "core/diagnostics/console_line.h"
+#include "core/auth/oauth.h"
 
 namespace {
 

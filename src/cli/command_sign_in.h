@@ -1,11 +1,11 @@
 #pragma once
 
-#include "browser_web_auth_session.h"
-#include "domains/authorization.h"
-#include "infrastructures/oauth/resume_watcher.h"
-#include "infrastructures/oauth/shared_sign_in.h"
-#include "infrastructures/orvo/orvo_client.h"
-#include "settings/settings.h"
+#include "ipc/browser_web_auth_session.h"
+#include "core/auth/authorization.h"
+#include "core/auth/resume_watcher.h"
+#include "core/auth/shared_sign_in.h"
+#include "core/portal/orvo_client.h"
+#include "core/settings/settings.h"
 
 // The command's sign-in: the one this user already has (this process's, or kept for every
 // process), else one in the user's browser as the window does, the redirect handed over to

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "command_line.h"
-#include "settings/settings.h"
+#include "cli/command_line.h"
+#include "core/settings/settings.h"
 
 #include <QDateTime>
 #include <QNetworkAccessManager>

@@ -1,9 +1,9 @@
-#include "credentials_output.h"
+#include "cli/credentials_output.h"
 
-#include "domains/credentials_export.h"
-#include "domains/errors.h"
-#include "exit_status.h"
-#include "infrastructures/credentials_file/entry_checks.h"
+#include "core/model/credentials_export.h"
+#include "core/model/errors.h"
+#include "cli/exit_status.h"
+#include "core/aws/files/entry_checks.h"
 
 namespace {
 

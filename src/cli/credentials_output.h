@@ -1,7 +1,7 @@
 #pragma once
 
-#include "command_line.h"
-#include "domains/credentials.h"
+#include "cli/command_line.h"
+#include "core/model/credentials.h"
 
 // What a credentials command prints, in its --format; env follows the shell $SHELL names.
 // Throws CommandFailure when a value holds a control character that env or ini would pass

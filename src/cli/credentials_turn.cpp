@@ -1,9 +1,9 @@
-#include "credentials_turn.h"
+#include "cli/credentials_turn.h"
 
-#include "await.h"
-#include "exit_status.h"
-#include "infrastructures/console_line.h"
-#include "infrastructures/sign_in.h"
+#include "cli/await.h"
+#include "cli/exit_status.h"
+#include "core/diagnostics/console_line.h"
+#include "core/auth/sign_in.h"
 
 std::unique_ptr<SignInLock> credentialsTurn(const QString &cacheKey, int waitSeconds) {
     auto turn =

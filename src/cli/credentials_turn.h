@@ -1,6 +1,6 @@
 #pragma once
 
-#include "infrastructures/oauth/sign_in_lock.h"
+#include "core/auth/sign_in_lock.h"
 
 #include <QString>
 #include <memory>

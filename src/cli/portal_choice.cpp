@@ -1,6 +1,6 @@
-#include "portal_choice.h"
+#include "cli/portal_choice.h"
 
-#include "exit_status.h"
+#include "cli/exit_status.h"
 
 App chooseApp(const QList<App> &apps, const QString &idOrName) {
     for (const App &app : apps)

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "domains/app.h"
-#include "domains/aws_role.h"
+#include "core/model/app.h"
+#include "core/model/aws_role.h"
 
 #include <QList>
 

@@ -1,4 +1,4 @@
-#include "result_output.h"
+#include "cli/result_output.h"
 
 #include <cerrno>
 #include <cstdio>

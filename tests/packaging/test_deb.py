@@ -15,7 +15,7 @@ VERSION = os.environ["QUILLMERE_VERSION"]
 EXPECTED_FILES = {
     "usr/bin/quillmere",
     "usr/lib/quillmere/quillmere-window",
-    "usr/lib/quillmere/libquillmere_app.so",
+    "usr/lib/quillmere/libquillmere_gui.so",
     "usr/share/man/man1/quillmere.1.gz",
     "usr/share/applications/quillmere.desktop",
     "usr/share/icons/hicolor/256x256/apps/quillmere.png",
@@ -123,11 +123,11 @@ class DebPackageTest(unittest.TestCase):
     def test_installed_program_needs_no_gui_library_and_its_window_finds_app(self):
         program = run("ldd", self.program)
         self.assertNotIn("not found", program)
-        for gui in ("libQt6Gui", "libQt6Qml", "libQt6Quick", "libquillmere_app"):
+        for gui in ("libQt6Gui", "libQt6Qml", "libQt6Quick", "libquillmere_gui"):
             self.assertNotIn(gui, program)
         window = run("ldd", os.path.join(self.root, "usr/lib/quillmere/quillmere-window"))
         self.assertNotIn("not found", window)
-        app = re.search(r"libquillmere_app\.so => (\S+)", window)
+        app = re.search(r"libquillmere_gui\.so => (\S+)", window)
         self.assertIsNotNone(app, window)
         self.assertTrue(os.path.realpath(app.group(1)).startswith(os.path.realpath(self.root)),
                         app.group(1))
@@ -170,7 +170,7 @@ class DebPackageTest(unittest.TestCase):
         self.assertFalse(stderr.count(b"qrc:/"), stderr.decode(errors="replace"))
 
         # quillmere became the installed window program, which loaded the installed App.
-        for file in ("/quillmere-window", "/libquillmere_app.so"):
+        for file in ("/quillmere-window", "/libquillmere_gui.so"):
             found = [path for path in loaded if path.endswith(file)]
             self.assertEqual(len(found), 1, found)
             self.assertTrue(found[0].startswith(os.path.realpath(self.root)), found[0])

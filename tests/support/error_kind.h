@@ -1,6 +1,6 @@
 #pragma once
 
-#include "domains/errors.h"
+#include "core/model/errors.h"
 
 #include <QString>
 #include <exception>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "screen_state.h"
+#include "gui/screen_state.h"
 
 #include <QQuickItem>
 #include <QQuickWindow>

@@ -1,8 +1,8 @@
-#include "settings/recent_roles.h"
+#include "core/settings/recent_roles.h"
 
-#include "domains/errors.h"
-#include "infrastructures/durable_file.h"
-#include "infrastructures/regular_file.h"
+#include "core/model/errors.h"
+#include "core/fs/durable_file.h"
+#include "core/fs/regular_file.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,0 +1,99 @@
+#include "cli/cached_answer.h"
+#include "cli/command_line.h"
+#include "cli/command_main.h"
+#include "cli/exit_status.h"
+#include "ipc/hand_over.h"
+#include "core/diagnostics/console_line.h"
+#include "core/diagnostics/log_categories.h"
+
+#include <QCoreApplication>
+#include <QFile>
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <unistd.h>
+
+// The commands and the sign-in hand-over. The window is a program of its own, so that this
+// one, which the AWS SDKs start for every credentials call, maps no GUI library.
+
+namespace {
+
+QStringList argumentsOf(int argc, char *argv[]) {
+    QStringList arguments;
+    for (int i = 1; i < argc; ++i)
+        arguments.append(QString::fromLocal8Bit(argv[i]));
+    return arguments;
+}
+
+// Replaces this process with the window program, which gets the same arguments.
+int windowMain(int argc, char *argv[]) {
+    const QCoreApplication application(argc, argv);
+    const QByteArray program = QFile::encodeName(QCoreApplication::applicationDirPath() +
+                                                 QStringLiteral("/" QUILLMERE_WINDOW_PROGRAM));
+    execv(program.constData(), argv);
+    printLine(QStringLiteral("cannot start the window %1: %2")
+                  .arg(QFile::decodeName(program), QString::fromLocal8Bit(std::strerror(errno))));
+    return exitCode(ExitStatus::OtherFailure);
+}
+
+// "quillmere URL": the URL is the one argument.
+int handOverMain(int argc, char *argv[]) {
+    escapeProgramMessages();
+    const QCoreApplication application(argc, argv);
+    const QUrl callback(QCoreApplication::arguments().value(1), QUrl::StrictMode);
+    if (!callback.isValid()) {
+        printLine(QStringLiteral("the URL is not valid"));
+        return exitCode(ExitStatus::OtherFailure);
+    }
+    if (stateOfRedirect(callback).isEmpty()) {
+        printLine(QStringLiteral("the URL carries no sign-in state"));
+        return exitCode(ExitStatus::OtherFailure);
+    }
+    switch (handOver(callback)) {
+    case HandOverOutcome::Taken:
+        return exitCode(ExitStatus::Success);
+    case HandOverOutcome::Refused:
+        printLine(QStringLiteral("the sign-in waiting for this URL did not take it"));
+        return exitCode(ExitStatus::OtherFailure);
+    case HandOverOutcome::NoOneWaiting:
+        break;
+    }
+    printLine(QStringLiteral(
+        "no sign-in is waiting for this URL: it timed out, ended, or was used already"));
+    return exitCode(ExitStatus::OtherFailure);
+}
+
+} // namespace
+
+int main(int argc, char *argv[]) {
+    QCoreApplication::setApplicationName(QStringLiteral("Quillmere"));
+    QCoreApplication::setApplicationVersion(QStringLiteral(QUILLMERE_VERSION));
+    const QStringList arguments = argumentsOf(argc, argv);
+    if (!arguments.isEmpty() && isSubcommand(arguments.constFirst())) {
+        if (const std::optional<int> status = answerFromCache(arguments))
+            return *status;
+        return commandMain(argc, argv);
+    }
+    if (arguments == QStringList{QStringLiteral("--help")} ||
+        arguments == QStringList{QStringLiteral("-h")}) {
+        std::fputs(qPrintable(programHelp()), stdout);
+        return exitCode(ExitStatus::Success);
+    }
+    if (arguments == QStringList{QStringLiteral("--version")}) {
+        std::printf("Quillmere %s\n", QUILLMERE_VERSION);
+        return exitCode(ExitStatus::Success);
+    }
+    if (arguments.isEmpty())
+        return windowMain(argc, argv);
+    // A redirect always has a scheme; a word without one is a mistyped command.
+    const QString &first = arguments.constFirst();
+    if (arguments.size() == 1 && first.contains(u':') && !first.startsWith(u'-'))
+        return handOverMain(argc, argv);
+    const QString reason = arguments.size() > 1 ? QStringLiteral("too many arguments")
+                           : first.startsWith(u'-')
+                               ? QStringLiteral("unknown option: %1").arg(first)
+                               : QStringLiteral("unknown command: %1").arg(first);
+    printLine(reason);
+    printUsage(programHelp());
+    return exitCode(ExitStatus::UsageError);
+}

@@ -1,0 +1,94 @@
+#include "core/auth/kept_sign_in.h"
+
+#include "core/async/completion.h"
+
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <qt6keychain/keychain.h>
+
+namespace {
+
+const QString service = QStringLiteral("Quillmere");
+
+QByteArray entryText(const Authorization &authorization) {
+    QJsonObject object{{QStringLiteral("accessToken"), authorization.accessToken()}};
+    if (const std::optional<QDateTime> expiresAt = authorization.expiresAt())
+        object.insert(QStringLiteral("expiresAt"), expiresAt->toUTC().toString(Qt::ISODate));
+    return QJsonDocument(object).toJson(QJsonDocument::Compact);
+}
+
+std::optional<Authorization> authorizationFrom(const QByteArray &text) {
+    const QJsonObject object = QJsonDocument::fromJson(text).object();
+    const QJsonValue token = object.value(QStringLiteral("accessToken"));
+    const QJsonValue expiresAt = object.value(QStringLiteral("expiresAt"));
+    if (!token.isString())
+        return std::nullopt;
+    if (expiresAt.isUndefined())
+        return Authorization(token.toString());
+    const QDateTime expiry = QDateTime::fromString(expiresAt.toString(), Qt::ISODate);
+    if (!expiry.isValid())
+        return std::nullopt;
+    return Authorization(token.toString(), expiry);
+}
+
+SecretServiceError failureOf(const QKeychain::Job &job) {
+    return SecretServiceError(
+        job.error() == QKeychain::NoBackendAvailable
+            ? QStringLiteral("no Secret Service answered (%1)").arg(job.errorString())
+            : QStringLiteral("the Secret Service refused (%1)").arg(job.errorString()));
+}
+
+// Runs the job and hands it, finished, to done; the job goes afterwards.
+template <typename T, typename Job, typename Done>
+QFuture<T> run(Job *job, const QString &entry, Done done) {
+    auto completion = Completion<T>::make(
+        SecretServiceError(QStringLiteral("the Secret Service did not answer")));
+    job->setAutoDelete(true);
+    // A plain file is never the fallback.
+    job->setInsecureFallback(false);
+    job->setKey(entry);
+    QObject::connect(job, &QKeychain::Job::finished, job,
+                     [completion, done](QKeychain::Job *finished) {
+                         done(*static_cast<Job *>(finished), *completion);
+                     });
+    job->start();
+    return completion->future();
+}
+
+} // namespace
+
+QFuture<std::optional<Authorization>> KeptSignIn::read() const {
+    using Result = std::optional<Authorization>;
+    return run<Result>(new QKeychain::ReadPasswordJob(service), _entry,
+                       [](const QKeychain::ReadPasswordJob &job, Completion<Result> &completion) {
+                           if (job.error() == QKeychain::NoError)
+                               completion.succeed(authorizationFrom(job.binaryData()));
+                           else if (job.error() == QKeychain::EntryNotFound)
+                               completion.succeed(Result());
+                           else
+                               completion.fail(failureOf(job));
+                       });
+}
+
+QFuture<void> KeptSignIn::keep(const Authorization &authorization) const {
+    auto *job = new QKeychain::WritePasswordJob(service);
+    job->setBinaryData(entryText(authorization));
+    return run<void>(job, _entry,
+                     [](const QKeychain::WritePasswordJob &job, Completion<void> &completion) {
+                         if (job.error() == QKeychain::NoError)
+                             completion.succeed();
+                         else
+                             completion.fail(failureOf(job));
+                     });
+}
+
+QFuture<void> KeptSignIn::forget() const {
+    return run<void>(new QKeychain::DeletePasswordJob(service), _entry,
+                     [](const QKeychain::DeletePasswordJob &job, Completion<void> &completion) {
+                         if (job.error() == QKeychain::NoError ||
+                             job.error() == QKeychain::EntryNotFound)
+                             completion.succeed();
+                         else
+                             completion.fail(failureOf(job));
+                     });
+}

@@ -1,0 +1,64 @@
+#include "core/aws/files/credentials_file.h"
+
+#include "core/aws/files/credentials_file_location.h"
+#include "core/aws/files/credentials_file_lock.h"
+#include "core/aws/files/credentials_file_reader.h"
+#include "core/aws/files/credentials_file_writer.h"
+#include "core/aws/files/entry_checks.h"
+#include "core/async/completion.h"
+#include "core/fs/durable_file.h"
+#include "core/text/strict_utf8.h"
+#include "core/aws/files/profile_update.h"
+
+namespace {
+
+QString currentPath() {
+    return credentialsFilePath(QProcessEnvironment::systemEnvironment());
+}
+
+// Runs work on the pool. A QtConcurrent future would let a caller that waits on it run the
+// work on its own thread, out of turn.
+template <typename T, typename Work> QFuture<T> runOnPool(QThreadPool &pool, Work work) {
+    auto completion = std::make_shared<Completion<T>>();
+    QFuture<T> future = completion->future();
+    pool.start([completion, work = std::move(work)] {
+        try {
+            completion->succeed(work());
+        } catch (const QException &error) {
+            completion->fail(error);
+        } catch (...) {
+            completion->fail(std::current_exception());
+        }
+    });
+    return future;
+}
+
+} // namespace
+
+CredentialsFile::CredentialsFile() {
+    _pool.setMaxThreadCount(1);
+}
+
+QFuture<QString> CredentialsFile::read() {
+    return runOnPool<QString>(
+        _pool, [path = currentPath()] { return textOfUtf8(readCredentialsFile(path)); });
+}
+
+QFuture<ApplyOutcome> CredentialsFile::apply(const QString &profile, const Credentials &credentials,
+                                             std::function<void()> onWaitingForLock) {
+    return runOnPool<ApplyOutcome>(_pool, [path = currentPath(), profile, credentials,
+                                           onWaitingForLock = std::move(onWaitingForLock)] {
+        checkProfileName(profile);
+        checkCredentialValues(credentials);
+        if (path.isEmpty())
+            throw FileError(QStringLiteral(
+                "there is no credentials file: set HOME or AWS_SHARED_CREDENTIALS_FILE"));
+        const CredentialsFileLock lock(path, onWaitingForLock);
+        // No other writer of the file is at work now: a temporary file of ours beside it was
+        // left by one that was killed, and may hold keys.
+        removeStaleTemporaries(path);
+        const QByteArray bytes = updateProfile(readCredentialsFile(path), profile, credentials);
+        writeCredentialsFile(path, bytes);
+        return ApplyOutcome{path, bytes};
+    });
+}

@@ -1,0 +1,15 @@
+#include "core/diagnostics/console_line.h"
+
+#include "core/text/terminal_text.h"
+
+#include <cstdio>
+
+void printLine(const QString &line) {
+    std::fputs(
+        (QStringLiteral("quillmere: ") + escapedForTerminal(line) + u'\n').toUtf8().constData(),
+        stderr);
+}
+
+void printUsage(const QString &usage) {
+    std::fputs((u'\n' + usage).toUtf8().constData(), stderr);
+}

@@ -1,0 +1,106 @@
+#include "core/portal/orvo_client.h"
+
+#include "core/model/errors.h"
+#include "core/async/completion.h"
+#include "core/net/http_exchange.h"
+#include "core/portal/app_path.h"
+#include "core/portal/portal_answer.h"
+
+#include <QJsonArray>
+#include <QNetworkAccessManager>
+#include <QPointer>
+
+namespace {
+
+template <typename Record> QList<Record> records(const QJsonValue &data) {
+    if (!data.isArray())
+        throw TypeError(QStringLiteral("member \"data\" is not an array"));
+    QList<Record> result;
+    for (const QJsonValue &element : data.toArray())
+        result.append(Record::fromJson(element));
+    return result;
+}
+
+} // namespace
+
+OrvoClient::OrvoClient(QNetworkAccessManager &network, Authorization authorization,
+                       QUrl portalBaseUrl, QList<QSslCertificate> extraCaCertificates,
+                       int transferTimeoutMs)
+    : _network(network), _authorization(std::make_shared<Authorization>(std::move(authorization))),
+      _portalBaseUrl(std::move(portalBaseUrl)),
+      _extraCaCertificates(std::move(extraCaCertificates)), _transferTimeoutMs(transferTimeoutMs) {}
+
+QFuture<QList<App>> OrvoClient::listMyApps() const {
+    return fetchData(QStringLiteral("/app/v1/my-apps"), QStringLiteral("access=SAML2"))
+        .then(records<App>);
+}
+
+QFuture<QList<App>> OrvoClient::listMyAwsConsoleApps() const {
+    return listMyApps().then([](QList<App> apps) {
+        apps.removeIf([](const App &app) { return app.appTemplateId() != u"aws-console"; });
+        return apps;
+    });
+}
+
+QFuture<QList<Attribute>> OrvoClient::listMyAppAttributes(const App &app) const {
+    return fetchAppData(app, u"attributes").then(records<Attribute>);
+}
+
+QFuture<SamlAssertion> OrvoClient::getMyAppSamlAssertion(const App &app) const {
+    return fetchAppData(app, u"saml-assertion").then([](const QJsonValue &data) {
+        if (!data.isString())
+            throw TypeError(QStringLiteral("member \"data\" is not a text"));
+        return SamlAssertion(data.toString());
+    });
+}
+
+QFuture<QJsonValue> OrvoClient::fetchAppData(const App &app, QStringView leaf) const {
+    QString path;
+    try {
+        path = appPath(app, leaf);
+    } catch (const InvalidArgumentError &error) {
+        return failedFuture<QJsonValue>(error);
+    }
+    return fetchData(path, {});
+}
+
+QFuture<QJsonValue> OrvoClient::fetchData(const QString &encodedPath, const QString &query) const {
+    QUrl url = _portalBaseUrl;
+    url.setPath(encodedPath, QUrl::TolerantMode);
+    if (!query.isEmpty())
+        url.setQuery(query);
+    QNetworkRequest request(url);
+    request.setRawHeader("Content-Type", "application/json");
+    request.setTransferTimeout(_transferTimeoutMs);
+    trustAlso(request, _extraCaCertificates);
+    const QString host = url.host();
+    // The client may be gone by the time a renewed sign-in comes; its requests go with it.
+    const auto send = [network = &_network, requests = QPointer<QObject>(_requests.get()),
+                       request](const Authorization &authorization) {
+        if (!requests)
+            return failedFuture<HttpResponse>(
+                NetworkError(QStringLiteral("the portal request was abandoned")));
+        QNetworkRequest signedRequest = request;
+        signedRequest.setRawHeader("authorization",
+                                   "Bearer " + authorization.accessToken().toUtf8());
+        return exchange(*network, *requests, signedRequest, "GET");
+    };
+    const Authorization used = *_authorization;
+    if (!_renewal)
+        return send(used).then(
+            [host](const HttpResponse &response) { return portalData(response, host); });
+    return send(used)
+        .then([send, used, renewal = _renewal,
+               current = _authorization](const HttpResponse &response) {
+            if (response.status != 401)
+                return QtFuture::makeReadyFuture(response);
+            return renewal(used)
+                .then([send, current](const Authorization &renewed) {
+                    *current = renewed;
+                    return send(renewed);
+                })
+                .unwrap();
+        })
+        .unwrap()
+        .then([host](const HttpResponse &response) { return portalData(response, host); });
+}

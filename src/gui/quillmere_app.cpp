@@ -1,0 +1,92 @@
+#include "gui/quillmere_app.h"
+
+#include "core/async/completion.h"
+#include "core/diagnostics/log_categories.h"
+#include "core/auth/oauth.h"
+#include "core/auth/web_auth_session.h"
+#include "gui/screens/welcome/welcome_page_state.h"
+
+#include <QGuiApplication>
+#include <QLocale>
+#include <QQmlApplicationEngine>
+#include <QQuickWindow>
+
+QuillmereApp::QuillmereApp(std::function<std::unique_ptr<SignIn>()> makeSignIn, Settings settings)
+    : _context{QNetworkAccessManager(),
+               CredentialsFile(),
+               Navigator([this] { return new WelcomePageState(_context); }),
+               std::move(makeSignIn),
+               {},
+               {},
+               std::move(settings),
+               QString()} {}
+
+namespace {
+
+class UnavailableSignIn final : public SignIn {
+public:
+    explicit UnavailableSignIn(QString problem) : _problem(std::move(problem)) {}
+
+    QFuture<Authorization> login() override {
+        return failedFuture<Authorization>(SignInError(_problem));
+    }
+
+private:
+    QString _problem;
+};
+
+} // namespace
+
+QuillmereApp::QuillmereApp(WebAuthSession &session, const std::function<Settings()> &loadSettings)
+    : QuillmereApp(nullptr, Settings()) {
+    std::optional<Settings> settings;
+    try {
+        settings = loadSettings();
+    } catch (const SettingsError &error) {
+        _context.settingsProblem =
+            QCoreApplication::translate("QuillmereApp", "Sign-in is not set up: %1")
+                .arg(error.message());
+        _context.makeSignIn = [problem = _context.settingsProblem] {
+            return std::make_unique<UnavailableSignIn>(problem);
+        };
+        return;
+    }
+    _context.settings = *settings;
+    _context.clipboard.setClearAfter(std::chrono::seconds(settings->clipboardClearSeconds));
+    _resumeWatcher = std::make_unique<ResumeWatcher>(session);
+    QObject::connect(qGuiApp, &QGuiApplication::applicationStateChanged, _resumeWatcher.get(),
+                     [watcher = _resumeWatcher.get()](Qt::ApplicationState state) {
+                         if (state == Qt::ApplicationActive)
+                             watcher->applicationResumed();
+                         else
+                             watcher->applicationLeft();
+                     });
+    _sharedSignIn = std::make_unique<SharedSignIn>(sharedSignInOptions(
+        *settings,
+        [this, &session, signIn = settings->signIn,
+         certificates = settings->caCertificates]() -> std::unique_ptr<SignIn> {
+            return std::make_unique<OAuth>(signIn, certificates, session, *_resumeWatcher);
+        },
+        [](const QString &line) { qCWarning(lcWindow).noquote() << line; }));
+    _context.makeSignIn = [this] { return std::make_unique<SharedLogin>(*_sharedSignIn); };
+    _context.renewSignIn = [this](const Authorization &refused) {
+        return _sharedSignIn->signIn(refused);
+    };
+    _context.forgetSignIn = [this] { _sharedSignIn->forget(); };
+}
+
+QQuickWindow *QuillmereApp::load(QQmlApplicationEngine &engine) {
+    // en_US is the one supported locale, whatever the system's.
+    QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
+    engine.setUiLanguage(QStringLiteral("en_US"));
+    engine.addImportPath(QStringLiteral("qrc:/"));
+    engine.setInitialProperties(
+        {{QStringLiteral("navigator"), QVariant::fromValue(&_context.navigator)}});
+    engine.load(QUrl(QStringLiteral("qrc:/Quillmere/Main.qml")));
+    if (engine.rootObjects().isEmpty())
+        return nullptr;
+    auto *window = qobject_cast<QQuickWindow *>(engine.rootObjects().constFirst());
+    if (window)
+        _context.navigator.start();
+    return window;
+}

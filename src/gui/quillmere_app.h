@@ -1,0 +1,33 @@
+#pragma once
+
+#include "gui/app_context.h"
+#include "core/auth/resume_watcher.h"
+#include "core/auth/shared_sign_in.h"
+
+class WebAuthSession;
+class QQmlApplicationEngine;
+class QQuickWindow;
+
+// App's entry: builds the application root (title, theme, locale, the screen stack with the
+// Welcome screen) in the window program's QML engine.
+class QuillmereApp {
+public:
+    QuillmereApp(std::function<std::unique_ptr<SignIn>()> makeSignIn, Settings settings);
+    // As the window starts it: sign-in through the browser session, or, when the settings
+    // could not be loaded, a Login that says so with the error's message. The session
+    // outlives the app.
+    QuillmereApp(WebAuthSession &session, const std::function<Settings()> &loadSettings);
+    QuillmereApp(const QuillmereApp &) = delete;
+    QuillmereApp &operator=(const QuillmereApp &) = delete;
+
+    // The main window, or nullptr when the root could not be loaded.
+    QQuickWindow *load(QQmlApplicationEngine &engine);
+    AppContext &context() { return _context; }
+
+private:
+    // Before the context, so that the screens, which may still be waiting on a sign-in, go
+    // first.
+    std::unique_ptr<ResumeWatcher> _resumeWatcher;
+    std::unique_ptr<SharedSignIn> _sharedSignIn;
+    AppContext _context;
+};

@@ -1,0 +1,46 @@
+#pragma once
+
+#include "core/model/app.h"
+#include "core/auth/authorization.h"
+#include "core/settings/recent_roles.h"
+#include "gui/screens/list_page_state.h"
+
+// Rows: name, initial (the letter a tile without an icon shows), and icon ("" for none, or a
+// URL safe to load).
+class AppListPageState : public ListPageState {
+    Q_OBJECT
+    QML_ELEMENT
+    QML_UNCREATABLE("Screens are created by navigation")
+    // The roles applied most recently, newest first: title ("Developer · 123456789012") and
+    // detail (account name, application, profile).
+    Q_PROPERTY(QAbstractItemModel *recentRoles READ recentRoles CONSTANT)
+    // Whether the recent roles are on the screen: there are some and no filter is typed, so
+    // that a key meant for the filtered tiles never applies one.
+    Q_PROPERTY(bool showsRecentRoles READ showsRecentRoles NOTIFY showsRecentRolesChanged)
+
+public:
+    AppListPageState(AppContext &context, Authorization authorization);
+
+    QAbstractItemModel *recentRoles() { return &_recentRows; }
+    bool showsRecentRoles() const;
+
+    // Opens the Role selection screen for the app of this shown tile.
+    Q_INVOKABLE void open(int tile);
+    // Opens the Credentials screen for this recent role, which applies them to its profile;
+    // only while the recent roles are shown.
+    Q_INVOKABLE void openRecent(int index);
+    Q_INVOKABLE void forgetRecent(int index);
+
+signals:
+    void showsRecentRolesChanged();
+
+private:
+    void fetch() override;
+    void readRecentRoles();
+
+    Authorization _authorization;
+    // In the order of the rows.
+    QList<App> _apps;
+    QList<RecentRole> _recentRoles;
+    ListRowsModel _recentRows;
+};

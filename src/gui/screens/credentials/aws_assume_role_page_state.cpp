@@ -1,0 +1,145 @@
+#include "gui/screens/credentials/aws_assume_role_page_state.h"
+
+#include "gui/app_context.h"
+#include "gui/screens/credentials/duration_field.h"
+#include "gui/screens/role_list/role_labels.h"
+
+AwsAssumeRolePageState::AwsAssumeRolePageState(AppContext &context, Authorization authorization,
+                                               App app, AwsRole awsRole,
+                                               std::optional<qint64> durationSeconds,
+                                               std::optional<QString> applyToProfile)
+    : ScreenState(QStringLiteral("AwsAssumeRolePage"), context), _app(std::move(app)),
+      _awsRole(std::move(awsRole)), _durationSeconds(durationSeconds),
+      _shell(shellFromPath(qEnvironmentVariable("SHELL"))) {
+    const std::optional<RecentRole> recent =
+        context.recentRoles.find(_app.id(), _awsRole.roleArn());
+    _credentials = new RoleCredentials(context, std::move(authorization), _app, _awsRole,
+                                       _durationSeconds, recent && recent->keepFresh, this);
+    // The file is read first of all the work, before any network request.
+    _file = new ProfileWriter(context, *_credentials, recent ? recent->profile : QString(),
+                              std::move(applyToProfile), this);
+    connect(_credentials, &RoleCredentials::failed, this,
+            [this](const QString &reason) { setFailure(reason, true); });
+    connect(_credentials, &RoleCredentials::renewing, this, [this] { setFailure({}); });
+    // A sign-in the renewal waits for is said at once, above the body, with its Cancel.
+    connect(_credentials, &RoleCredentials::waitingForChanged, this, [this] {
+        if (_credentials->waitingFor().isEmpty())
+            endWait();
+        else
+            beginWait(_credentials->waitingFor(), WaitNotice::AtOnce);
+    });
+    connect(_credentials, &RoleCredentials::isFetchingChanged, this,
+            &AwsAssumeRolePageState::showLoading);
+    connect(_credentials, &RoleCredentials::keepFreshChanged, this,
+            &AwsAssumeRolePageState::rememberKeepFresh);
+    connect(_file, &ProfileWriter::applied, this, &AwsAssumeRolePageState::rememberRole);
+    if (!_durationSeconds)
+        connect(_credentials, &RoleCredentials::credentialsChanged, this,
+                &AwsAssumeRolePageState::appLineChanged);
+    // Long enough to be read, short enough not to stand beside the next copy.
+    _copiedTimer.setSingleShot(true);
+    _copiedTimer.setInterval(2'000);
+    connect(&_copiedTimer, &QTimer::timeout, this, [this] { setJustCopied(-1); });
+    _credentials->fetch();
+}
+
+void AwsAssumeRolePageState::retry() {
+    if (_credentials->isFetching())
+        return;
+    setFailure({});
+    _credentials->fetch();
+}
+
+void AwsAssumeRolePageState::cancelWait() {
+    _credentials->cancelSignIn();
+}
+
+void AwsAssumeRolePageState::showLoading() {
+    // Renewals run behind the credentials already shown.
+    setLoading(_credentials->isFetching() && !_credentials->hasCredentials());
+}
+
+void AwsAssumeRolePageState::rememberKeepFresh() {
+    try {
+        context().recentRoles.setKeepFresh(_app.id(), _awsRole.roleArn(),
+                                           _credentials->keepFresh());
+    } catch (const Error &error) {
+        _file->setApplyOutcome(tr("Keep fresh is not remembered: %1").arg(error.message()), true);
+    }
+}
+
+void AwsAssumeRolePageState::rememberRole(const QString &profile) {
+    try {
+        context().recentRoles.remember({.appId = _app.id(),
+                                        .appName = _app.name(),
+                                        .roleArn = _awsRole.roleArn(),
+                                        .principalArn = _awsRole.principalArn(),
+                                        .durationSeconds = _durationSeconds,
+                                        .profile = profile,
+                                        .keepFresh = _credentials->keepFresh()});
+    } catch (const Error &error) {
+        _file->setApplyOutcome(
+            _file->applyOutcome() + tr("; not remembered: %1").arg(error.message()), true);
+    }
+}
+
+QString AwsAssumeRolePageState::roleTitle() const {
+    const QString account = _awsRole.accountId();
+    if (account.isEmpty())
+        return _awsRole.roleName();
+    return tr("%1 · %2").arg(_awsRole.roleName(),
+                             accountTitle(account, context().settings.accountNames));
+}
+
+QString AwsAssumeRolePageState::appLine() const {
+    const std::optional<qint64> seconds =
+        _durationSeconds ? _durationSeconds : _credentials->grantedSeconds();
+    if (!seconds)
+        return _app.name();
+    return tr("%1 · %2 session").arg(_app.name(), durationText(*seconds));
+}
+
+void AwsAssumeRolePageState::copy(Copyable what) {
+    const std::optional<Credentials> &credentials = _credentials->current();
+    if (!credentials)
+        return;
+    SecretClipboard &clipboard = context().clipboard;
+    switch (what) {
+    case Copyable::AccessKeyId:
+        clipboard.copy(credentials->AccessKeyId);
+        break;
+    case Copyable::SecretAccessKey:
+        clipboard.copySecret(credentials->SecretAccessKey);
+        break;
+    case Copyable::SessionToken:
+        clipboard.copySecret(credentials->SessionToken);
+        break;
+    case Copyable::Environment:
+        clipboard.copySecret(environmentExports(*credentials, _shell));
+        break;
+    case Copyable::Json:
+        clipboard.copySecret(QString::fromUtf8(credentialProcessJson(*credentials)));
+        break;
+    }
+    setJustCopied(static_cast<int>(what));
+    _copiedTimer.start();
+}
+
+void AwsAssumeRolePageState::setJustCopied(int copied) {
+    if (_justCopied == copied)
+        return;
+    _justCopied = copied;
+    emit justCopiedChanged();
+}
+
+QStringList AwsAssumeRolePageState::shellNames() {
+    // In the order of Shell.
+    return {QStringLiteral("bash, zsh"), QStringLiteral("fish"), QStringLiteral("PowerShell")};
+}
+
+void AwsAssumeRolePageState::setShellIndex(int index) {
+    if (index < 0 || index >= shellNames().size() || index == shellIndex())
+        return;
+    _shell = static_cast<Shell>(index);
+    emit shellIndexChanged();
+}

@@ -1,0 +1,197 @@
+#include "gui/screens/credentials/role_credentials.h"
+
+#include "gui/app_context.h"
+#include "core/model/failure_text.h"
+#include "core/async/when_finished.h"
+
+#include <QGuiApplication>
+#include <cmath>
+
+QString expirationText(const QDateTime &expiration) {
+    if (!expiration.isValid())
+        return {};
+    QString text = expiration.toString(QStringLiteral("yyyy-MM-ddTHH:mm:ss.zzz"));
+    if (expiration.timeSpec() == Qt::UTC)
+        text += u'Z';
+    return text;
+}
+
+RoleCredentials::RoleCredentials(AppContext &context, Authorization authorization, App app,
+                                 AwsRole awsRole, std::optional<qint64> durationSeconds,
+                                 bool keepFresh, QObject *parent)
+    : QObject(parent), _context(context), _authorization(std::move(authorization)),
+      _app(std::move(app)), _awsRole(std::move(awsRole)), _durationSeconds(durationSeconds),
+      _keepFresh(keepFresh) {
+    _ticker.setSingleShot(true);
+    connect(&_ticker, &QTimer::timeout, this, &RoleCredentials::refreshCountdown);
+    if (auto *application = qobject_cast<QGuiApplication *>(QCoreApplication::instance()))
+        connect(application, &QGuiApplication::applicationStateChanged, this,
+                [this](Qt::ApplicationState state) {
+                    if (state == Qt::ApplicationActive)
+                        refreshCountdown();
+                });
+}
+
+void RoleCredentials::fetch() {
+    if (!_authorization.isUsableAt(_context.clock())) {
+        signInAgain();
+        return;
+    }
+    _orvoClient.emplace(_context.network, _authorization, _context.settings.portalUrl,
+                        _context.settings.caCertificates);
+    _orvoClient->renewRefusedWith(_context.renewSignIn);
+    changePending(+1);
+    whenFinished(this, _orvoClient->getMyAppSamlAssertion(_app),
+                 [this](const QFuture<SamlAssertion> &fetched) {
+                     try {
+                         assumeRole(fetched.result());
+                     } catch (...) {
+                         emit failed(failureText(std::current_exception(), FailedAt::Portal));
+                     }
+                     changePending(-1);
+                 });
+}
+
+void RoleCredentials::signInAgain() {
+    changePending(+1);
+    const QString expired = tr("The portal's sign-in has expired: sign in again in the browser");
+    setWaitingFor(expired);
+    _signIn = _context.makeSignIn();
+    _signIn->onWait([this, expired](SignInWait wait) {
+        setWaitingFor(wait == SignInWait::OtherSignIn ? otherSignInWaitText() : expired);
+    });
+    whenFinished(this, _signIn->login(),
+                 [this, attempt = ++_signInAttempt](const QFuture<Authorization> &signedIn) {
+                     if (attempt != _signInAttempt)
+                         return;
+                     setWaitingFor({});
+                     try {
+                         _authorization = signedIn.result();
+                         fetch();
+                     } catch (...) {
+                         emit failed(failureText(std::current_exception(), FailedAt::SignIn));
+                     }
+                     changePending(-1);
+                 });
+}
+
+void RoleCredentials::cancelSignIn() {
+    if (_waitingFor.isEmpty())
+        return;
+    ++_signInAttempt;
+    // As when the screen goes: the sign-in's session and hand-over end with it.
+    _signIn.reset();
+    setWaitingFor({});
+    changePending(-1);
+    emit failed(tr("The sign-in was cancelled"));
+}
+
+void RoleCredentials::assumeRole(const SamlAssertion &assertion) {
+    changePending(+1);
+    _stsClient = std::make_unique<StsClient>(_context.network, _context.settings.stsRegion,
+                                             _context.settings.caCertificates);
+    whenFinished(this,
+                 _stsClient->AssumeRoleWithSAML(_awsRole.roleArn(), _awsRole.principalArn(),
+                                                assertion.data(), _durationSeconds),
+                 [this](const QFuture<AssumeRoleWithSamlResponse> &assumed) {
+                     try {
+                         if (const std::optional<Credentials> credentials =
+                                 assumed.result().credentials)
+                             receive(*credentials);
+                         else
+                             emit failed(noCredentialsText());
+                     } catch (...) {
+                         emit failed(failureText(std::current_exception(), FailedAt::Sts));
+                     }
+                     changePending(-1);
+                 });
+}
+
+void RoleCredentials::receive(const Credentials &credentials) {
+    _credentials = credentials;
+    _receivedAt = _context.clock();
+    emit credentialsChanged();
+    refreshCountdown();
+}
+
+std::optional<qint64> RoleCredentials::grantedSeconds() const {
+    if (!_credentials || !_credentials->Expiration.isValid())
+        return std::nullopt;
+    const double minutes =
+        static_cast<double>(_receivedAt.msecsTo(_credentials->Expiration)) / 60'000;
+    return std::llround(minutes) * 60;
+}
+
+void RoleCredentials::renew() {
+    if (isFetching())
+        return;
+    emit renewing();
+    fetch();
+}
+
+void RoleCredentials::refreshCountdown() {
+    if (!_credentials)
+        return;
+    const QDateTime now = _context.clock();
+    const ExpiryCountdown countdown = expiryCountdown(now, _credentials->Expiration);
+    const bool changed =
+        countdown.text != _countdown.text || countdown.warning != _countdown.warning;
+    _countdown = countdown;
+    if (changed)
+        emit countdownChanged();
+    if (countdown.changesInMs > 0)
+        _ticker.start(static_cast<int>(countdown.changesInMs));
+    else
+        _ticker.stop();
+    if (_keepFresh && !isFetching() && _keptFreshExpiration != _credentials->Expiration &&
+        now.secsTo(_credentials->Expiration) <= expiryWarningSeconds) {
+        _keptFreshExpiration = _credentials->Expiration;
+        renew();
+    }
+}
+
+void RoleCredentials::changePending(int delta) {
+    _pendingCount += delta;
+    if (_pendingCount == 0 || (delta > 0 && _pendingCount == 1))
+        emit isFetchingChanged();
+}
+
+QString RoleCredentials::accessKeyId() const {
+    return _credentials ? _credentials->AccessKeyId : QString();
+}
+
+QString RoleCredentials::secretAccessKey() const {
+    return _credentials ? _credentials->SecretAccessKey : QString();
+}
+
+QString RoleCredentials::sessionToken() const {
+    return _credentials ? _credentials->SessionToken : QString();
+}
+
+QString RoleCredentials::expiration() const {
+    if (!_credentials)
+        return {};
+    return _credentials->ExpirationText.isEmpty() ? expirationText(_credentials->Expiration)
+                                                  : _credentials->ExpirationText;
+}
+
+QString RoleCredentials::localExpiration() const {
+    if (!_credentials)
+        return {};
+    return _credentials->Expiration.toLocalTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss t"));
+}
+
+void RoleCredentials::setKeepFresh(bool keepFresh) {
+    if (_keepFresh == keepFresh)
+        return;
+    _keepFresh = keepFresh;
+    emit keepFreshChanged();
+    refreshCountdown();
+}
+
+void RoleCredentials::setWaitingFor(const QString &text) {
+    if (_waitingFor == text)
+        return;
+    _waitingFor = text;
+    emit waitingForChanged();
+}

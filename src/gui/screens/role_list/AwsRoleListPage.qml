@@ -1,0 +1,181 @@
+import QtQuick
+import QtQuick.Controls
+import Quillmere
+import "../../controls/page_keys.js" as PageKeys
+
+ScreenFrame {
+    id: page
+
+    readonly property AwsRoleListPageState state_: screen as AwsRoleListPageState
+
+    function focusFilter() {
+        if (!loading)
+            filterField.forceActiveFocus()
+    }
+
+    title: qsTr("Select Role")
+    actionLabel: qsTr("Logout")
+    onAction: screen?.logout()
+    onBodyShown: focusFilter()
+    StackView.onActivated: focusFilter()
+
+    Column {
+        anchors.horizontalCenter: parent.horizontalCenter
+        width: Math.min(1080, parent.width)
+        height: parent.height
+
+        Row {
+            id: durationRow
+
+            leftPadding: 20
+            topPadding: 10
+            spacing: 10
+
+            OutlinedField {
+                id: durationField
+
+                objectName: "durationField"
+                width: 200
+                height: 50
+                label: qsTr("duration seconds")
+                hint: page.state_?.durationHint ?? ""
+                text: page.state_?.durationField ?? ""
+                onTextEdited: if (page.state_) page.state_.durationField = text
+                Keys.onDownPressed: filterField.forceActiveFocus()
+            }
+            Label {
+                objectName: "durationProblem"
+                anchors.verticalCenter: parent.verticalCenter
+                text: page.state_?.durationProblem ?? ""
+                color: Theme.error
+            }
+        }
+
+        Item {
+            id: filterRow
+
+            width: parent.width
+            height: 60
+
+            OutlinedField {
+                id: filterField
+
+                objectName: "roleFilter"
+                x: 20
+                y: 10
+                width: 300
+                height: 50
+                label: qsTr("Filter")
+                hint: qsTr("role, account id or name")
+                text: page.state_?.filter ?? ""
+                onTextEdited: if (page.state_) page.state_.filter = text
+                Keys.onDownPressed: list.enter()
+                Keys.onUpPressed: durationField.forceActiveFocus()
+            }
+        }
+
+        ListView {
+            id: list
+
+            // Keyboard focus comes into the list on its current row, the first one at first.
+            function enter() {
+                if (count === 0)
+                    return
+                if (currentIndex < 0)
+                    currentIndex = 0
+                forceActiveFocus()
+            }
+
+            objectName: "roleList"
+            width: parent.width
+            height: parent.height - durationRow.height - filterRow.height
+            // The last row can scroll out from under the action button.
+            bottomMargin: page.actionClearance
+            clip: true
+            keyNavigationEnabled: true
+            model: page.state_?.rows ?? null
+            ScrollBar.vertical: ScrollBar {}
+
+            Keys.onReturnPressed: page.state_?.open(currentIndex)
+            Keys.onEnterPressed: page.state_?.open(currentIndex)
+            Keys.onPressed: event => {
+                const rowHeight = currentItem ? currentItem.height : 48
+                const rows = Math.max(1, Math.floor(height / rowHeight) - 1)
+                const to = PageKeys.target(event.key, currentIndex, count, rows)
+                if (to < 0)
+                    return
+                currentIndex = to
+                event.accepted = true
+            }
+            Keys.onUpPressed: {
+                if (currentIndex > 0)
+                    decrementCurrentIndex()
+                else
+                    filterField.forceActiveFocus()
+            }
+
+            Label {
+                objectName: "noMatch"
+                anchors.centerIn: parent
+                text: page.state_?.noMatch ?? ""
+                visible: text !== ""
+            }
+
+            // Each account's heading above the first of its rows the filter lets through.
+            section.property: "account"
+            section.delegate: Label {
+                required property string section
+
+                objectName: "accountHeading"
+                width: ListView.view.width
+                leftPadding: 20
+                rightPadding: 20
+                topPadding: 12
+                bottomPadding: 4
+                text: section
+                color: Theme.primary
+                font.bold: true
+                elide: Text.ElideRight
+            }
+
+            delegate: ItemDelegate {
+                id: row
+
+                required property int index
+                required property string title
+                required property string arn
+
+                objectName: "roleRow"
+                width: ListView.view.width
+                // The texts start where the headings and the fields start.
+                leftPadding: 20
+                rightPadding: 20
+                focusPolicy: Qt.NoFocus
+                hoverEnabled: true
+                enabled: (page.state_?.durationProblem ?? "") === ""
+                highlighted: ListView.isCurrentItem && list.activeFocus
+                onClicked: {
+                    list.currentIndex = index
+                    page.state_?.open(index)
+                }
+
+                // Readable also while a bad duration holds the rows: only the title dims.
+                contentItem: Column {
+                    Label {
+                        width: parent.width
+                        text: row.title
+                        color: row.enabled ? Theme.onSurface : Theme.onSurfaceVariant
+                        font.pixelSize: 16
+                        elide: Text.ElideRight
+                    }
+                    Label {
+                        width: parent.width
+                        text: row.arn
+                        color: Theme.onSurfaceVariant
+                        elide: Text.ElideRight
+                    }
+                }
+            }
+        }
+    }
+}

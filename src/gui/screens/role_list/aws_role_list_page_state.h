@@ -1,0 +1,49 @@
+#pragma once
+
+#include "core/model/app.h"
+#include "core/auth/authorization.h"
+#include "core/model/aws_role.h"
+#include "gui/screens/list_page_state.h"
+
+#include <optional>
+
+// Rows, grouped by account: title (the role's name), arn, and account, the heading of the
+// row's group, which names the account.
+class AwsRoleListPageState : public ListPageState {
+    Q_OBJECT
+    QML_ELEMENT
+    QML_UNCREATABLE("Screens are created by navigation")
+    Q_PROPERTY(
+        QString durationField READ durationField WRITE setDurationField NOTIFY durationFieldChanged)
+    // Why the typed duration cannot be used; while it is not empty no role opens.
+    Q_PROPERTY(QString durationProblem READ durationProblem NOTIFY durationFieldChanged)
+    // What the empty field stands for: the application's session duration once the fetch has
+    // read one, else STS's default.
+    Q_PROPERTY(QString durationHint READ durationHint NOTIFY durationHintChanged)
+
+public:
+    AwsRoleListPageState(AppContext &context, Authorization authorization, App app);
+
+    const QString &durationField() const { return _durationField; }
+    void setDurationField(const QString &text);
+    QString durationProblem() const;
+    QString durationHint() const;
+
+    // Opens the Credentials screen for this shown row with the duration typed so far.
+    Q_INVOKABLE void open(int row);
+
+signals:
+    void durationFieldChanged();
+    void durationHintChanged();
+
+private:
+    void fetch() override;
+    void setApplicationSessionSeconds(std::optional<qint64> seconds);
+
+    Authorization _authorization;
+    App _app;
+    // In the order of the rows.
+    QList<AwsRole> _roles;
+    QString _durationField;
+    std::optional<qint64> _applicationSessionSeconds;
+};

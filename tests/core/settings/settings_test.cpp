@@ -1,0 +1,360 @@
+#include "core/settings/settings.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <QTest>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+const QByteArray secret = "Zq7SecretValueNeverPrinted0042";
+// What every row needs unless it says otherwise.
+const QByteArray minimal =
+    "client_id = QuillmereTestClient00000000001\nclient_secret = " + secret + "\n";
+
+QString valueOf(const Settings &settings, const QString &key) {
+    const SignInSettings &signIn = settings.signIn;
+    if (key == u"sign_in_host")
+        return signIn.serverUrl.toString();
+    if (key == u"portal_host")
+        return settings.portalUrl.toString();
+    if (key == u"client_id")
+        return signIn.clientId;
+    if (key == u"client_secret")
+        return signIn.clientSecret;
+    if (key == u"redirect_uri")
+        return signIn.redirectUri;
+    if (key == u"callback_scheme")
+        return signIn.callbackScheme;
+    if (key == u"scope")
+        return signIn.scope;
+    if (key == u"issuer")
+        return signIn.issuer;
+    if (key == u"sign_in_timeout_seconds")
+        return QString::number(signIn.timeoutSeconds);
+    if (key == u"sts_region")
+        return settings.stsRegion;
+    if (key == u"keep_sign_in")
+        return settings.keepSignIn ? QStringLiteral("on") : QStringLiteral("off");
+    if (key == u"clipboard_clear_seconds")
+        return QString::number(settings.clipboardClearSeconds);
+    return QStringLiteral("?");
+}
+
+// The system's and the user's quillmere.conf, in that order; empty when they cannot be written.
+QStringList writeConfigFiles(const QTemporaryDir &dir, const QByteArray &system,
+                             const QByteArray &user) {
+    QStringList files;
+    for (const auto &[name, text] : {std::pair{"system.conf", system}, {"user.conf", user}}) {
+        QFile file(dir.filePath(name));
+        if (!dir.isValid() || !file.open(QIODevice::WriteOnly) || file.write(text) != text.size())
+            return {};
+        files.append(file.fileName());
+    }
+    return files;
+}
+
+} // namespace
+
+// Build defaults, then the system's quillmere.conf, then the user's, then the environment's
+// secret; a missing or malformed setting is named, its value never shown.
+class SettingsTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void load_data() {
+        QTest::addColumn<QByteArray>("system");
+        QTest::addColumn<QByteArray>("user");
+        QTest::addColumn<QString>("environmentSecret"); // null: not set
+        QTest::addColumn<QString>("key");
+        // The setting's value, or for a refusal the text the message must hold.
+        QTest::addColumn<QString>("expected");
+        QTest::addColumn<bool>("refused");
+        const QString noEnv;
+
+        QTest::newRow("default sign-in host") << QByteArray() << minimal << noEnv << "sign_in_host"
+                                              << "https://signin.example.com" << false;
+        QTest::newRow("default redirect") << QByteArray() << minimal << noEnv << "redirect_uri"
+                                          << "com.example.quillmere://callback" << false;
+        QTest::newRow("callback scheme from the redirect")
+            << QByteArray() << minimal << noEnv << "callback_scheme"
+            << "com.example.quillmere" << false;
+        QTest::newRow("default time-out")
+            << QByteArray() << minimal << noEnv << "sign_in_timeout_seconds"
+            << "300" << false;
+        QTest::newRow("default region") << QByteArray() << minimal << noEnv << "sts_region"
+                                        << "ap-northeast-2" << false;
+        QTest::newRow("system over default")
+            << "portal_host = portal.corp.example\n"_ba << minimal << noEnv << "portal_host"
+            << "https://portal.corp.example" << false;
+        QTest::newRow("user over system")
+            << "sign_in_host = a.example\n"_ba << minimal + "sign_in_host = b.example:8443\n"
+            << noEnv << "sign_in_host"
+            << "https://b.example:8443" << false;
+        QTest::newRow("comments and sections")
+            << QByteArray() << "# c\n; c\n[quillmere]\n\n" + minimal + "sts_region = eu-west-1\n"
+            << noEnv << "sts_region"
+            << "eu-west-1" << false;
+        QTest::newRow("secret from the environment over the file")
+            << QByteArray() << minimal << "EnvSecret00000000000000000000A"
+            << "client_secret"
+            << "EnvSecret00000000000000000000A" << false;
+        QTest::newRow("secret from the environment alone")
+            << QByteArray() << "client_id = abc\n"_ba
+            << "EnvSecret00000000000000000000A"
+            << "client_secret"
+            << "EnvSecret00000000000000000000A" << false;
+        QTest::newRow("scope") << QByteArray() << minimal + "scope = openid\n"
+                               << noEnv << "scope"
+                               << "openid" << false;
+        QTest::newRow("no issuer by default") << QByteArray() << minimal << noEnv << "issuer"
+                                              << "" << false;
+        QTest::newRow("issuer with a path, as written")
+            << QByteArray() << minimal + "issuer = https://id.example.com/oauth2/default\n"
+            << noEnv << "issuer"
+            << "https://id.example.com/oauth2/default" << false;
+        QTest::newRow("shortest time-out")
+            << QByteArray() << minimal + "sign_in_timeout_seconds = 10\n"
+            << noEnv << "sign_in_timeout_seconds"
+            << "10" << false;
+        QTest::newRow("longest time-out")
+            << QByteArray() << minimal + "sign_in_timeout_seconds = 86400\n"
+            << noEnv << "sign_in_timeout_seconds"
+            << "86400" << false;
+        QTest::newRow("clipboard cleared after 30 s by default")
+            << QByteArray() << minimal << noEnv << "clipboard_clear_seconds"
+            << "30" << false;
+        QTest::newRow("clipboard cleared after 5 s")
+            << QByteArray() << minimal + "clipboard_clear_seconds = 5\n"
+            << noEnv << "clipboard_clear_seconds"
+            << "5" << false;
+        QTest::newRow("clipboard cleared after an hour")
+            << QByteArray() << minimal + "clipboard_clear_seconds = 3600\n"
+            << noEnv << "clipboard_clear_seconds"
+            << "3600" << false;
+        QTest::newRow("http to 127.0.0.1")
+            << QByteArray() << minimal + "sign_in_host = http://127.0.0.1:8080\n"
+            << noEnv << "sign_in_host"
+            << "http://127.0.0.1:8080" << false;
+        QTest::newRow("http to localhost")
+            << QByteArray() << minimal + "portal_host = http://localhost:9\n"
+            << noEnv << "portal_host"
+            << "http://localhost:9" << false;
+        QTest::newRow("http to ::1") << QByteArray() << minimal + "portal_host = http://[::1]:9\n"
+                                     << noEnv << "portal_host"
+                                     << "http://[::1]:9" << false;
+
+        QTest::newRow("http to another host")
+            << QByteArray() << minimal + "sign_in_host = http://signin.example.com\n"
+            << noEnv << "sign_in_host"
+            << "sign_in_host" << true;
+        QTest::newRow("http to a look-alike of loopback")
+            << QByteArray() << minimal + "portal_host = http://127.0.0.1.example.com\n"
+            << noEnv << "portal_host"
+            << "portal_host" << true;
+        QTest::newRow("host with a path")
+            << QByteArray() << minimal + "portal_host = portal.example/api\n"
+            << noEnv << "portal_host"
+            << "portal_host" << true;
+        QTest::newRow("other scheme") << QByteArray() << minimal + "sign_in_host = ftp://a.b\n"
+                                      << noEnv << "sign_in_host"
+                                      << "sign_in_host" << true;
+        QTest::newRow("missing client id") << QByteArray() << "client_secret = " + secret + "\n"
+                                           << noEnv << "client_id"
+                                           << "client_id is missing" << true;
+        QTest::newRow("malformed client id") << QByteArray() << minimal + "client_id = abc-def\n"
+                                             << noEnv << "client_id"
+                                             << "client_id is malformed" << true;
+        QTest::newRow("missing secret")
+            << QByteArray() << "client_id = abc\n"_ba << noEnv << "client_secret"
+            << "client_secret is missing" << true;
+        QTest::newRow("malformed secret")
+            << QByteArray() << "client_id = abc\nclient_secret = " + secret + " x\n"
+            << noEnv << "client_secret"
+            << "client_secret is malformed" << true;
+        QTest::newRow("malformed secret from the environment")
+            << QByteArray() << "client_id = abc\n"_ba << QString::fromLatin1(secret + "\t")
+            << "client_secret"
+            << "client_secret is malformed" << true;
+        QTest::newRow("redirect with a path")
+            << QByteArray() << minimal + "redirect_uri = com.example.q://callback/x\n"
+            << noEnv << "redirect_uri"
+            << "redirect_uri" << true;
+        QTest::newRow("callback scheme not the redirect's")
+            << QByteArray() << minimal + "callback_scheme = other\n"
+            << noEnv << "callback_scheme"
+            << "callback_scheme" << true;
+        QTest::newRow("time-out not a number")
+            << QByteArray() << minimal + "sign_in_timeout_seconds = soon\n"
+            << noEnv << "sign_in_timeout_seconds"
+            << "sign_in_timeout_seconds" << true;
+        // The message names the file the value comes from and the range it must be in.
+        const QString outOfRange =
+            u"user.conf: setting sign_in_timeout_seconds must be a whole number of seconds from "
+            "10 to 86400"_s;
+        QTest::newRow("time-out zero") << QByteArray() << minimal + "sign_in_timeout_seconds = 0\n"
+                                       << noEnv << "sign_in_timeout_seconds" << outOfRange << true;
+        QTest::newRow("time-out below the range")
+            << QByteArray() << minimal + "sign_in_timeout_seconds = 9\n"
+            << noEnv << "sign_in_timeout_seconds" << outOfRange << true;
+        QTest::newRow("time-out a second over a day")
+            << QByteArray() << minimal + "sign_in_timeout_seconds = 86401\n"
+            << noEnv << "sign_in_timeout_seconds" << outOfRange << true;
+        // Its milliseconds no longer fit a timer's int.
+        QTest::newRow("time-out past the timer's range")
+            << QByteArray() << minimal + "sign_in_timeout_seconds = 2147484\n"
+            << noEnv << "sign_in_timeout_seconds" << outOfRange << true;
+        QTest::newRow("time-out past int")
+            << QByteArray() << minimal + "sign_in_timeout_seconds = 4294967306\n"
+            << noEnv << "sign_in_timeout_seconds" << outOfRange << true;
+        QTest::newRow("time-out negative")
+            << QByteArray() << minimal + "sign_in_timeout_seconds = -300\n"
+            << noEnv << "sign_in_timeout_seconds" << outOfRange << true;
+        const QString clipboardOutOfRange =
+            u"user.conf: setting clipboard_clear_seconds must be a whole number of seconds from "
+            "5 to 3600"_s;
+        for (const char *value : {"0", "4", "3601", "never"})
+            QTest::addRow("clipboard time %s", value)
+                << QByteArray() << minimal + "clipboard_clear_seconds = " + value + "\n"
+                << noEnv << "clipboard_clear_seconds" << clipboardOutOfRange << true;
+        QTest::newRow("time-out with a sign")
+            << QByteArray() << minimal + "sign_in_timeout_seconds = +300\n"
+            << noEnv << "sign_in_timeout_seconds" << outOfRange << true;
+        QTest::newRow("time-out from the system's file")
+            << "sign_in_timeout_seconds = 100000\n"_ba << minimal << noEnv
+            << "sign_in_timeout_seconds"
+            << u"system.conf: setting sign_in_timeout_seconds must be"_s << true;
+        QTest::newRow("malformed region") << QByteArray() << minimal + "sts_region = US_East\n"
+                                          << noEnv << "sts_region"
+                                          << "sts_region" << true;
+        QTest::newRow("ca bundle without certificates")
+            << QByteArray() << minimal + "ca_bundle = /nonexistent/ca.pem\n"
+            << noEnv << "ca_bundle"
+            << "ca_bundle" << true;
+        QTest::newRow("sign-in kept by default")
+            << QByteArray() << minimal << noEnv << "keep_sign_in"
+            << "on" << false;
+        QTest::newRow("sign-in not kept, the user's over the system's")
+            << "keep_sign_in = true\n"_ba << minimal + "keep_sign_in = Off\n"
+            << noEnv << "keep_sign_in"
+            << "off" << false;
+        QTest::newRow("keep_sign_in neither true nor false")
+            << QByteArray() << minimal + "keep_sign_in = sometimes\n"
+            << noEnv << "keep_sign_in"
+            << "keep_sign_in must be true or false" << true;
+        QTest::newRow("line without =") << QByteArray() << minimal + "client_secret\n"
+                                        << noEnv << "client_secret"
+                                        << "unreadable line" << true;
+    }
+
+    void load() {
+        QFETCH(QByteArray, system);
+        QFETCH(QByteArray, user);
+        QFETCH(QString, environmentSecret);
+        QFETCH(QString, key);
+        QFETCH(QString, expected);
+        QFETCH(bool, refused);
+
+        QTemporaryDir dir;
+        const QStringList files = writeConfigFiles(dir, system, user);
+        QVERIFY(!files.isEmpty());
+        QProcessEnvironment environment;
+        if (!environmentSecret.isNull())
+            environment.insert(QStringLiteral("QUILLMERE_CLIENT_SECRET"), environmentSecret);
+
+        try {
+            const Settings settings = loadSettings(files, environment);
+            QVERIFY2(!refused, "accepted what should have been refused");
+            QCOMPARE(valueOf(settings, key), expected);
+        } catch (const SettingsError &error) {
+            QVERIFY2(refused, qPrintable(error.message()));
+            QVERIFY2(error.message().contains(expected), qPrintable(error.message()));
+            QVERIFY2(!error.message().contains(QString::fromLatin1(secret)),
+                     "the message shows the secret");
+        }
+    }
+
+    // A missing file is no settings; one that is there and cannot be read is named.
+    void configFileThatCannotBeRead() {
+        QTemporaryDir dir;
+        const QStringList files = writeConfigFiles(dir, QByteArray(), minimal);
+        QVERIFY(!files.isEmpty());
+        const QString missing = dir.filePath(u"missing.conf"_s);
+        QCOMPARE(loadSettings({missing, files[1]}, {}).signIn.clientSecret,
+                 QString::fromLatin1(secret));
+
+        const QString folder = dir.filePath(u"folder.conf"_s);
+        QVERIFY(QDir().mkdir(folder));
+        try {
+            loadSettings({folder, files[1]}, {});
+            QFAIL("a folder was taken for no settings");
+        } catch (const SettingsError &error) {
+            QVERIFY2(error.message().startsWith(folder + u": cannot be read"_s),
+                     qPrintable(error.message()));
+        }
+    }
+
+    // Readable account names from [accounts], the user's over the system's; the other
+    // settings stay outside it.
+    void accountNames_data() {
+        QTest::addColumn<QByteArray>("system");
+        QTest::addColumn<QByteArray>("user");
+        QTest::addColumn<QString>("expected"); // id=name;… in id order, or part of the refusal
+        QTest::addColumn<bool>("refused");
+        const QByteArray accounts = "[accounts]\n";
+        QTest::newRow("none") << QByteArray() << minimal << "" << false;
+        QTest::newRow("two, spaces and comments around")
+            << QByteArray()
+            << minimal + accounts +
+                   "  123456789012 =  Payments production \n# 000000000000 = no\n"
+                   "210987654321=Sandbox\n"
+            << "123456789012=Payments production;210987654321=Sandbox" << false;
+        QTest::newRow("user over system") << accounts + "123456789012 = Old\n111111111111 = Kept\n"
+                                          << minimal + accounts + "123456789012 = New\n"
+                                          << "111111111111=Kept;123456789012=New" << false;
+        QTest::newRow("header with a comment behind it")
+            << QByteArray() << minimal + "[ accounts ] # names\n123456789012 = P\n"
+            << "123456789012=P" << false;
+        QTest::newRow("settings after another section are settings again")
+            << QByteArray() << accounts + "123456789012 = P\n[general]\n" + minimal
+            << "123456789012=P" << false;
+        QTest::newRow("an account id is not a setting")
+            << QByteArray() << minimal + "123456789012 = P\n"
+            << "" << false;
+        QTest::newRow("settings do not leak into accounts")
+            << QByteArray() << accounts + minimal << "client_id" << true;
+        QTest::newRow("short id") << QByteArray() << minimal + accounts + "12345 = P\n"
+                                  << "\"12345\" in [accounts] is not a 12-digit account id" << true;
+        QTest::newRow("no name") << QByteArray() << minimal + accounts + "123456789012 =\n"
+                                 << "account 123456789012 in [accounts] has no name" << true;
+    }
+
+    void accountNames() {
+        QFETCH(QByteArray, system);
+        QFETCH(QByteArray, user);
+        QFETCH(QString, expected);
+        QFETCH(bool, refused);
+        QTemporaryDir dir;
+        const QStringList files = writeConfigFiles(dir, system, user);
+        QVERIFY(!files.isEmpty());
+        try {
+            const Settings settings = loadSettings(files, {});
+            QVERIFY2(!refused, "accepted what should have been refused");
+            QStringList ids = settings.accountNames.keys();
+            ids.sort();
+            QStringList shown;
+            for (const QString &id : ids)
+                shown.append(id + u'=' + settings.accountNames.value(id));
+            QCOMPARE(shown.join(u';'), expected);
+            QCOMPARE(settings.signIn.clientId, QStringLiteral("QuillmereTestClient00000000001"));
+        } catch (const SettingsError &error) {
+            QVERIFY2(refused, qPrintable(error.message()));
+            QVERIFY2(error.message().contains(expected), qPrintable(error.message()));
+        }
+    }
+};
+
+QTEST_GUILESS_MAIN(SettingsTest)
+#include "settings_test.moc"

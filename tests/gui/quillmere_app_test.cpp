@@ -1,0 +1,99 @@
+#include "support/fake_https_server.h"
+#include "support/fake_web_auth_session.h"
+#include "support/private_home.h"
+#include "gui/quillmere_app.h"
+#include "support/test_ca.h"
+#include "gui/screens/welcome/welcome_page_state.h"
+
+#include <QTemporaryDir>
+#include <QTest>
+#include <QUrlQuery>
+
+// App as the window starts it: every sign-in goes through the browser session it is given.
+class QuillmereAppTest : public QObject {
+    Q_OBJECT
+
+    // The sign-in's lock lands in a runtime folder of the test's own.
+    PrivateHome _home;
+    TestCa _ca;
+    FakeHttpsServer _server;
+
+    Settings settings() const {
+        Settings settings;
+        settings.signIn.serverUrl = _server.baseUrl();
+        settings.signIn.clientId = QStringLiteral("client");
+        settings.signIn.clientSecret = QStringLiteral("secret");
+        settings.signIn.redirectUri = QStringLiteral("com.example.quillmere://callback");
+        settings.signIn.callbackScheme = QStringLiteral("com.example.quillmere");
+        settings.portalUrl = _server.baseUrl();
+        settings.caCertificates = _ca.caCertificates();
+        settings.keepSignIn = false;
+        return settings;
+    }
+
+    static QString topPage(QuillmereApp &app) {
+        return app.context().navigator.screens().constLast()->page();
+    }
+
+    static void pressLogin(QuillmereApp &app) {
+        app.context().navigator.start();
+        qobject_cast<WelcomePageState *>(app.context().navigator.screens().constLast())->login();
+    }
+
+private slots:
+    void initTestCase() {
+        QVERIFY(_ca.isValid());
+        QVERIFY(_server.start(_ca));
+        _server.setAnswer(200, R"({"access_token":"token","token_type":"Bearer"})");
+        _server.setAnswerFor(QStringLiteral("/app/v1/my-apps"), 200, R"({"data":[]})");
+    }
+
+    void loginCompletesThroughTheGivenSession() {
+        FakeWebAuthSession session;
+        QuillmereApp app(session, [this] { return settings(); });
+
+        pressLogin(app);
+        QCOMPARE(session.starts.size(), 1);
+        const QString state = QUrlQuery(QUrl(session.starts[0].url))
+                                  .queryItemValue(QStringLiteral("state"), QUrl::FullyEncoded);
+        session.complete(0, "com.example.quillmere://callback?code=c&state=" + state.toLatin1());
+        QTRY_COMPARE(topPage(app), QStringLiteral("AppListPage"));
+    }
+
+    // A bad setting is named with its file on the Welcome screen from the start, and Login
+    // says the same without opening a browser.
+    void badSettingIsNamedOnWelcome_data() {
+        QTest::addColumn<QByteArray>("file");
+        QTest::addColumn<QString>("named");
+        QTest::newRow("malformed host")
+            << QByteArray("sign_in_host = https://sign-in/path\n")
+            << QStringLiteral("setting sign_in_host must be host[:port]");
+        QTest::newRow("missing secret") << QByteArray("client_id = abc\n")
+                                        << QStringLiteral("setting client_secret is missing");
+    }
+    void badSettingIsNamedOnWelcome() {
+        QFETCH(QByteArray, file);
+        QFETCH(QString, named);
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("quillmere.conf"));
+        QFile conf(path);
+        QVERIFY(conf.open(QIODevice::WriteOnly) && conf.write(file) == file.size());
+        conf.close();
+        FakeWebAuthSession session;
+        QuillmereApp app(session, [&] { return loadSettings({path}, QProcessEnvironment()); });
+        app.context().navigator.start();
+        ScreenState *welcome = app.context().navigator.screens().constLast();
+        const QString said = welcome->failure();
+        QVERIFY2(said.startsWith(QStringLiteral("Sign-in is not set up: ")), qPrintable(said));
+        QVERIFY2(said.contains(named) && said.contains(path), qPrintable(said));
+
+        qobject_cast<WelcomePageState *>(welcome)->login();
+        QTest::qWait(200);
+        QCOMPARE(session.starts.size(), 0);
+        QCOMPARE(topPage(app), QStringLiteral("WelcomePage"));
+        QCOMPARE(welcome->failure(), said);
+    }
+};
+
+QTEST_MAIN(QuillmereAppTest)
+#include "quillmere_app_test.moc"

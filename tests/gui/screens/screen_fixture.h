@@ -1,0 +1,73 @@
+#pragma once
+
+#include "support/fake_https_server.h"
+#include "support/fake_sign_in.h"
+#include "gui/quillmere_app.h"
+#include "support/test_ca.h"
+
+#include <QAbstractItemModel>
+#include <QCoreApplication>
+#include <QTemporaryDir>
+#include <QTest>
+#include <memory>
+
+// One application context over a stand-in portal, its stack started on the Welcome screen,
+// so that screen states can be put on it and their actions navigate for real.
+// The certificate authority is the test's own, made once: making one takes a while.
+struct ScreenFixture {
+    explicit ScreenFixture(const TestCa &ca) : ca(ca) {}
+
+    const TestCa &ca;
+    FakeHttpsServer portal;
+    FakeSignIns signIns;
+    // Where the recent roles are kept: never the user's own.
+    QTemporaryDir stateDir;
+    std::unique_ptr<QuillmereApp> app;
+
+    bool start() {
+        if (!stateDir.isValid() || !portal.start(ca))
+            return false;
+        portal.setAnswer(404, "{}");
+        Settings settings;
+        settings.portalUrl = portal.baseUrl();
+        settings.caCertificates = ca.caCertificates();
+        settings.stsRegion = QStringLiteral("us-east-1");
+        app = std::make_unique<QuillmereApp>(signIns.factory(), settings);
+        context().recentRoles = RecentRoles(stateDir.filePath(QStringLiteral("recent-roles.json")));
+        navigator().start();
+        return true;
+    }
+
+    AppContext &context() { return app->context(); }
+    Navigator &navigator() { return app->context().navigator; }
+    ScreenState *top() { return navigator().screens().constLast(); }
+
+    QStringList pages() {
+        QStringList names;
+        for (const ScreenState *screen : navigator().screens())
+            names.append(screen->page());
+        return names;
+    }
+
+    // The paths the portal saw, in order.
+    QStringList paths() const {
+        QStringList seen;
+        for (const FakeHttpsServer::Request &request : portal.requests())
+            seen.append(request.url.path());
+        return seen;
+    }
+};
+
+// Drops the states the navigator handed to deleteLater.
+inline void settle() {
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
+
+// One field of every row of a list screen's model, by its name, as text.
+inline QStringList column(const QAbstractItemModel *model, const QByteArray &field) {
+    const int role = model->roleNames().key(field, -1);
+    QStringList texts;
+    for (int row = 0; row < model->rowCount(); ++row)
+        texts.append(model->index(row, 0).data(role).toString());
+    return texts;
+}

@@ -1,0 +1,392 @@
+#include "ipc/browser_web_auth_session.h"
+#include "gui/quillmere_app.h"
+#include "support/local_peers.h"
+#include "support/peer_process.h"
+#include "gui/screens/welcome/welcome_page_state.h"
+
+#include <QDir>
+#include <QJsonDocument>
+#include <QNetworkAccessManager>
+#include <QNetworkReply>
+#include <QPointer>
+#include <QSet>
+#include <QTemporaryDir>
+#include <QTest>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+const QByteArray clientSecret = "Zq7SecretValueNeverPrinted0042";
+
+QStringList credentialsFor(const QString &app, const QString &role) {
+    return {"credentials", "--app", app, "--role", role};
+}
+
+QByteArray readAll(const QString &path) {
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+bool writeFile(const QString &path, const QByteArray &text, bool executable = false) {
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly) || file.write(text) != text.size())
+        return false;
+    file.close();
+    return !executable || file.setPermissions(file.permissions() | QFile::ExeOwner);
+}
+
+// A session bus of the test's own, listening in its folder; it activates no service, so that
+// nothing answers for the Secret Service unless the test starts one.
+class SessionBus {
+public:
+    ~SessionBus() { stop(); }
+    bool start(const QString &folder) {
+        const QString config = folder + u"/bus.conf"_s;
+        if (!writeFile(config, "<!DOCTYPE busconfig PUBLIC \"-//freedesktop//DTD D-BUS Bus "
+                               "Configuration 1.0//EN\" "
+                               "\"http://www.freedesktop.org/standards/dbus/1.0/busconfig.dtd\">"
+                               "<busconfig><type>session</type><listen>unix:dir=" +
+                                   folder.toUtf8() +
+                                   "</listen><auth>EXTERNAL</auth><policy context=\"default\">"
+                                   "<allow send_destination=\"*\" eavesdrop=\"true\"/>"
+                                   "<allow eavesdrop=\"true\"/><allow own=\"*\"/>"
+                                   "</policy></busconfig>"))
+            return false;
+        _daemon.setProcessChannelMode(QProcess::SeparateChannels);
+        _daemon.start("dbus-daemon", {"--config-file=" + config, "--nofork", "--print-address=1"});
+        if (!_daemon.waitForStarted() || !_daemon.waitForReadyRead(10'000))
+            return false;
+        address = QString::fromUtf8(_daemon.readLine().trimmed());
+        return !address.isEmpty();
+    }
+    void stop() {
+        if (_daemon.state() == QProcess::NotRunning)
+            return;
+        _daemon.terminate();
+        _daemon.waitForFinished();
+    }
+    QString address;
+
+private:
+    QProcess _daemon;
+};
+
+// The window program's sign-in and screens, built in this process as the window builds them, on
+// the environment this process has when it is made.
+class InProcessWindow {
+public:
+    InProcessWindow()
+        : _app(_session, [] {
+              return loadSettings(standardConfigFiles(), QProcessEnvironment::systemEnvironment());
+          }) {
+        navigator().start();
+    }
+    Navigator &navigator() { return _app.context().navigator; }
+    ScreenState *top() { return navigator().screens().constLast(); }
+
+private:
+    BrowserWebAuthSession _session;
+    QuillmereApp _app;
+};
+
+} // namespace
+
+// One browser sign-in for many quillmere processes, kept in a real Secret Service
+// (gnome-keyring on a bus of the test's own), against the portal stand-in and moto.
+class SharedSignInTest : public QObject {
+    Q_OBJECT
+
+    QTemporaryDir _files;
+    PeerProcess _devportal;
+    PeerProcess _moto;
+    SessionBus _keyringBus;
+    QProcess _keyring;
+    SessionBus _emptyBus;
+    QByteArray _portalUrl;
+    QString _stsUrl;
+
+    QString path(const QString &name) const { return _files.filePath(name); }
+    int launches() const { return readAll(path("browser-starts")).count('\n'); }
+    int overlaps() const { return readAll(path("browser-overlaps")).count('\n'); }
+
+    QProcessEnvironment environment(const QString &busAddress) const {
+        QProcessEnvironment environment;
+        environment.insert("PATH", qEnvironmentVariable("PATH"));
+        environment.insert("HOME", path("home"));
+        environment.insert("XDG_RUNTIME_DIR", path("run"));
+        environment.insert("XDG_CONFIG_HOME", path("config"));
+        environment.insert("XDG_CONFIG_DIRS", path("config/no-system"));
+        environment.insert("XDG_CACHE_HOME", path("home/.cache"));
+        environment.insert("XDG_DATA_HOME", path("home/.local/share"));
+        environment.insert("TMPDIR", path("tmp"));
+        environment.insert("DBUS_SESSION_BUS_ADDRESS", busAddress);
+        environment.insert("BROWSER", path("browser"));
+        environment.insert("SCRIPTED_BROWSER_HANDLER", path("handler"));
+        environment.insert("AWS_EC2_METADATA_DISABLED", "true");
+        environment.insert("AWS_ENDPOINT_URL_STS", _stsUrl);
+        environment.insert("AWS_SHARED_CREDENTIALS_FILE", path("home/.aws/credentials"));
+        return environment;
+    }
+
+    struct Run {
+        int exitCode = -1;
+        QByteArray out;
+        QByteArray err;
+    };
+
+    // The commands, all started before any is waited for.
+    QList<Run> quillmereAtOnce(const QList<QStringList> &commands, const QString &busAddress) {
+        std::vector<std::unique_ptr<QProcess>> processes;
+        for (const QStringList &arguments : commands) {
+            auto &process = processes.emplace_back(std::make_unique<QProcess>());
+            process->setProcessEnvironment(environment(busAddress));
+            process->start(QUILLMERE_BINARY, arguments);
+        }
+        QList<Run> runs;
+        for (auto &process : processes) {
+            Run run;
+            if (process->waitForFinished(120'000) && process->exitStatus() == QProcess::NormalExit)
+                run.exitCode = process->exitCode();
+            run.out = process->readAllStandardOutput();
+            run.err = process->readAllStandardError();
+            runs.append(run);
+        }
+        return runs;
+    }
+
+    Run quillmere(const QStringList &arguments) {
+        return quillmereAtOnce({arguments}, _keyringBus.address).constFirst();
+    }
+
+    // The sign-in the program keeps, read with the Secret Service's own tool.
+    QByteArray keptEntry() const {
+        QProcess lookup;
+        lookup.setProcessEnvironment(environment(_keyringBus.address));
+        lookup.start("secret-tool", {"search", "--all", "server", "Quillmere"});
+        lookup.waitForFinished();
+        return lookup.readAllStandardOutput() + lookup.readAllStandardError();
+    }
+
+    bool secretServiceAnswers() const {
+        QProcess ask;
+        ask.setProcessEnvironment(environment(_keyringBus.address));
+        ask.start("dbus-send", {"--session", "--print-reply", "--dest=org.freedesktop.DBus",
+                                "/org/freedesktop/DBus", "org.freedesktop.DBus.NameHasOwner",
+                                "string:org.freedesktop.secrets"});
+        return ask.waitForFinished(5'000) && ask.readAllStandardOutput().contains("boolean true");
+    }
+
+private slots:
+    void initTestCase() {
+        QVERIFY(_files.isValid());
+        for (const char *folder :
+             {"home/.cache", "run", "config", "tmp", "keyring-bus", "empty-bus"})
+            QVERIFY(QDir().mkpath(path(folder)));
+        QVERIFY(QFile::setPermissions(path("run"),
+                                      QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
+        // Counts its launches, and every launch while another one's page is still open; the
+        // page closes when the redirect comes.
+        QVERIFY(writeFile(path("browser"),
+                          "#!/bin/sh\necho started >> '" + path("browser-starts").toUtf8() +
+                              "'\nmkdir '" + path("browser-open").toUtf8() +
+                              "' 2>/dev/null || echo overlap >> '" +
+                              path("browser-overlaps").toUtf8() +
+                              "'\nexec python3 '" QUILLMERE_SOURCE_DIR
+                              "/tools/devportal/scripted_browser.py' \"$@\"\n",
+                          true));
+        QVERIFY(writeFile(path("handler"),
+                          "#!/bin/sh\nrmdir '" + path("browser-open").toUtf8() +
+                              "'\nexec '" QUILLMERE_BINARY "' \"$@\"\n",
+                          true));
+
+        _portalUrl =
+            startDevportal(_devportal, QString::fromLatin1(clientSecret), nullptr).toEncoded();
+        QVERIFY2(!_portalUrl.isEmpty(), qPrintable(_devportal.errorText()));
+        _stsUrl = startMoto(_moto, nullptr).toString();
+        QVERIFY2(!_stsUrl.isEmpty(), qPrintable(_moto.errorText()));
+        QVERIFY(writeFile(path("config/quillmere.conf"),
+                          "sign_in_host = " + _portalUrl + "\nportal_host = " + _portalUrl +
+                              "\nclient_id = QuillmereDevportalClient000001\nclient_secret = " +
+                              clientSecret + "\nsign_in_timeout_seconds = 60\n"));
+
+        QVERIFY(_keyringBus.start(path("keyring-bus")));
+        QVERIFY(_emptyBus.start(path("empty-bus")));
+        _keyring.setProcessEnvironment(environment(_keyringBus.address));
+        _keyring.start("gnome-keyring-daemon",
+                       {"--foreground", "--unlock", "--components=secrets"});
+        QVERIFY(_keyring.waitForStarted());
+        _keyring.write("keyring-password-of-the-test");
+        _keyring.closeWriteChannel();
+        QTRY_VERIFY_WITH_TIMEOUT(secretServiceAnswers(), 20'000);
+    }
+
+    void cleanupTestCase() {
+        _keyring.terminate();
+        _keyring.waitForFinished();
+        _keyringBus.stop();
+        _emptyBus.stop();
+        _devportal.stop();
+        _moto.stop();
+    }
+
+    // Eight credential_process calls at once with nothing cached: one browser, one set of keys.
+    // Then another role and another application need no browser.
+    void eightColdCallsShareOneSignIn() {
+        QList<QStringList> commands;
+        for (int i = 0; i < 8; ++i)
+            commands.append(credentialsFor("AWS Development", "Developer"));
+        const QList<Run> runs = quillmereAtOnce(commands, _keyringBus.address);
+        QSet<QString> keys;
+        for (const Run &run : runs) {
+            QVERIFY2(run.exitCode == 0, run.err.constData());
+            keys.insert(QJsonDocument::fromJson(run.out)["AccessKeyId"].toString());
+        }
+        QCOMPARE(keys.size(), 1);
+        QVERIFY(std::any_of(runs.cbegin(), runs.cend(), [](const Run &run) {
+            return run.err.contains("Waiting for another sign-in to finish\u2026");
+        }));
+        QVERIFY(keys.begin()->startsWith(u"ASIA"));
+        QCOMPARE(launches(), 1);
+        QVERIFY(keptEntry().contains("sign-in "));
+
+        for (const QStringList &other : {credentialsFor("AWS Development", "ReadOnly"),
+                                         credentialsFor("AWS Production", "Operator")}) {
+            const Run run = quillmere(other + QStringList{"--no-cache"});
+            QVERIFY2(run.exitCode == 0, run.err.constData());
+            QVERIFY2(!run.err.contains("Signing in"), run.err.constData());
+        }
+        QCOMPARE(launches(), 1);
+    }
+
+    void logoutForgetsTheSignIn() {
+        const Run logout = quillmere({"logout"});
+        QVERIFY2(logout.exitCode == 0, logout.err.constData());
+        QVERIFY(logout.out.isEmpty());
+        QVERIFY(!keptEntry().contains("sign-in "));
+        const int before = launches();
+        const Run run = quillmere(credentialsFor("AWS Development", "ReadOnly") << "--no-cache");
+        QVERIFY2(run.exitCode == 0, run.err.constData());
+        QCOMPARE(launches(), before + 1);
+    }
+
+    // The portal withdraws its tokens: the kept one is dropped and one browser sign-in follows.
+    void refusedTokenSignsInOnceMore() {
+        QNetworkAccessManager network;
+        QNetworkRequest revoke(QUrl(QString::fromUtf8(_portalUrl) + u"/devportal/revoke-tokens"_s));
+        std::unique_ptr<QNetworkReply> reply(network.post(revoke, QByteArray()));
+        QTRY_VERIFY(reply->isFinished());
+        QCOMPARE(reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt(), 200);
+
+        const QByteArray refused = keptEntry();
+        const int before = launches();
+        const Run run = quillmere(credentialsFor("AWS Production", "Operator") << "--no-cache");
+        QVERIFY2(run.exitCode == 0, run.err.constData());
+        QCOMPARE(launches(), before + 1);
+        QVERIFY(keptEntry().contains("sign-in "));
+        QVERIFY(keptEntry() != refused);
+        const Run after = quillmere(credentialsFor("AWS Sandbox", "Sandbox") << "--no-cache");
+        QVERIFY2(after.exitCode == 0, after.err.constData());
+        QCOMPARE(launches(), before + 1);
+    }
+
+    void windowAndCommandShareOneSignIn_data() {
+        QTest::addColumn<QString>("first");
+        QTest::newRow("at once") << QString();
+        QTest::newRow("the window first") << u"window"_s;
+        QTest::newRow("the command first") << u"command"_s;
+    }
+
+    // With nothing kept, the window presses Login as a credentials command starts: one browser
+    // between them, and both signed in. The one that comes second, while the first one's page
+    // is still open, waits for its turn and takes the sign-in from the Secret Service.
+    void windowAndCommandShareOneSignIn() {
+        QFETCH(QString, first);
+        const Run logout = quillmere({"logout"});
+        QVERIFY2(logout.exitCode == 0, logout.err.constData());
+        const int before = launches();
+
+        QProcessEnvironment commandEnvironment = environment(_keyringBus.address);
+        commandEnvironment.insert("SCRIPTED_BROWSER_DELAY", "2");
+        // The window runs here, so this process takes the commands' folders, bus and browser.
+        for (const QString &name : commandEnvironment.keys())
+            qputenv(qPrintable(name), commandEnvironment.value(name).toUtf8());
+        InProcessWindow window;
+        // Goes with its screen once the window is signed in.
+        const QPointer welcome = qobject_cast<WelcomePageState *>(window.top());
+        QVERIFY(welcome);
+
+        QProcess command;
+        command.setProcessEnvironment(commandEnvironment);
+        const auto startCommand = [&] {
+            command.start(QUILLMERE_BINARY, credentialsFor("AWS Development", "Developer")
+                                                << "--no-cache");
+        };
+        if (first == u"window") {
+            welcome->login();
+            QTRY_COMPARE_WITH_TIMEOUT(launches(), before + 1, 20'000);
+            startCommand();
+        } else if (first == u"command") {
+            startCommand();
+            QTRY_COMPARE_WITH_TIMEOUT(launches(), before + 1, 20'000);
+            welcome->login();
+            QTRY_VERIFY(welcome && welcome->waitingFor() == otherSignInWaitText());
+        } else {
+            startCommand();
+            welcome->login();
+        }
+
+        // The window answers its browser's hand-over here: wait without blocking the loop.
+        QTRY_VERIFY_WITH_TIMEOUT(command.state() == QProcess::NotRunning, 120'000);
+        const QByteArray err = command.readAllStandardError();
+        QCOMPARE(command.exitStatus(), QProcess::NormalExit);
+        QVERIFY2(command.exitCode() == 0, err.constData());
+        QVERIFY(QJsonDocument::fromJson(command.readAllStandardOutput())["AccessKeyId"]
+                    .toString()
+                    .startsWith(u"ASIA"));
+        if (first == u"window")
+            QVERIFY2(err.contains("Waiting for another sign-in to finish\u2026"), err.constData());
+
+        QTRY_COMPARE_WITH_TIMEOUT(window.top()->page(), u"AppListPage"_s, 60'000);
+        QTRY_VERIFY_WITH_TIMEOUT(!window.top()->isLoading(), 30'000);
+        QVERIFY(window.top()->failure().isEmpty());
+        QCOMPARE(launches(), before + 1);
+    }
+
+    // The token lives in the Secret Service alone: no file of the test's folders or of /tmp
+    // holds it.
+    void keptTokenIsInNoFile() {
+        const QByteArray entry = keptEntry();
+        const qsizetype start = entry.indexOf("secret = ");
+        QVERIFY2(start >= 0, entry.constData());
+        const qsizetype from = start + qsizetype(strlen("secret = "));
+        const QByteArray secret =
+            QByteArray::fromBase64(entry.mid(from, entry.indexOf('\n', from) - from));
+        const QByteArray token =
+            QJsonDocument::fromJson(secret)["accessToken"].toString().toLatin1();
+        QVERIFY(token.size() > 20);
+        QProcess grep;
+        grep.start("grep", {"-rlsF", "--", QString::fromLatin1(token), _files.path(), "/tmp"});
+        QVERIFY(grep.waitForFinished(120'000));
+        QCOMPARE(grep.readAllStandardOutput(), QByteArray());
+    }
+
+    // With no Secret Service on the bus nothing is kept, each process signs in, and never
+    // two browsers at once.
+    void withoutSecretServiceOneBrowserAtATime() {
+        const int before = launches();
+        QList<QStringList> commands;
+        for (int i = 0; i < 8; ++i)
+            commands.append(credentialsFor("AWS Development", "Developer") << "--no-cache");
+        const QList<Run> runs = quillmereAtOnce(commands, _emptyBus.address);
+        for (const Run &run : runs) {
+            QVERIFY2(run.exitCode == 0, run.err.constData());
+            QVERIFY2(run.err.contains("quillmere: the sign-in is not kept: "), run.err.constData());
+        }
+        QCOMPARE(launches(), before + 8);
+        QCOMPARE(overlaps(), 0);
+    }
+};
+
+QTEST_MAIN(SharedSignInTest)
+#include "shared_sign_in_test.moc"
