@@ -3,10 +3,10 @@
 #include "cli/command_sign_in.h"
 #include "cli/commands.h"
 #include "cli/exit_status.h"
-#include "core/diagnostics/console_line.h"
-#include "core/net/http_exchange.h"
-#include "core/diagnostics/log_categories.h"
 #include "cli/result_output.h"
+#include "core/diagnostics/console_line.h"
+#include "core/diagnostics/log_categories.h"
+#include "core/net/http_exchange.h"
 
 #include <QCoreApplication>
 
@@ -24,8 +24,11 @@ struct Runner {
 CommandContext contextFromEnvironment() {
     const QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     try {
-        return CommandContext{loadSettings(standardConfigFiles(), environment), nullptr, nullptr,
-                              environment.value(QStringLiteral("SHELL"))};
+        CommandContext context{loadSettings(standardConfigFiles(), environment), nullptr, nullptr,
+                               environment.value(QStringLiteral("SHELL"))};
+        for (const QString &notice : context.settings.notices)
+            printLine(notice);
+        return context;
     } catch (const SettingsError &error) {
         throw CommandFailure(ExitStatus::OtherFailure, error.message());
     }

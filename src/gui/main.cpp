@@ -1,10 +1,10 @@
-#include "ipc/browser_web_auth_session.h"
 #include "core/diagnostics/console_line.h"
-#include "core/net/http_exchange.h"
 #include "core/diagnostics/log_categories.h"
-#include "ipc/instance_channel.h"
-#include "gui/quillmere_app.h"
+#include "core/net/http_exchange.h"
 #include "core/settings/settings.h"
+#include "gui/quillmere_app.h"
+#include "ipc/browser_web_auth_session.h"
+#include "ipc/instance_channel.h"
 
 #include <QFileOpenEvent>
 #include <QGuiApplication>
@@ -81,7 +81,11 @@ int main(int argc, char *argv[]) {
     // The Welcome screen then says that sign-in is not set up, and why.
     QuillmereApp app(session, [] {
         try {
-            return loadSettings(standardConfigFiles(), QProcessEnvironment::systemEnvironment());
+            Settings settings =
+                loadSettings(standardConfigFiles(), QProcessEnvironment::systemEnvironment());
+            for (const QString &notice : settings.notices)
+                qCWarning(lcWindow).noquote() << notice;
+            return settings;
         } catch (const SettingsError &error) {
             qCWarning(lcWindow).noquote() << error.message();
             throw;

@@ -28,6 +28,12 @@ QString kindOf(mode_t mode) {
     throw FileError(QStringLiteral("cannot read %1: %2").arg(path, qt_error_string(error)));
 }
 
+QString sizeText(qint64 bytes) {
+    if (bytes >= 1024 * 1024 && bytes % (1024 * 1024) == 0)
+        return QStringLiteral("%1 MiB").arg(bytes / (1024 * 1024));
+    return QStringLiteral("%1 bytes").arg(bytes);
+}
+
 } // namespace
 
 void refuseUnlessRegular(const QString &path, mode_t mode) {
@@ -35,7 +41,7 @@ void refuseUnlessRegular(const QString &path, mode_t mode) {
         throw FileError(QStringLiteral("%1 is %2, not a regular file").arg(path, kindOf(mode)));
 }
 
-std::optional<QByteArray> readRegularFile(const QString &path) {
+std::optional<QByteArray> readRegularFile(const QString &path, qint64 maximumBytes) {
     const QByteArray name = QFile::encodeName(path);
     struct stat status;
     if (::stat(name.constData(), &status) != 0) {
@@ -52,12 +58,18 @@ std::optional<QByteArray> readRegularFile(const QString &path) {
         failToRead(path, errno);
     QByteArray bytes;
     int error = 0;
+    bool tooLarge = false;
     if (::fstat(descriptor, &status) != 0) {
         error = errno;
     } else if (S_ISREG(status.st_mode)) {
         char chunk[64 * 1024];
         for (;;) {
             const ssize_t got = ::read(descriptor, chunk, sizeof chunk);
+            // Counted as read, not from the size seen before: the file may grow meanwhile.
+            if (got > 0 && bytes.size() + got > maximumBytes) {
+                tooLarge = true;
+                break;
+            }
             if (got > 0) {
                 bytes.append(chunk, got);
             } else if (got == 0) {
@@ -72,5 +84,7 @@ std::optional<QByteArray> readRegularFile(const QString &path) {
     if (error != 0)
         failToRead(path, error);
     refuseUnlessRegular(path, status.st_mode);
+    if (tooLarge)
+        throw FileError(QStringLiteral("%1 is larger than %2").arg(path, sizeText(maximumBytes)));
     return bytes;
 }

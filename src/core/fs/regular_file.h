@@ -2,6 +2,7 @@
 
 #include <QByteArray>
 #include <QString>
+#include <limits>
 #include <optional>
 #include <sys/types.h>
 
@@ -10,6 +11,7 @@
 void refuseUnlessRegular(const QString &path, mode_t mode);
 
 // The whole regular file at path, after its links; nothing when no file is there. Throws
-// FileError when it cannot be read or is not a regular file. Never blocks on a named pipe and
-// never opens a device for more than reading.
-std::optional<QByteArray> readRegularFile(const QString &path);
+// FileError when it cannot be read, is not a regular file or holds more than maximumBytes.
+// Never blocks on a named pipe and never opens a device for more than reading.
+std::optional<QByteArray> readRegularFile(const QString &path,
+                                          qint64 maximumBytes = std::numeric_limits<qint64>::max());

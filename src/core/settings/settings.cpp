@@ -1,13 +1,12 @@
 #include "core/settings/settings.h"
 
 #include "build_settings.h"
+#include "core/fs/regular_file.h"
 
-#include <QFile>
 #include <QHash>
 #include <QHostAddress>
 #include <QRegularExpression>
 #include <QStandardPaths>
-#include <QTextStream>
 
 namespace {
 
@@ -29,20 +28,51 @@ constexpr int longestClipboardSeconds = 3'600;
 
 const QString accountsSection = QStringLiteral("accounts");
 
+// Every key a quillmere.conf may set outside [accounts]; a key not listed is named as unknown.
+// A new setting adds its key here.
+const QStringList knownKeys = {
+    QStringLiteral("sign_in_host"),
+    QStringLiteral("client_id"),
+    QStringLiteral("client_secret"),
+    QStringLiteral("redirect_uri"),
+    QStringLiteral("callback_scheme"),
+    QStringLiteral("portal_host"),
+    QStringLiteral("sts_region"),
+    QStringLiteral("scope"),
+    QStringLiteral("sign_in_timeout_seconds"),
+    QStringLiteral("issuer"),
+    QStringLiteral("clipboard_clear_seconds"),
+    QStringLiteral("ca_bundle"),
+    QStringLiteral("keep_sign_in"),
+};
+
+// Far beyond any real settings file; a device or a runaway file must not fill the memory.
+constexpr qint64 maximumConfigBytes = 1024 * 1024;
+
+struct ConfigValues {
+    Values values;
+    Values origins; // where each value comes from: its file, or the variable
+    Values accountNames;
+    QStringList notices;
+};
+
 // "key = value" lines; "#" and ";" start comments. Lines under "[accounts]" name accounts;
 // other "[section]" lines are ignored.
 // Only a missing file counts as no settings; one that is there but cannot be read is an error.
-void readConfigFile(const QString &path, Values &values, Values &origins, Values &accountNames) {
-    QFile file(path);
-    if (!file.exists())
+void readConfigFile(const QString &path, ConfigValues &config) {
+    std::optional<QByteArray> bytes;
+    try {
+        bytes = readRegularFile(path, maximumConfigBytes);
+    } catch (const FileError &error) {
+        throw SettingsError(QStringLiteral("the settings cannot be read: %1").arg(error.message()));
+    }
+    if (!bytes)
         return;
-    if (!file.open(QIODevice::ReadOnly | QIODevice::Text))
-        throw SettingsError(QStringLiteral("%1: cannot be read: %2").arg(path, file.errorString()));
-    QTextStream stream(&file);
-    QString line;
+    const QStringList lines = QString::fromUtf8(*bytes).split(u'\n');
     QString section;
-    while (stream.readLineInto(&line)) {
-        const QString trimmed = line.trimmed();
+    for (qsizetype index = 0; index < lines.size(); ++index) {
+        const QString trimmed = lines[index].trimmed();
+        const qsizetype lineNumber = index + 1;
         if (trimmed.isEmpty() || trimmed.startsWith(u'#') || trimmed.startsWith(u';'))
             continue;
         if (trimmed.startsWith(u'[')) {
@@ -53,12 +83,22 @@ void readConfigFile(const QString &path, Values &values, Values &origins, Values
         const qsizetype equals = trimmed.indexOf(u'=');
         if (equals <= 0)
             throw SettingsError(
-                QStringLiteral("%1: unreadable line (expected key = value)").arg(path));
+                QStringLiteral("%1, line %2: unreadable line (expected key = value)")
+                    .arg(path)
+                    .arg(lineNumber));
         const QString key = trimmed.left(equals).trimmed();
         const QString value = trimmed.mid(equals + 1).trimmed();
         if (section != accountsSection) {
-            values.insert(key, value);
-            origins.insert(key, path);
+            if (!knownKeys.contains(key)) {
+                // Only the key: a mistyped line may well hold a secret.
+                config.notices.append(QStringLiteral("%1, line %2: unknown setting %3 is ignored")
+                                          .arg(path)
+                                          .arg(lineNumber)
+                                          .arg(key));
+                continue;
+            }
+            config.values.insert(key, value);
+            config.origins.insert(key, path);
             continue;
         }
         static const QRegularExpression accountId(QStringLiteral("^[0-9]{12}$"));
@@ -69,7 +109,7 @@ void readConfigFile(const QString &path, Values &values, Values &origins, Values
         if (value.isEmpty())
             throw SettingsError(
                 QStringLiteral("%1: account %2 in [accounts] has no name").arg(path, key));
-        accountNames.insert(key, value);
+        config.accountNames.insert(key, value);
     }
 }
 
@@ -130,7 +170,7 @@ bool switchSetting(const Values &values, const QString &name, bool byDefault) {
     throw SettingProblem{name, QStringLiteral("must be true or false")};
 }
 
-Settings settingsFrom(const Values &values, const Values &accountNames) {
+Settings settingsFrom(const Values &values) {
     Settings settings;
     SignInSettings &signIn = settings.signIn;
     signIn.serverUrl = serverUrl(QStringLiteral("sign_in_host"), values.value("sign_in_host"));
@@ -171,7 +211,6 @@ Settings settingsFrom(const Values &values, const Values &accountNames) {
         settings.clipboardClearSeconds =
             boundedSeconds(values, QStringLiteral("clipboard_clear_seconds"),
                            shortestClipboardSeconds, longestClipboardSeconds);
-    settings.accountNames = accountNames;
     return settings;
 }
 
@@ -179,28 +218,31 @@ Settings settingsFrom(const Values &values, const Values &accountNames) {
 
 Settings loadSettings(const QStringList &configFilesLowestFirst,
                       const QProcessEnvironment &environment) {
-    Values values{
+    ConfigValues config;
+    config.values = {
         {QStringLiteral("sign_in_host"), QString::fromUtf8(build_settings::signInHost)},
         {QStringLiteral("client_id"), QString::fromUtf8(build_settings::clientId)},
         {QStringLiteral("redirect_uri"), QString::fromUtf8(build_settings::redirectUri)},
         {QStringLiteral("portal_host"), QString::fromUtf8(build_settings::portalHost)},
         {QStringLiteral("sts_region"), QString::fromUtf8(build_settings::stsRegion)},
     };
-    Values origins; // where each value comes from: its file, or the variable
-    Values accountNames;
     for (const QString &path : configFilesLowestFirst)
-        readConfigFile(path, values, origins, accountNames);
+        readConfigFile(path, config);
     if (environment.contains(QStringLiteral("QUILLMERE_CLIENT_SECRET"))) {
-        values.insert(QStringLiteral("client_secret"),
-                      environment.value(QStringLiteral("QUILLMERE_CLIENT_SECRET")));
-        origins.insert(QStringLiteral("client_secret"), QStringLiteral("QUILLMERE_CLIENT_SECRET"));
+        config.values.insert(QStringLiteral("client_secret"),
+                             environment.value(QStringLiteral("QUILLMERE_CLIENT_SECRET")));
+        config.origins.insert(QStringLiteral("client_secret"),
+                              QStringLiteral("QUILLMERE_CLIENT_SECRET"));
     }
 
     try {
-        return settingsFrom(values, accountNames);
+        Settings settings = settingsFrom(config.values);
+        settings.accountNames = config.accountNames;
+        settings.notices = config.notices;
+        return settings;
     } catch (const SettingProblem &problem) {
         // Said where the user can mend it: the file the value came from, else the user's own.
-        const QString origin = origins.value(problem.name);
+        const QString origin = config.origins.value(problem.name);
         if (!origin.isEmpty())
             throw SettingsError(
                 QStringLiteral("%1: setting %2 %3").arg(origin, problem.name, problem.text));

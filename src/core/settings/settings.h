@@ -33,6 +33,9 @@ struct Settings {
     QHash<QString, QString> accountNames;
     // How long a copied secret stays on the clipboard.
     int clipboardClearSeconds = 30;
+    // One line each about what the files held that was passed over (an unknown key), for the
+    // console.
+    QStringList notices;
 };
 
 // A setting that is missing or malformed; the message names it, never its value.

@@ -4,6 +4,8 @@
 #include <QFile>
 #include <QTemporaryDir>
 #include <QTest>
+#include <sys/stat.h>
+#include <sys/sysmacros.h>
 
 using namespace Qt::StringLiterals;
 
@@ -246,7 +248,7 @@ private slots:
             << "keep_sign_in must be true or false" << true;
         QTest::newRow("line without =") << QByteArray() << minimal + "client_secret\n"
                                         << noEnv << "client_secret"
-                                        << "unreadable line" << true;
+                                        << "line 3: unreadable line" << true;
     }
 
     void load() {
@@ -276,24 +278,87 @@ private slots:
         }
     }
 
-    // A missing file is no settings; one that is there and cannot be read is named.
-    void configFileThatCannotBeRead() {
+    // A missing file is no settings.
+    void missingConfigFileIsNoSettings() {
         QTemporaryDir dir;
         const QStringList files = writeConfigFiles(dir, QByteArray(), minimal);
         QVERIFY(!files.isEmpty());
         const QString missing = dir.filePath(u"missing.conf"_s);
         QCOMPARE(loadSettings({missing, files[1]}, {}).signIn.clientSecret,
                  QString::fromLatin1(secret));
+    }
 
-        const QString folder = dir.filePath(u"folder.conf"_s);
-        QVERIFY(QDir().mkdir(folder));
-        try {
-            loadSettings({folder, files[1]}, {});
-            QFAIL("a folder was taken for no settings");
-        } catch (const SettingsError &error) {
-            QVERIFY2(error.message().startsWith(folder + u": cannot be read"_s),
-                     qPrintable(error.message()));
+    void configFileThatCannotBeRead_data() {
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<QString>("said");
+        QTest::newRow("folder") << "folder"
+                                << "is a folder, not a regular file";
+        QTest::newRow("named pipe") << "fifo"
+                                    << "is a named pipe (FIFO), not a regular file";
+        QTest::newRow("device") << "device"
+                                << "is a character device, not a regular file";
+        QTest::newRow("link to a device") << "link to device"
+                                          << "is a character device, not a regular file";
+        QTest::newRow("over 1 MiB") << "large"
+                                    << "is larger than 1 MiB";
+    }
+
+    // Whatever stands at the name instead of a settings file is refused at once, in one line
+    // naming the file; nothing waits for a writer or reads without end.
+    void configFileThatCannotBeRead() {
+        QFETCH(QString, kind);
+        QFETCH(QString, said);
+        QTemporaryDir dir;
+        const QString path = dir.filePath(u"quillmere.conf"_s);
+        const QByteArray name = QFile::encodeName(path);
+        const QByteArray device = QFile::encodeName(dir.filePath(u"zero"_s));
+        if (kind == u"folder")
+            QVERIFY(QDir().mkdir(path));
+        if (kind == u"fifo")
+            QCOMPARE(::mkfifo(name.constData(), 0600), 0);
+        if (kind.endsWith(u"device")) {
+            // The kind of /dev/zero, which gave the reader no end.
+            const bool linked = kind != u"device";
+            if (::mknod(linked ? device.constData() : name.constData(), S_IFCHR | 0600,
+                        makedev(1, 5)) != 0)
+                QSKIP("making a device node needs root");
+            QVERIFY(!linked || QFile::link(QFile::decodeName(device), path));
         }
+        if (kind == u"large") {
+            QFile file(path);
+            QVERIFY(file.open(QIODevice::WriteOnly));
+            const QByteArray comment = "# " + QByteArray(1022, 'x') + "\n";
+            for (int i = 0; i < 1024; ++i)
+                QCOMPARE(file.write(comment), comment.size());
+            QCOMPARE(file.write(minimal), minimal.size());
+        }
+        try {
+            loadSettings({path}, {});
+            QFAIL("settings were taken from what is no settings file");
+        } catch (const SettingsError &error) {
+            QVERIFY2(error.message().contains(path + u' ' + said), qPrintable(error.message()));
+            QVERIFY(!error.message().contains(u'\n'));
+        }
+    }
+
+    // An unknown key is named with its file and line, never its value, and everything else in
+    // the file is used.
+    void unknownKeyIsNamedAndTheRestUsed() {
+        QTemporaryDir dir;
+        const QStringList files =
+            writeConfigFiles(dir, "sts_region = eu-west-1\n",
+                             "# settings\n" + minimal +
+                                 "sign_in_hots = example.com\n\n[general]\nsign_in_host = "
+                                 "idp.example.com\n  client_secert = " +
+                                 secret + "\n");
+        QVERIFY(!files.isEmpty());
+        const Settings settings = loadSettings(files, {});
+        QCOMPARE(settings.signIn.serverUrl.toString(), u"https://idp.example.com"_s);
+        QCOMPARE(settings.stsRegion, u"eu-west-1"_s);
+        QCOMPARE(settings.signIn.clientSecret, QString::fromLatin1(secret));
+        QCOMPARE(settings.notices,
+                 QStringList({files[1] + u", line 4: unknown setting sign_in_hots is ignored"_s,
+                              files[1] + u", line 8: unknown setting client_secert is ignored"_s}));
     }
 
     // Readable account names from [accounts], the user's over the system's; the other
