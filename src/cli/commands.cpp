@@ -3,20 +3,20 @@
 #include "cli/await.h"
 #include "cli/cache_key.h"
 #include "cli/command_sign_in.h"
-#include "core/road/credentials_cache.h"
 #include "cli/credentials_output.h"
 #include "cli/credentials_turn.h"
-#include "core/model/failure_text.h"
 #include "cli/exit_status.h"
-#include "core/diagnostics/console_line.h"
-#include "core/aws/files/credentials_file.h"
-#include "core/aws/files/entry_checks.h"
-#include "core/portal/orvo_client.h"
-#include "core/fs/private_runtime_folder.h"
-#include "core/aws/sts_client.h"
-#include "core/text/terminal_text.h"
 #include "cli/portal_choice.h"
 #include "cli/result_output.h"
+#include "core/aws/files/credentials_file.h"
+#include "core/aws/files/entry_checks.h"
+#include "core/diagnostics/console_line.h"
+#include "core/fs/private_runtime_folder.h"
+#include "core/model/failure_text.h"
+#include "core/portal/orvo_client.h"
+#include "core/road/credentials_cache.h"
+#include "core/road/role_road.h"
+#include "core/text/terminal_text.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -64,35 +64,34 @@ std::optional<CredentialsCache> usableCache(const CredentialsCommand &command) {
     }
 }
 
-OrvoClient signedInPortal(const CommandContext &context) {
-    OrvoClient portal(*context.network, context.signIn->signIn(), context.settings.portalUrl,
-                      context.settings.caCertificates);
-    portal.renewRefusedWith(context.signIn->renewal());
-    return portal;
+// A road built on the command's sign-in.
+RoleRoad signedInRoad(const CommandContext &context) {
+    return RoleRoad(*context.network, context.settings, context.signIn->signIn(),
+                    context.signIn->renewal());
 }
 
-Credentials assumeRole(const CommandContext &context, const AwsRole &role,
-                       const SamlAssertion &assertion, std::optional<qint64> durationSeconds) {
-    StsClient sts(*context.network, context.settings.stsRegion, context.settings.caCertificates);
-    std::optional<Credentials> credentials;
-    try {
-        credentials = await(sts.AssumeRoleWithSAML(role.roleArn(), role.principalArn(),
-                                                   assertion.data(), durationSeconds))
-                          .credentials;
-    } catch (const Error &error) {
-        throw CommandFailure(ExitStatus::AwsRefused, failureText(error, FailedAt::Sts));
+ExitStatus statusFor(const RoadError &error) {
+    switch (error.step()) {
+    case FailedAt::SignIn:
+        return ExitStatus::SignInFailed;
+    case FailedAt::Portal:
+        return ExitStatus::PortalFailed;
+    case FailedAt::Sts:
+    case FailedAt::CredentialsFile:
+        break;
     }
-    if (!credentials)
-        throw CommandFailure(ExitStatus::AwsRefused, noCredentialsText());
-    return *credentials;
+    return ExitStatus::AwsRefused;
 }
 
 Credentials freshCredentials(const CredentialsCommand &command, const CommandContext &context) {
-    const OrvoClient portal = signedInPortal(context);
-    const App app = chosenApp(portal, command.app);
-    const AwsRole role = chooseRole(rolesOf(portal, app), command.role);
-    const SamlAssertion assertion = fromPortal(portal.getMyAppSamlAssertion(app));
-    return assumeRole(context, role, assertion, command.durationSeconds);
+    RoleRoad road = signedInRoad(context);
+    const App app = chosenApp(road.portal(), command.app);
+    const AwsRole role = chooseRole(rolesOf(road.portal(), app), command.role);
+    try {
+        return await(road.credentials(app, role, command.durationSeconds));
+    } catch (const RoadError &error) {
+        throw CommandFailure(statusFor(error), error.message());
+    }
 }
 
 void writeProfile(const QString &profile, const Credentials &credentials) {
@@ -119,7 +118,7 @@ QByteArray textRow(const QStringList &fields) {
 } // namespace
 
 void listApps(const ListAppsCommand &command, const CommandContext &context) {
-    const QList<App> apps = fromPortal(signedInPortal(context).listMyAwsConsoleApps());
+    const QList<App> apps = fromPortal(signedInRoad(context).portal().listMyAwsConsoleApps());
     QByteArray text;
     QJsonArray array;
     for (const App &app : apps) {
@@ -131,8 +130,8 @@ void listApps(const ListAppsCommand &command, const CommandContext &context) {
 }
 
 void listRoles(const ListRolesCommand &command, const CommandContext &context) {
-    const OrvoClient portal = signedInPortal(context);
-    const QList<AwsRole> roles = rolesOf(portal, chosenApp(portal, command.app));
+    const RoleRoad road = signedInRoad(context);
+    const QList<AwsRole> roles = rolesOf(road.portal(), chosenApp(road.portal(), command.app));
     QByteArray text;
     QJsonArray array;
     for (const AwsRole &role : roles) {

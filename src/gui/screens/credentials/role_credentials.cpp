@@ -1,8 +1,8 @@
 #include "gui/screens/credentials/role_credentials.h"
 
-#include "gui/app_context.h"
-#include "core/model/failure_text.h"
 #include "core/async/when_finished.h"
+#include "core/model/failure_text.h"
+#include "gui/app_context.h"
 
 #include <QGuiApplication>
 #include <cmath>
@@ -37,16 +37,14 @@ void RoleCredentials::fetch() {
         signInAgain();
         return;
     }
-    _orvoClient.emplace(_context.network, _authorization, _context.settings.portalUrl,
-                        _context.settings.caCertificates);
-    _orvoClient->renewRefusedWith(_context.renewSignIn);
+    _road.emplace(_context.network, _context.settings, _authorization, _context.renewSignIn);
     changePending(+1);
-    whenFinished(this, _orvoClient->getMyAppSamlAssertion(_app),
-                 [this](const QFuture<SamlAssertion> &fetched) {
+    whenFinished(this, _road->credentials(_app, _awsRole, _durationSeconds),
+                 [this](const QFuture<Credentials> &fetched) {
                      try {
-                         assumeRole(fetched.result());
-                     } catch (...) {
-                         emit failed(failureText(std::current_exception(), FailedAt::Portal));
+                         receive(fetched.result());
+                     } catch (const RoadError &error) {
+                         emit failed(error.message());
                      }
                      changePending(-1);
                  });
@@ -84,27 +82,6 @@ void RoleCredentials::cancelSignIn() {
     setWaitingFor({});
     changePending(-1);
     emit failed(tr("The sign-in was cancelled"));
-}
-
-void RoleCredentials::assumeRole(const SamlAssertion &assertion) {
-    changePending(+1);
-    _stsClient = std::make_unique<StsClient>(_context.network, _context.settings.stsRegion,
-                                             _context.settings.caCertificates);
-    whenFinished(this,
-                 _stsClient->AssumeRoleWithSAML(_awsRole.roleArn(), _awsRole.principalArn(),
-                                                assertion.data(), _durationSeconds),
-                 [this](const QFuture<AssumeRoleWithSamlResponse> &assumed) {
-                     try {
-                         if (const std::optional<Credentials> credentials =
-                                 assumed.result().credentials)
-                             receive(*credentials);
-                         else
-                             emit failed(noCredentialsText());
-                     } catch (...) {
-                         emit failed(failureText(std::current_exception(), FailedAt::Sts));
-                     }
-                     changePending(-1);
-                 });
 }
 
 void RoleCredentials::receive(const Credentials &credentials) {

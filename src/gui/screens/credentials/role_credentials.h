@@ -1,12 +1,11 @@
 #pragma once
 
-#include "core/model/app.h"
 #include "core/auth/authorization.h"
+#include "core/auth/sign_in.h"
+#include "core/model/app.h"
 #include "core/model/aws_role.h"
 #include "core/model/credentials.h"
-#include "core/portal/orvo_client.h"
-#include "core/auth/sign_in.h"
-#include "core/aws/sts_client.h"
+#include "core/road/role_road.h"
 #include "gui/screens/credentials/expiry_countdown.h"
 
 #include <QObject>
@@ -83,7 +82,6 @@ signals:
 
 private:
     void signInAgain();
-    void assumeRole(const SamlAssertion &assertion);
     void receive(const Credentials &credentials);
     void changePending(int delta);
     void setWaitingFor(const QString &text);
@@ -93,8 +91,7 @@ private:
     App _app;
     AwsRole _awsRole;
     std::optional<qint64> _durationSeconds;
-    std::optional<OrvoClient> _orvoClient;
-    std::unique_ptr<StsClient> _stsClient;
+    std::optional<RoleRoad> _road;
     std::unique_ptr<SignIn> _signIn;
     // Numbers the sign-ins, so that a cancelled one's answer is dropped.
     int _signInAttempt = 0;
