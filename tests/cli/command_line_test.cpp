@@ -1,13 +1,13 @@
 #include "core/auth/browser_launch.h"
-#include "ipc/browser_web_auth_session.h"
-#include "support/private_home.h"
-#include "ipc/hand_over.h"
-#include "ipc/hand_over_listener.h"
 #include "core/auth/oauth.h"
 #include "core/auth/resume_watcher.h"
+#include "ipc/browser_web_auth_session.h"
+#include "ipc/hand_over.h"
+#include "ipc/hand_over_listener.h"
 #include "support/canned_server.h"
 #include "support/local_peers.h"
 #include "support/peer_process.h"
+#include "support/private_home.h"
 
 #include <QDirIterator>
 #include <QJsonArray>
@@ -504,7 +504,9 @@ private slots:
             << CannedServer::answer(403, "<ErrorResponse><Error><Type>Sender</Type><Code>"
                                          "AccessDenied</Code><Message>no\nquillmere: forged"
                                          "</Message></Error></ErrorResponse>")
-            << "json" << 5 << "quillmere: AWS STS refused: AccessDenied: no\\nquillmere: forged"_ba;
+            << "json" << 5
+            << "quillmere: AWS STS at 127.0.0.1 refused: HTTP 403 AccessDenied: no\\nquillmere: "
+               "forged"_ba;
         QTest::newRow("expired credentials")
             << CannedServer::answer(200, stsCredentials("tok", later.addSecs(-7200))) << "json" << 5
             << "quillmere: AWS answered with unusable credentials"_ba;

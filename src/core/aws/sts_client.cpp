@@ -1,14 +1,14 @@
 #include "core/aws/sts_client.h"
 
-#include "core/model/errors.h"
 #include "core/async/completion.h"
-#include "core/net/http_exchange.h"
-#include "core/diagnostics/log_categories.h"
 #include "core/aws/assume_role_with_saml_request.h"
 #include "core/aws/signing_key_lookup.h"
 #include "core/aws/sigv4_signer.h"
 #include "core/aws/sts_answer_reader.h"
 #include "core/aws/sts_endpoint.h"
+#include "core/diagnostics/log_categories.h"
+#include "core/model/errors.h"
+#include "core/net/http_exchange.h"
 
 #include <QNetworkAccessManager>
 #include <QPointer>
@@ -90,6 +90,28 @@ PreparedRequests prepare(const StsEndpoint &endpoint, const QByteArray &body,
     return {signedRequest, request};
 }
 
+bool isSuccess(int status) {
+    return status >= 200 && status < 300;
+}
+
+// The answer, its failures told with the host and the HTTP status that the body lacks.
+AssumeRoleWithSamlResponse readAnswer(const HttpResponse &response, const QString &host) {
+    try {
+        return readAssumeRoleWithSamlAnswer(response.body);
+    } catch (const StsServiceError &refusal) {
+        throw StsServiceError(refusal.type(), refusal.code(), refusal.message(), host,
+                              response.status);
+    } catch (const Error &unreadable) {
+        if (!isSuccess(response.status))
+            throw HttpStatusError(
+                response.status,
+                QStringLiteral("AWS STS at %1 refused: HTTP %2").arg(host).arg(response.status));
+        throw FormatError(QStringLiteral("HTTP %1 from %2: %3")
+                              .arg(response.status)
+                              .arg(host, unreadable.message()));
+    }
+}
+
 void send(const std::shared_ptr<PendingCall> &call, QNetworkAccessManager &network,
           const StsClient::Clock &clock, QPointer<QObject> requests, const QNetworkRequest &request,
           const QByteArray &body, std::optional<QNetworkRequest> unsignedRetry,
@@ -98,7 +120,7 @@ void send(const std::shared_ptr<PendingCall> &call, QNetworkAccessManager &netwo
         .then([=, &network](QFuture<HttpResponse> answer) {
             try {
                 call->succeed(
-                    checkedUsable(readAssumeRoleWithSamlAnswer(answer.result().body), clock()));
+                    checkedUsable(readAnswer(answer.result(), request.url().host()), clock()));
             } catch (const StsServiceError &refusal) {
                 if (unsignedRetry && requests && refusesSignature(refusal.code()))
                     send(call, network, clock, requests, *unsignedRetry, body, std::nullopt,

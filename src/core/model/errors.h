@@ -72,17 +72,24 @@ private:
     QString _name;
 };
 
-// An error answer of AWS STS; message() is the service's Message.
+// An error answer of AWS STS; message() is the service's Message. The client adds the host
+// that answered and the HTTP status, which the answer's body does not hold.
 class StsServiceError final : public ErrorKind<StsServiceError> {
 public:
-    StsServiceError(QString type, QString code, QString message)
-        : ErrorKind(std::move(message)), _type(std::move(type)), _code(std::move(code)) {}
+    StsServiceError(QString type, QString code, QString message, QString host = {},
+                    int httpStatus = 0)
+        : ErrorKind(std::move(message)), _type(std::move(type)), _code(std::move(code)),
+          _host(std::move(host)), _httpStatus(httpStatus) {}
     const QString &type() const { return _type; }
     const QString &code() const { return _code; }
+    const QString &host() const { return _host; }
+    int httpStatus() const { return _httpStatus; }
 
 private:
     QString _type;
     QString _code;
+    QString _host;
+    int _httpStatus;
 };
 
 // Credentials that cannot be used: a value missing or empty, or an expiration already past.

@@ -41,8 +41,15 @@ public:
 } // namespace
 
 QString failureText(const Error &error, FailedAt where) {
-    if (const auto *refusal = dynamic_cast<const StsServiceError *>(&error))
-        return FailureText::tr("AWS STS refused: %1: %2").arg(refusal->code(), refusal->message());
+    if (const auto *refusal = dynamic_cast<const StsServiceError *>(&error)) {
+        if (refusal->host().isEmpty())
+            return FailureText::tr("AWS STS refused: %1: %2")
+                .arg(refusal->code(), refusal->message());
+        return FailureText::tr("AWS STS at %1 refused: HTTP %2 %3: %4")
+            .arg(refusal->host())
+            .arg(refusal->httpStatus())
+            .arg(refusal->code(), refusal->message());
+    }
     if (dynamic_cast<const NetworkError *>(&error))
         return FailureText::unreachable(error.message(), where);
     if (dynamic_cast<const TypeError *>(&error) || dynamic_cast<const FormatError *>(&error))

@@ -1,8 +1,9 @@
-#include "support/botocore_reference.h"
-#include "support/canned_server.h"
 #include "core/aws/sts_answer_reader.h"
 #include "core/aws/sts_endpoint.h"
+#include "core/model/failure_text.h"
 #include "sts_test_support.h"
+#include "support/botocore_reference.h"
+#include "support/canned_server.h"
 
 #include <QDir>
 #include <QFile>
@@ -331,9 +332,9 @@ private slots:
         QTest::newRow("ErrorResponse without Message")
             << CannedServer::answer(400, "<ErrorResponse><Error><Type>Sender</Type><Code>X</Code>"
                                          "</Error></ErrorResponse>")
-            << "FormatError";
+            << "HttpStatusError";
         QTest::newRow("500, not XML")
-            << CannedServer::answer(500, "<html><body>Internal", "text/html") << "FormatError";
+            << CannedServer::answer(500, "<html><body>Internal", "text/html") << "HttpStatusError";
         QTest::newRow("prefixed root, CDATA and references in text, any root name")
             << CannedServer::answer(
                    200, "<s:Whatever xmlns:s=\"urn:x\"><AssumeRoleWithSAMLResult><Credentials>"
@@ -398,6 +399,41 @@ private slots:
         StsClient client(network, "ap-northeast-2");
         QCOMPARE(finish(call(client)), expected);
         QCOMPARE(_server->requests().size(), 1); // unsigned: never sent twice
+    }
+
+    void failureLineNamesHostAndStatus_data() {
+        QTest::addColumn<QByteArray>("answer");
+        QTest::addColumn<QString>("line");
+        QTest::newRow("refusal with code and message")
+            << CannedServer::answer(403, errorAnswer("AccessDenied", "Not authorized to perform "
+                                                                     "sts:AssumeRoleWithSAML"))
+            << "AWS STS at 127.0.0.1 refused: HTTP 403 AccessDenied: Not authorized to perform "
+               "sts:AssumeRoleWithSAML";
+        QTest::newRow("error page that is no error answer")
+            << CannedServer::answer(500, "<html><body>Internal", "text/html")
+            << "AWS STS at 127.0.0.1 refused: HTTP 500";
+        QTest::newRow("success that cannot be read")
+            << CannedServer::answer(200, "<AssumeRoleWithSAMLResponse/>")
+            << "The answer from AWS STS could not be read: HTTP 200 from 127.0.0.1: STS answer: "
+               "AssumeRoleWithSAMLResponse lacks AssumeRoleWithSAMLResult";
+    }
+
+    // The line the window and the commands show says who answered, with what status, and
+    // AWS's own code and message where the body has them.
+    void failureLineNamesHostAndStatus() {
+        QFETCH(QByteArray, answer);
+        QFETCH(QString, line);
+        _server->enqueue(answer);
+        QNetworkAccessManager network;
+        StsClient client(network, "ap-northeast-2");
+        QFuture<AssumeRoleWithSamlResponse> future = call(client);
+        QTRY_VERIFY(future.isFinished());
+        try {
+            future.waitForFinished();
+            QFAIL("the answer was taken as credentials");
+        } catch (const Error &error) {
+            QCOMPARE(failureText(error, FailedAt::Sts), line);
+        }
     }
 
     // Credentials an SDK could not use are a failure of their own, whichever request got them.

@@ -1,5 +1,5 @@
-#include "core/model/failure_text.h"
 #include "core/auth/sign_in.h"
+#include "core/model/failure_text.h"
 
 #include <QTest>
 #include <memory>
@@ -34,6 +34,11 @@ private slots:
                    "Sender", "AccessDenied", "Not authorized to perform sts:Assume"))
             << FailedAt::Sts
             << "AWS STS refused: AccessDenied: Not authorized to perform sts:Assume";
+        QTest::newRow("STS at a host refuses")
+            << std::shared_ptr<Error>(std::make_shared<StsServiceError>(
+                   "Sender", "AccessDenied", "Not authorized", "sts.amazonaws.com", 403))
+            << FailedAt::Sts
+            << "AWS STS at sts.amazonaws.com refused: HTTP 403 AccessDenied: Not authorized";
         QTest::newRow("portal answer not JSON")
             << std::shared_ptr<Error>(
                    std::make_shared<FormatError>(QStringLiteral("portal answer is not JSON")))

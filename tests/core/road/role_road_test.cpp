@@ -95,7 +95,7 @@ private slots:
             << QByteArray("<ErrorResponse xmlns=\"https://sts.amazonaws.com/doc/2011-06-15/\">"
                           "<Error><Type>Sender</Type><Code>InvalidIdentityToken</Code>"
                           "<Message>bad assertion</Message></Error></ErrorResponse>")
-            << "sts: AWS STS refused: InvalidIdentityToken: bad assertion";
+            << "sts: AWS STS at 127.0.0.1 refused: HTTP 400 InvalidIdentityToken: bad assertion";
         QTest::newRow("STS answer without credentials")
             << 200 << assertionAnswer << 200 << stsAnswer("<PackedPolicySize>6</PackedPolicySize>")
             << "sts: AWS STS answered without credentials";

@@ -1,13 +1,13 @@
+#include "core/settings/recent_roles.h"
+#include "gui/quillmere_app.h"
+#include "gui/screens/credentials/aws_assume_role_page_state.h"
+#include "gui/screens/credentials/duration_field.h"
+#include "gui/screens/role_list/aws_role_list_page_state.h"
 #include "support/fake_https_server.h"
 #include "support/fake_sign_in.h"
-#include "gui/quillmere_app.h"
-#include "core/settings/recent_roles.h"
 #include "support/local_peers.h"
 #include "support/peer_process.h"
 #include "support/test_ca.h"
-#include "gui/screens/credentials/aws_assume_role_page_state.h"
-#include "gui/screens/role_list/aws_role_list_page_state.h"
-#include "gui/screens/credentials/duration_field.h"
 
 #include <QClipboard>
 #include <QDir>
@@ -481,9 +481,10 @@ private slots:
             << "The answer from the portal could not be read";
         QTest::newRow("STS refuses")
             << "sts" << 403 << stsError("AccessDenied", "Not authorized to perform sts:Assume")
-            << "AccessDenied: Not authorized to perform sts:Assume";
+            << "AWS STS at 127.0.0.1 refused: HTTP 403 AccessDenied: Not authorized to perform "
+               "sts:Assume";
         QTest::newRow("STS answers no XML") << "sts" << 500 << QByteArray("<html><body>Internal")
-                                            << "The answer from AWS STS could not be read";
+                                            << "AWS STS at 127.0.0.1 refused: HTTP 500";
     }
     void failureReasons() {
         QFETCH(QString, failing);
@@ -681,8 +682,10 @@ private slots:
         sts.setAnswer(403, stsError("ExpiredTokenException", "Token expired"), "text/xml");
         qputenv("AWS_ENDPOINT_URL_STS", sts.baseUrl().toString().toUtf8());
         renew(state);
-        QCOMPARE(state->failure(),
-                 QStringLiteral("AWS STS refused: ExpiredTokenException: Token expired"));
+        QCOMPARE(
+            state->failure(),
+            QStringLiteral(
+                "AWS STS at 127.0.0.1 refused: HTTP 403 ExpiredTokenException: Token expired"));
         QCOMPARE(state->credentials()->accessKeyId(), oldKey);
         QCOMPARE(readFile(credentialsPath()), applied);
 
@@ -754,7 +757,8 @@ private slots:
         state->credentials()->refreshCountdown();
         QTRY_VERIFY_WITH_TIMEOUT(!state->failure().isEmpty(), 30'000);
         QCOMPARE(state->failure(),
-                 QStringLiteral("AWS STS refused: InvalidIdentityToken: Assertion expired"));
+                 QStringLiteral("AWS STS at 127.0.0.1 refused: HTTP 400 InvalidIdentityToken: "
+                                "Assertion expired"));
         QTest::qWait(2'500);
         QCOMPARE(sts.requests().size(), 1);
     }
