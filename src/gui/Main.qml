@@ -9,16 +9,19 @@ ApplicationWindow {
 
     required property Navigator navigator
 
-    readonly property var screenFolders: ({
-        "WelcomePage": "welcome",
-        "AppListPage": "app_list",
-        "AwsRoleListPage": "role_list",
-        "AwsAssumeRolePage": "credentials"
-    })
-
     function pageOf(screen) {
-        return Qt.resolvedUrl("screens/" + screenFolders[screen.page] + "/" + screen.page + ".qml")
+        switch (screen.kind) {
+        case ScreenState.WelcomePage: return welcomePage
+        case ScreenState.AppListPage: return appListPage
+        case ScreenState.AwsRoleListPage: return awsRoleListPage
+        case ScreenState.AwsAssumeRolePage: return awsAssumeRolePage
+        }
     }
+
+    Component { id: welcomePage; WelcomePage {} }
+    Component { id: appListPage; AppListPage {} }
+    Component { id: awsRoleListPage; AwsRoleListPage {} }
+    Component { id: awsAssumeRolePage; AwsAssumeRolePage {} }
 
     // Enter activates the focused control, as Space does: buttons, rows and tiles alike, and
     // a switch changes over first, as a click would.
@@ -38,7 +41,7 @@ ApplicationWindow {
     readonly property string minimisedTitle: stack.currentItem?.minimisedTitle ?? ""
 
     title: visibility === Window.Minimized && minimisedTitle !== ""
-           ? minimisedTitle + " \u2014 Quillmere" : "Quillmere"
+           ? qsTr("%1 \u2014 Quillmere").arg(minimisedTitle) : qsTr("Quillmere")
     // Inside the screen's free area, leaving room for the window manager's frame, so the
     // action button never starts off screen on a small or scaled display.
     width: Math.min(1180, Screen.width - 16, Screen.desktopAvailableWidth - 16)

@@ -1,9 +1,9 @@
 #include "gui/quillmere_app.h"
 
 #include "core/async/completion.h"
-#include "core/diagnostics/log_categories.h"
 #include "core/auth/oauth.h"
 #include "core/auth/web_auth_session.h"
+#include "core/diagnostics/log_categories.h"
 #include "gui/screens/welcome/welcome_page_state.h"
 
 #include <QGuiApplication>
@@ -43,9 +43,7 @@ QuillmereApp::QuillmereApp(WebAuthSession &session, const std::function<Settings
     try {
         settings = loadSettings();
     } catch (const SettingsError &error) {
-        _context.settingsProblem =
-            QCoreApplication::translate("QuillmereApp", "Sign-in is not set up: %1")
-                .arg(error.message());
+        _context.settingsProblem = tr("Sign-in is not set up: %1").arg(error.message());
         _context.makeSignIn = [problem = _context.settingsProblem] {
             return std::make_unique<UnavailableSignIn>(problem);
         };
@@ -78,7 +76,12 @@ QuillmereApp::QuillmereApp(WebAuthSession &session, const std::function<Settings
 QQuickWindow *QuillmereApp::load(QQmlApplicationEngine &engine) {
     // en_US is the one supported locale, whatever the system's.
     QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
-    engine.setUiLanguage(QStringLiteral("en_US"));
+    engine.setUiLanguage(QLocale().name());
+    if (_translator.load(QLocale(), QStringLiteral("quillmere"), QStringLiteral("_"),
+                         QStringLiteral(":/i18n")))
+        QCoreApplication::installTranslator(&_translator);
+    else
+        qCWarning(lcWindow) << "no catalogue of the window's texts for" << QLocale().name();
     engine.addImportPath(QStringLiteral("qrc:/"));
     engine.setInitialProperties(
         {{QStringLiteral("navigator"), QVariant::fromValue(&_context.navigator)}});

@@ -1,8 +1,11 @@
 #pragma once
 
-#include "gui/app_context.h"
 #include "core/auth/resume_watcher.h"
 #include "core/auth/shared_sign_in.h"
+#include "gui/app_context.h"
+
+#include <QCoreApplication>
+#include <QTranslator>
 
 class WebAuthSession;
 class QQmlApplicationEngine;
@@ -11,6 +14,8 @@ class QQuickWindow;
 // App's entry: builds the application root (title, theme, locale, the screen stack with the
 // Welcome screen) in the window program's QML engine.
 class QuillmereApp {
+    Q_DECLARE_TR_FUNCTIONS(QuillmereApp)
+
 public:
     QuillmereApp(std::function<std::unique_ptr<SignIn>()> makeSignIn, Settings settings);
     // As the window starts it: sign-in through the browser session, or, when the settings
@@ -30,4 +35,6 @@ private:
     std::unique_ptr<ResumeWatcher> _resumeWatcher;
     std::unique_ptr<SharedSignIn> _sharedSignIn;
     AppContext _context;
+    // The window's texts in the program's language.
+    QTranslator _translator;
 };

@@ -8,8 +8,7 @@ constexpr int quietWaitMs = 3'000;
 
 } // namespace
 
-ScreenState::ScreenState(QString page, AppContext &context)
-    : _page(std::move(page)), _context(context) {
+ScreenState::ScreenState(Kind kind, AppContext &context) : _kind(kind), _context(context) {
     _waitTimer.setSingleShot(true);
     _waitTimer.setInterval(quietWaitMs);
     connect(&_waitTimer, &QTimer::timeout, this, [this] {

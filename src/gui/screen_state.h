@@ -11,7 +11,8 @@ class ScreenState : public QObject {
     Q_OBJECT
     QML_ELEMENT
     QML_UNCREATABLE("Screens are created by navigation")
-    Q_PROPERTY(QString page READ page CONSTANT)
+    // Which screen draws this state; the window picks the screen's QML by it.
+    Q_PROPERTY(Kind kind READ kind CONSTANT)
     Q_PROPERTY(bool hasScreenBelow READ hasScreenBelow NOTIFY hasScreenBelowChanged)
     Q_PROPERTY(bool isLoading READ isLoading NOTIFY isLoadingChanged)
     // One line under the title saying what went wrong; empty when nothing did.
@@ -21,10 +22,12 @@ class ScreenState : public QObject {
     Q_PROPERTY(QString waitingFor READ waitingFor NOTIFY waitingForChanged)
 
 public:
-    ScreenState(QString page, AppContext &context);
+    enum class Kind { WelcomePage, AppListPage, AwsRoleListPage, AwsAssumeRolePage };
+    Q_ENUM(Kind)
 
-    // The QML file (without ".qml") that draws this state.
-    const QString &page() const { return _page; }
+    ScreenState(Kind kind, AppContext &context);
+
+    Kind kind() const { return _kind; }
     bool hasScreenBelow() const { return _hasScreenBelow; }
     void setHasScreenBelow(bool hasScreenBelow);
     bool isLoading() const { return _isLoading; }
@@ -57,7 +60,7 @@ protected:
     AppContext &context() const { return _context; }
 
 private:
-    QString _page;
+    Kind _kind;
     AppContext &_context;
     bool _hasScreenBelow = false;
     bool _isLoading = false;

@@ -1,13 +1,14 @@
-#include "ipc/browser_web_auth_session.h"
-#include "support/private_home.h"
 #include "core/auth/oauth.h"
 #include "core/auth/resume_watcher.h"
 #include "gui/quillmere_app.h"
-#include "support/local_peers.h"
-#include "support/peer_process.h"
-#include "support/test_ca.h"
 #include "gui/screens/app_list/app_list_page_state.h"
 #include "gui/screens/welcome/welcome_page_state.h"
+#include "ipc/browser_web_auth_session.h"
+#include "support/local_peers.h"
+#include "support/peer_process.h"
+#include "support/private_home.h"
+#include "support/screen_kinds.h"
+#include "support/test_ca.h"
 
 #include <QFile>
 #include <QSignalSpy>
@@ -127,7 +128,7 @@ class EndToEndTest : public QObject {
     }
 
     void expectAppSelection() {
-        QTRY_COMPARE_WITH_TIMEOUT(top()->page(), QStringLiteral("AppListPage"), 60'000);
+        QTRY_COMPARE_WITH_TIMEOUT(top()->kind(), Kind::AppListPage, 60'000);
         QCOMPARE(navigator().depth(), 1);
         QVERIFY(!top()->hasScreenBelow());
         // The token from the sign-in opens the portal: the list of apps arrives.

@@ -1,9 +1,10 @@
-#include "ipc/browser_web_auth_session.h"
 #include "core/auth/oauth.h"
 #include "core/auth/resume_watcher.h"
 #include "gui/quillmere_app.h"
+#include "ipc/browser_web_auth_session.h"
 #include "support/local_peers.h"
 #include "support/peer_process.h"
+#include "support/screen_kinds.h"
 #include "support/test_ca.h"
 #include "support/window_items.h"
 #include "window_test_runs.h"
@@ -45,12 +46,12 @@ class KeyboardRoadTest : public QObject {
     QString credentialsPath() const { return _home.filePath(u".aws/credentials"_s); }
 
     // Waits until the screen is shown, loaded, and has taken the keyboard where it wants it.
-    void expectScreen(const QString &page) {
-        QTRY_COMPARE_WITH_TIMEOUT(top()->page(), page, 60'000);
+    void expectScreen(Kind kind) {
+        QTRY_COMPARE_WITH_TIMEOUT(top()->kind(), kind, 60'000);
         QTRY_VERIFY_WITH_TIMEOUT(!top()->isLoading(), 60'000);
         QQuickItem *shown = nullptr;
         QTRY_VERIFY_WITH_TIMEOUT((shown = settledPageOf(_window, top())), 20'000);
-        if (page == u"WelcomePage")
+        if (kind == Kind::WelcomePage)
             return;
         QTRY_VERIFY_WITH_TIMEOUT(
             _window->activeFocusItem() && shown->isAncestorOf(_window->activeFocusItem()), 20'000);
@@ -152,21 +153,21 @@ private slots:
     // Welcome, Login, an application, a role, the profile typed and applied with Enter; the
     // access key then copied from its row.
     void wholeRoad() {
-        expectScreen(u"WelcomePage"_s);
+        expectScreen(Kind::WelcomePage);
         press(Qt::Key_Tab);
         QCOMPARE(_window->activeFocusItem(),
                  childNamed(settledPageOf(_window, top()), "actionButton"));
         press(Qt::Key_Return);
 
-        expectScreen(u"AppListPage"_s);
+        expectScreen(Kind::AppListPage);
         press(Qt::Key_Down);
         press(Qt::Key_Return);
 
-        expectScreen(u"AwsRoleListPage"_s);
+        expectScreen(Kind::AwsRoleListPage);
         press(Qt::Key_Down);
         press(Qt::Key_Return);
 
-        expectScreen(u"AwsAssumeRolePage"_s);
+        expectScreen(Kind::AwsAssumeRolePage);
         QCOMPARE(_window->activeFocusItem()->objectName().isEmpty()
                      ? _window->activeFocusItem()->parentItem()->objectName()
                      : _window->activeFocusItem()->objectName(),
@@ -199,15 +200,15 @@ private slots:
         const QString before = accessKeyOf(u"road"_s);
         QVERIFY(!before.isEmpty());
         press(Qt::Key_Escape);
-        expectScreen(u"AwsRoleListPage"_s);
+        expectScreen(Kind::AwsRoleListPage);
         press(Qt::Key_Escape);
-        expectScreen(u"AppListPage"_s);
+        expectScreen(Kind::AppListPage);
         QTRY_VERIFY(childNamed(settledPageOf(_window, top()), "recentRole"));
         press(Qt::Key_Tab);
         QCOMPARE(_window->activeFocusItem()->objectName(), u"recentRole"_s);
         press(Qt::Key_Return);
 
-        expectScreen(u"AwsAssumeRolePage"_s);
+        expectScreen(Kind::AwsAssumeRolePage);
         QTRY_VERIFY_WITH_TIMEOUT(accessKeyOf(u"road"_s) != before, 20'000);
         QVERIFY(accessKeyOf(u"road"_s).startsWith(u"ASIA"));
         QCOMPARE(copyAccessKeyByKeyboard(), accessKeyOf(u"road"_s));

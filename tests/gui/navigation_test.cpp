@@ -1,12 +1,13 @@
-#include "support/fake_https_server.h"
-#include "support/fake_sign_in.h"
-#include "support/private_home.h"
 #include "gui/quillmere_app.h"
-#include "support/test_ca.h"
 #include "gui/screens/app_list/app_list_page_state.h"
 #include "gui/screens/credentials/aws_assume_role_page_state.h"
 #include "gui/screens/role_list/aws_role_list_page_state.h"
 #include "gui/screens/welcome/welcome_page_state.h"
+#include "support/fake_https_server.h"
+#include "support/fake_sign_in.h"
+#include "support/private_home.h"
+#include "support/screen_kinds.h"
+#include "support/test_ca.h"
 
 #include <QNetworkAccessManager>
 #include <QPointer>
@@ -44,12 +45,7 @@ class NavigationTest : public QObject {
     Navigator &navigator() { return _app->context().navigator; }
     ScreenState *top() { return navigator().screens().constLast(); }
 
-    QStringList pages() {
-        QStringList names;
-        for (const ScreenState *screen : navigator().screens())
-            names.append(screen->page());
-        return names;
-    }
+    Kinds kinds() { return kindsOf(navigator()); }
     QList<bool> backControls() {
         QList<bool> shown;
         for (const ScreenState *screen : navigator().screens())
@@ -63,7 +59,7 @@ class NavigationTest : public QObject {
         QVERIFY(welcome);
         welcome->login();
         _signIns->complete(_signIns->calls.size() - 1, Authorization(QStringLiteral("token")));
-        QTRY_COMPARE(top()->page(), QStringLiteral("AppListPage"));
+        QTRY_COMPARE(top()->kind(), Kind::AppListPage);
         QTRY_VERIFY_WITH_TIMEOUT(!top()->isLoading(), 20'000);
     }
 
@@ -121,14 +117,14 @@ private slots:
 
     void stackAtEachDepth_data() {
         QTest::addColumn<int>("depth");
-        QTest::addColumn<QStringList>("pages");
+        QTest::addColumn<Kinds>("kinds");
         QTest::addColumn<QList<bool>>("backControls");
-        QTest::newRow("welcome") << 1 << QStringList{"WelcomePage"} << QList<bool>{false};
-        QTest::newRow("app selection") << 2 << QStringList{"AppListPage"} << QList<bool>{false};
+        QTest::newRow("welcome") << 1 << Kinds{Kind::WelcomePage} << QList<bool>{false};
+        QTest::newRow("app selection") << 2 << Kinds{Kind::AppListPage} << QList<bool>{false};
         QTest::newRow("role selection")
-            << 3 << QStringList{"AppListPage", "AwsRoleListPage"} << QList<bool>{false, true};
+            << 3 << Kinds{Kind::AppListPage, Kind::AwsRoleListPage} << QList<bool>{false, true};
         QTest::newRow("credentials")
-            << 4 << QStringList{"AppListPage", "AwsRoleListPage", "AwsAssumeRolePage"}
+            << 4 << Kinds{Kind::AppListPage, Kind::AwsRoleListPage, Kind::AwsAssumeRolePage}
             << QList<bool>{false, true, true};
     }
 
@@ -136,10 +132,10 @@ private slots:
     // Logout from each leaves one new Welcome screen with a sign-in of its own.
     void stackAtEachDepth() {
         QFETCH(int, depth);
-        QFETCH(QStringList, pages);
+        QFETCH(Kinds, kinds);
         QFETCH(QList<bool>, backControls);
         reach(depth);
-        QCOMPARE(this->pages(), pages);
+        QCOMPARE(this->kinds(), kinds);
         QCOMPARE(this->backControls(), backControls);
         if (depth == 1)
             return;
@@ -151,7 +147,7 @@ private slots:
         top()->logout();
         settle();
 
-        QCOMPARE(this->pages(), QStringList{"WelcomePage"});
+        QCOMPARE(this->kinds(), Kinds{Kind::WelcomePage});
         QCOMPARE(this->backControls(), QList<bool>{false});
         for (const QPointer<ScreenState> &screen : before)
             QVERIFY2(screen.isNull(), "a screen that held the sign-in outlived Logout");
@@ -159,7 +155,7 @@ private slots:
 
         // The new Welcome screen signs in like the first.
         reach(2);
-        QCOMPARE(this->pages(), QStringList{"AppListPage"});
+        QCOMPARE(this->kinds(), Kinds{Kind::AppListPage});
         QCOMPARE(this->backControls(), QList<bool>{false});
     }
 
@@ -177,11 +173,11 @@ private slots:
 
         roles->goBack();
         settle();
-        QCOMPARE(pages(), QStringList{"AppListPage"});
+        QCOMPARE(kinds(), Kinds{Kind::AppListPage});
         // Nothing lies below App selection: back does nothing there.
         top()->goBack();
         settle();
-        QCOMPARE(pages(), QStringList{"AppListPage"});
+        QCOMPARE(kinds(), Kinds{Kind::AppListPage});
     }
 
     // The reason stays on the Welcome screen until the next Login, which works from the same
@@ -204,7 +200,7 @@ private slots:
         QVERIFY(welcome->failure().isEmpty());
         QVERIFY(welcome->isWaiting());
         _signIns->complete(1, Authorization(QStringLiteral("token")));
-        QTRY_COMPARE(top()->page(), QStringLiteral("AppListPage"));
+        QTRY_COMPARE(top()->kind(), Kind::AppListPage);
         QCOMPARE(_signIns->made, 1);
     }
 
@@ -225,7 +221,7 @@ private slots:
         QVERIFY(welcome->failure().isEmpty());
 
         _signIns->complete(1, Authorization(QStringLiteral("second")));
-        QTRY_COMPARE(pages(), QStringList{"AppListPage"});
+        QTRY_COMPARE(kinds(), Kinds{Kind::AppListPage});
         QTRY_VERIFY_WITH_TIMEOUT(!top()->isLoading(), 20'000);
         QCOMPARE(_portal->requests().constLast().header("Authorization"), "Bearer second");
     }
@@ -246,7 +242,7 @@ private slots:
         QVERIFY(!welcome->isWaiting());
 
         reach(2);
-        QCOMPARE(pages(), QStringList{"AppListPage"});
+        QCOMPARE(kinds(), Kinds{Kind::AppListPage});
     }
 
     void signInCompletingAfterTheScreenWentChangesNothing() {
@@ -254,7 +250,7 @@ private slots:
         first->login();
         first->login();
         _signIns->complete(1, Authorization(QStringLiteral("token")));
-        QTRY_COMPARE(top()->page(), QStringLiteral("AppListPage"));
+        QTRY_COMPARE(top()->kind(), Kind::AppListPage);
         top()->logout();
         settle();
         QVERIFY(first.isNull());
@@ -275,13 +271,13 @@ private slots:
         auto *welcome = qobject_cast<WelcomePageState *>(top());
         welcome->login();
         _signIns->complete(0, Authorization(QStringLiteral("token")));
-        QTRY_COMPARE(top()->page(), QStringLiteral("AppListPage"));
+        QTRY_COMPARE(top()->kind(), Kind::AppListPage);
         QVERIFY(top()->isLoading());
         QTRY_COMPARE_WITH_TIMEOUT(_portal->heldCount(), 1, 20'000);
 
         top()->logout();
         settle();
-        QCOMPARE(pages(), QStringList{"WelcomePage"});
+        QCOMPARE(kinds(), Kinds{Kind::WelcomePage});
         ScreenState *newWelcome = top();
 
         QSignalSpy depthChanges(&navigator(), &Navigator::depthChanged);

@@ -1,11 +1,12 @@
+#include "gui/quillmere_app.h"
+#include "gui/screens/app_list/app_list_page_state.h"
+#include "gui/screens/welcome/welcome_page_state.h"
 #include "support/fake_https_server.h"
 #include "support/fake_sign_in.h"
 #include "support/private_home.h"
-#include "gui/quillmere_app.h"
+#include "support/screen_kinds.h"
 #include "support/test_ca.h"
 #include "support/window_items.h"
-#include "gui/screens/app_list/app_list_page_state.h"
-#include "gui/screens/welcome/welcome_page_state.h"
 #include "window_test_runs.h"
 
 #include <QDir>
@@ -194,7 +195,7 @@ private slots:
         _portal.setHolding(true);
         qobject_cast<WelcomePageState *>(navigator().screens().constLast())->login();
         _signIns.complete(_signIns.calls.size() - 1, Authorization(QStringLiteral("t")));
-        QTRY_COMPARE(navigator().screens().constLast()->page(), QStringLiteral("AppListPage"));
+        QTRY_COMPARE(navigator().screens().constLast()->kind(), Kind::AppListPage);
         QQuickItem *appList = settledPage();
         QVERIFY(appList);
         QVERIFY(navigator().screens().constLast()->isLoading());
@@ -209,7 +210,7 @@ private slots:
                  titleBarColour);
 
         click(action);
-        QTRY_COMPARE(navigator().screens().constLast()->page(), QStringLiteral("WelcomePage"));
+        QTRY_COMPARE(navigator().screens().constLast()->kind(), Kind::WelcomePage);
         QCOMPARE(navigator().depth(), 1);
         QVERIFY(!child(settledPage(), "backButton")->isVisible());
         _portal.setHolding(false);
@@ -218,7 +219,7 @@ private slots:
         // Signed in with the list loaded, one App opens Role selection, which has a back control.
         qobject_cast<WelcomePageState *>(navigator().screens().constLast())->login();
         _signIns.complete(_signIns.calls.size() - 1, Authorization(QStringLiteral("t")));
-        QTRY_COMPARE(navigator().screens().constLast()->page(), QStringLiteral("AppListPage"));
+        QTRY_COMPARE(navigator().screens().constLast()->kind(), Kind::AppListPage);
         QTRY_VERIFY_WITH_TIMEOUT(!navigator().screens().constLast()->isLoading(), 20'000);
         qobject_cast<AppListPageState *>(navigator().screens().constLast())->open(0);
         QQuickItem *roles = settledPage();
@@ -231,7 +232,7 @@ private slots:
         click(back);
         QTRY_COMPARE(navigator().depth(), 1);
         QVERIFY(!child(settledPage(), "backButton")->isVisible());
-        QCOMPARE(navigator().screens().constLast()->page(), QStringLiteral("AppListPage"));
+        QCOMPARE(navigator().screens().constLast()->kind(), Kind::AppListPage);
     }
 
     // Six applications: tiles of 3 to 2 with gaps of 20, as many in a row as the width allows,
@@ -309,7 +310,7 @@ private slots:
 
         QTest::keyClick(_window, Qt::Key_Return);
         _signIns.complete(_signIns.calls.size() - 1, Authorization(QStringLiteral("t")));
-        QTRY_COMPARE(navigator().screens().constLast()->page(), QStringLiteral("AppListPage"));
+        QTRY_COMPARE(navigator().screens().constLast()->kind(), Kind::AppListPage);
         QTRY_VERIFY_WITH_TIMEOUT(!navigator().screens().constLast()->isLoading(), 20'000);
         settledPage();
         QTest::keyClick(_window, Qt::Key_Escape);

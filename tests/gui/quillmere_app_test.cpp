@@ -1,9 +1,10 @@
+#include "gui/quillmere_app.h"
+#include "gui/screens/welcome/welcome_page_state.h"
 #include "support/fake_https_server.h"
 #include "support/fake_web_auth_session.h"
 #include "support/private_home.h"
-#include "gui/quillmere_app.h"
+#include "support/screen_kinds.h"
 #include "support/test_ca.h"
-#include "gui/screens/welcome/welcome_page_state.h"
 
 #include <QTemporaryDir>
 #include <QTest>
@@ -31,8 +32,8 @@ class QuillmereAppTest : public QObject {
         return settings;
     }
 
-    static QString topPage(QuillmereApp &app) {
-        return app.context().navigator.screens().constLast()->page();
+    static Kind topKind(QuillmereApp &app) {
+        return app.context().navigator.screens().constLast()->kind();
     }
 
     static void pressLogin(QuillmereApp &app) {
@@ -57,7 +58,7 @@ private slots:
         const QString state = QUrlQuery(QUrl(session.starts[0].url))
                                   .queryItemValue(QStringLiteral("state"), QUrl::FullyEncoded);
         session.complete(0, "com.example.quillmere://callback?code=c&state=" + state.toLatin1());
-        QTRY_COMPARE(topPage(app), QStringLiteral("AppListPage"));
+        QTRY_COMPARE(topKind(app), Kind::AppListPage);
     }
 
     // A bad setting is named with its file on the Welcome screen from the start, and Login
@@ -90,7 +91,7 @@ private slots:
         qobject_cast<WelcomePageState *>(welcome)->login();
         QTest::qWait(200);
         QCOMPARE(session.starts.size(), 0);
-        QCOMPARE(topPage(app), QStringLiteral("WelcomePage"));
+        QCOMPARE(topKind(app), Kind::WelcomePage);
         QCOMPARE(welcome->failure(), said);
     }
 };

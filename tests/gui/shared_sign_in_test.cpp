@@ -1,8 +1,9 @@
-#include "ipc/browser_web_auth_session.h"
 #include "gui/quillmere_app.h"
+#include "gui/screens/welcome/welcome_page_state.h"
+#include "ipc/browser_web_auth_session.h"
 #include "support/local_peers.h"
 #include "support/peer_process.h"
-#include "gui/screens/welcome/welcome_page_state.h"
+#include "support/screen_kinds.h"
 
 #include <QDir>
 #include <QJsonDocument>
@@ -347,7 +348,7 @@ private slots:
         if (first == u"window")
             QVERIFY2(err.contains("Waiting for another sign-in to finish\u2026"), err.constData());
 
-        QTRY_COMPARE_WITH_TIMEOUT(window.top()->page(), u"AppListPage"_s, 60'000);
+        QTRY_COMPARE_WITH_TIMEOUT(window.top()->kind(), Kind::AppListPage, 60'000);
         QTRY_VERIFY_WITH_TIMEOUT(!window.top()->isLoading(), 30'000);
         QVERIFY(window.top()->failure().isEmpty());
         QCOMPARE(launches(), before + 1);

@@ -1,14 +1,15 @@
-#include "support/fake_https_server.h"
-#include "support/fake_web_auth_session.h"
-#include "support/private_home.h"
-#include "support/certificate_for.h"
-#include "support/misbehaving_server.h"
 #include "core/auth/oauth.h"
 #include "core/auth/resume_watcher.h"
 #include "gui/quillmere_app.h"
-#include "support/peer_process.h"
-#include "support/test_ca.h"
 #include "gui/screens/welcome/welcome_page_state.h"
+#include "support/certificate_for.h"
+#include "support/fake_https_server.h"
+#include "support/fake_web_auth_session.h"
+#include "support/misbehaving_server.h"
+#include "support/peer_process.h"
+#include "support/private_home.h"
+#include "support/screen_kinds.h"
+#include "support/test_ca.h"
 
 #include <QRegularExpression>
 #include <QTemporaryDir>
@@ -205,8 +206,7 @@ private slots:
             issuer.isEmpty() ? QByteArray() : "&iss=" + QUrl::toPercentEncoding(issuer);
         pressLogin();
         browserAnswers(callback + "?code=" + code + "&state={state}" + iss);
-        QTRY_COMPARE(_app->context().navigator.screens().constLast()->page(),
-                     QStringLiteral("AppListPage"));
+        QTRY_COMPARE(_app->context().navigator.screens().constLast()->kind(), Kind::AppListPage);
     }
 
     void tokenEndpointFaults_data() {

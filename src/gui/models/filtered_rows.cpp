@@ -1,11 +1,7 @@
 #include "gui/models/filtered_rows.h"
 
 #include "gui/models/list_filter.h"
-
-FilteredRows::FilteredRows(ListRowsModel &rows, QObject *parent)
-    : QSortFilterProxyModel(parent), _rows(rows) {
-    setSourceModel(&rows);
-}
+#include "gui/models/rows_model.h"
 
 void FilteredRows::setFilterText(const QString &text) {
     _text = text;
@@ -16,6 +12,7 @@ int FilteredRows::sourceRow(int shownRow) const {
     return mapToSource(index(shownRow, 0)).row();
 }
 
-bool FilteredRows::filterAcceptsRow(int sourceRow, const QModelIndex &) const {
-    return matchesFilter(_rows.row(sourceRow).searched, _text);
+bool FilteredRows::filterAcceptsRow(int sourceRow, const QModelIndex &sourceParent) const {
+    const QModelIndex row = sourceModel()->index(sourceRow, 0, sourceParent);
+    return matchesFilter(row.data(searchedTextsRole).toStringList(), _text);
 }

@@ -1,15 +1,13 @@
 #pragma once
 
-#include "gui/models/list_rows_model.h"
-
 #include <QSortFilterProxyModel>
 
-// The rows of a ListRowsModel whose searched texts hold the filter, in their order.
+// The rows of a list model whose searched texts hold the filter, in their order.
 class FilteredRows : public QSortFilterProxyModel {
     Q_OBJECT
 
 public:
-    explicit FilteredRows(ListRowsModel &rows, QObject *parent = nullptr);
+    explicit FilteredRows(QObject *parent = nullptr) : QSortFilterProxyModel(parent) {}
 
     void setFilterText(const QString &text);
     // The row of the source behind this shown row, or -1 when no row is shown there.
@@ -19,6 +17,5 @@ protected:
     bool filterAcceptsRow(int sourceRow, const QModelIndex &sourceParent) const override;
 
 private:
-    ListRowsModel &_rows;
     QString _text;
 };

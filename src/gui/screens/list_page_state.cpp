@@ -2,10 +2,9 @@
 
 #include "gui/app_context.h"
 
-ListPageState::ListPageState(QString page, AppContext &context, const Authorization &authorization,
-                             QList<QByteArray> fieldNames, QString noRows, QString noMatch)
-    : ScreenState(std::move(page), context), _authorization(authorization),
-      _all(std::move(fieldNames)), _shown(_all), _noRows(std::move(noRows)),
+ListPageState::ListPageState(Kind kind, AppContext &context, const Authorization &authorization,
+                             QString noRows, QString noMatch)
+    : ScreenState(kind, context), _authorization(authorization), _noRows(std::move(noRows)),
       _noMatch(std::move(noMatch)) {
     makeOrvoClient();
 }
@@ -27,7 +26,7 @@ void ListPageState::setFilter(const QString &text) {
 }
 
 QString ListPageState::noMatch() const {
-    return _all.rowCount() > 0 && _shown.rowCount() == 0 ? _noMatch : QString();
+    return _shown.sourceModel()->rowCount() > 0 && _shown.rowCount() == 0 ? _noMatch : QString();
 }
 
 void ListPageState::retry() {
@@ -44,16 +43,14 @@ void ListPageState::startLoading() {
     setFailure({});
     setLoading(true);
     beginWait(tr("Waiting for the portal at %1\u2026").arg(context().settings.portalUrl.host()));
-    _all.setRows({});
 }
 
-void ListPageState::finishLoading(QList<ListRow> rows, const QString &reason) {
-    _all.setRows(std::move(rows));
+void ListPageState::finishLoading(const QString &reason) {
     endWait();
     setLoading(false);
     if (!reason.isEmpty())
         setFailure(reason, true);
-    else if (_all.rowCount() == 0)
+    else if (_shown.sourceModel()->rowCount() == 0)
         setFailure(_noRows);
     emit noMatchChanged();
 }

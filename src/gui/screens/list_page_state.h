@@ -1,12 +1,12 @@
 #pragma once
 
+#include "core/async/when_finished.h"
 #include "core/auth/authorization.h"
 #include "core/model/failure_text.h"
 #include "core/portal/orvo_client.h"
-#include "gui/screen_state.h"
 #include "gui/models/filtered_rows.h"
-#include "gui/models/list_rows_model.h"
-#include "core/async/when_finished.h"
+#include "gui/models/rows_model.h"
+#include "gui/screen_state.h"
 
 #include <QFuture>
 #include <optional>
@@ -18,7 +18,7 @@ class ListPageState : public ScreenState {
     Q_OBJECT
     QML_ELEMENT
     QML_UNCREATABLE("Screens are created by navigation")
-    // The rows the filter lets through, in order; the roles are the screen's field names.
+    // The rows the filter lets through, in order, with the roles of the screen's list model.
     Q_PROPERTY(QAbstractItemModel *rows READ rows CONSTANT)
     Q_PROPERTY(QString filter READ filter WRITE setFilter NOTIFY filterChanged)
     // A line in place of the rows when the filter hides every one; else "".
@@ -41,28 +41,34 @@ signals:
 protected:
     // noRows is the failure line when the fetch finds nothing; noMatch the line when the
     // filter hides every row.
-    ListPageState(QString page, AppContext &context, const Authorization &authorization,
-                  QList<QByteArray> fieldNames, QString noRows, QString noMatch);
+    ListPageState(Kind kind, AppContext &context, const Authorization &authorization,
+                  QString noRows, QString noMatch);
+
+    // The screen's list model, which the filter goes through; set once, by the constructor.
+    void filterRows(QAbstractItemModel &all) { _shown.setSourceModel(&all); }
 
     const OrvoClient &orvoClient() const { return *_orvoClient; }
 
     // Starts the fetch; called at first and by Retry.
     virtual void fetch() = 0;
 
-    // Shows the rows toRows makes of the future's value, or the reason it failed: a failure
-    // of the future or an exception from toRows.
-    template <typename T, typename ToRows> void load(QFuture<T> future, ToRows toRows) {
+    // Shows in all the rows toRows makes of the future's value, or the reason it failed: a
+    // failure of the future or an exception from toRows.
+    template <typename T, typename Row, typename ToRows>
+    void load(QFuture<T> future, RowsModel<Row> &all, ToRows toRows) {
         startLoading();
+        all.setRows({});
         whenFinished(this, std::move(future),
-                     [this, toRows = std::move(toRows)](const QFuture<T> &finished) {
-                         QList<ListRow> rows;
+                     [this, &all, toRows = std::move(toRows)](const QFuture<T> &finished) {
+                         QList<Row> rows;
                          QString reason;
                          try {
                              rows = toRows(finished.result());
                          } catch (...) {
                              reason = failureText(std::current_exception(), FailedAt::Portal);
                          }
-                         finishLoading(std::move(rows), reason);
+                         all.setRows(std::move(rows));
+                         finishLoading(reason);
                      });
     }
 
@@ -71,13 +77,12 @@ protected:
 
 private:
     void startLoading();
-    void finishLoading(QList<ListRow> rows, const QString &reason);
+    void finishLoading(const QString &reason);
     // A new client; the old one's requests end as cancelled.
     void makeOrvoClient();
 
     Authorization _authorization;
     std::optional<OrvoClient> _orvoClient;
-    ListRowsModel _all;
     FilteredRows _shown;
     QString _filter;
     QString _noRows;

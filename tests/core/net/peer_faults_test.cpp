@@ -1,11 +1,12 @@
-#include "support/call_outcome.h"
-#include "support/certificate_for.h"
+#include "../../gui/screens/screen_fixture.h"
+#include "core/aws/sts_client.h"
 #include "core/model/errors.h"
 #include "core/portal/orvo_client.h"
-#include "core/aws/sts_client.h"
-#include "support/misbehaving_server.h"
-#include "../../gui/screens/screen_fixture.h"
 #include "gui/screens/app_list/app_list_page_state.h"
+#include "support/call_outcome.h"
+#include "support/certificate_for.h"
+#include "support/misbehaving_server.h"
+#include "support/screen_kinds.h"
 
 #include <QNetworkAccessManager>
 #include <QPointer>
@@ -198,7 +199,7 @@ private slots:
         QVERIFY2(state->failure().contains(reason), qPrintable(state->failure()));
         QVERIFY(!state->failure().contains(QStringLiteral("token")));
         QVERIFY(state->canRetry());
-        QCOMPARE(f.pages(), QStringList{"AppListPage"});
+        QCOMPARE(f.kinds(), Kinds{Kind::AppListPage});
         QCOMPARE(server.requestHeads() > 0, certificate == Certificate::Trusted);
     }
 
@@ -227,13 +228,13 @@ private slots:
         state->logout();
         settle();
         QVERIFY(state.isNull());
-        QCOMPARE(f.pages(), QStringList{"WelcomePage"});
+        QCOMPARE(f.kinds(), Kinds{Kind::WelcomePage});
         ScreenState *welcome = f.top();
 
         server.closeAll();
         QTest::qWait(300);
         settle();
-        QCOMPARE(f.pages(), QStringList{"WelcomePage"});
+        QCOMPARE(f.kinds(), Kinds{Kind::WelcomePage});
         QCOMPARE(f.top(), welcome);
         QVERIFY(!welcome->isLoading());
     }

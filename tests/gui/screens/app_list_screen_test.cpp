@@ -1,8 +1,9 @@
-#include "screen_fixture.h"
 #include "gui/screens/app_list/app_list_page_state.h"
 #include "gui/screens/credentials/aws_assume_role_page_state.h"
 #include "gui/screens/role_list/aws_role_list_page_state.h"
 #include "gui/screens/welcome/welcome_page_state.h"
+#include "screen_fixture.h"
+#include "support/screen_kinds.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -38,8 +39,8 @@ RecentRole recentRole(const QString &account, const QString &role, const QString
 }
 
 QStringList describe(AppListPageState *state) {
-    const QStringList titles = column(state->recentRoles(), "title");
-    const QStringList details = column(state->recentRoles(), "detail");
+    const QStringList titles = column(state->recentRoles(), RecentRoleRow::TitleRole);
+    const QStringList details = column(state->recentRoles(), RecentRoleRow::DetailRole);
     QStringList shown;
     for (int i = 0; i < titles.size(); ++i)
         shown.append(titles[i] + " | " + details[i]);
@@ -47,7 +48,7 @@ QStringList describe(AppListPageState *state) {
 }
 
 QStringList names(AppListPageState *state) {
-    return column(state->rows(), "name");
+    return column(state->rows(), AppRow::NameRole);
 }
 
 } // namespace
@@ -182,7 +183,7 @@ private slots:
         state->logout();
         settle();
         QVERIFY(state.isNull());
-        QCOMPARE(_f->pages(), QStringList{"WelcomePage"});
+        QCOMPARE(_f->kinds(), Kinds{Kind::WelcomePage});
         QCOMPARE(_f->top()->failure(), QString());
     }
 
@@ -228,10 +229,10 @@ private slots:
 
         state->open(0);
         if (expected.isEmpty()) {
-            QCOMPARE(_f->pages(), QStringList{"AppListPage"});
+            QCOMPARE(_f->kinds(), Kinds{Kind::AppListPage});
             return;
         }
-        QCOMPARE(_f->pages(), (QStringList{"AppListPage", "AwsRoleListPage"}));
+        QCOMPARE(_f->kinds(), (Kinds{Kind::AppListPage, Kind::AwsRoleListPage}));
         const QString id = QStringList{"a1", "a2", "a3"}.at(
             QStringList{"AWS Development", "AWS Production", "Sandbox"}.indexOf(expected.first()));
         QTRY_COMPARE_WITH_TIMEOUT(_f->paths().size(), 2, 20'000);
@@ -267,8 +268,8 @@ private slots:
         QTRY_VERIFY_WITH_TIMEOUT(!state->isLoading(), 20'000);
         QCOMPARE(names(state), QStringList{"App a1"});
         // Drawn in place of an icon that is missing, refused or fails to load.
-        QCOMPARE(column(state->rows(), "initial"), QStringList{"A"});
-        QCOMPARE(column(state->rows(), "icon"), QStringList{icon});
+        QCOMPARE(column(state->rows(), AppRow::InitialRole), QStringList{"A"});
+        QCOMPARE(column(state->rows(), AppRow::IconRole), QStringList{icon});
     }
 
     // Each tile opens the roles of its own application; back shows the same grid unfetched.
@@ -287,7 +288,7 @@ private slots:
         const QStringList tiles = names(state);
 
         state->open(index);
-        QCOMPARE(_f->pages(), (QStringList{"AppListPage", "AwsRoleListPage"}));
+        QCOMPARE(_f->kinds(), (Kinds{Kind::AppListPage, Kind::AwsRoleListPage}));
         auto *roles = qobject_cast<AwsRoleListPageState *>(_f->top());
         QVERIFY(roles);
         QTRY_VERIFY_WITH_TIMEOUT(!roles->isLoading(), 20'000);
@@ -309,7 +310,7 @@ private slots:
         QTRY_VERIFY_WITH_TIMEOUT(!state->isLoading(), 20'000);
         for (int index : {-1, 2, 1000})
             state->open(index);
-        QCOMPARE(_f->pages(), QStringList{"AppListPage"});
+        QCOMPARE(_f->kinds(), Kinds{Kind::AppListPage});
     }
 
     // At most five, newest first, readable account names in front; each one removable, from
@@ -356,16 +357,16 @@ private slots:
 
         for (int index : {-1, 2})
             state->openRecent(index);
-        QCOMPARE(_f->pages(), QStringList{"AppListPage"});
+        QCOMPARE(_f->kinds(), Kinds{Kind::AppListPage});
         // While a filter is typed the recent roles are off the screen, and none applies.
         QVERIFY(state->showsRecentRoles());
         state->setFilter("c3");
         QVERIFY(!state->showsRecentRoles());
         state->openRecent(0);
-        QCOMPARE(_f->pages(), QStringList{"AppListPage"});
+        QCOMPARE(_f->kinds(), Kinds{Kind::AppListPage});
         state->setFilter(" ");
         state->openRecent(0);
-        QCOMPARE(_f->pages(), (QStringList{"AppListPage", "AwsAssumeRolePage"}));
+        QCOMPARE(_f->kinds(), (Kinds{Kind::AppListPage, Kind::AwsAssumeRolePage}));
         auto *credentials = qobject_cast<AwsAssumeRolePageState *>(_f->top());
         QVERIFY(credentials);
         QCOMPARE(credentials->awsRole().roleArn(),
@@ -395,13 +396,13 @@ private slots:
         state->logout();
         settle();
         QVERIFY(state.isNull());
-        QCOMPARE(_f->pages(), QStringList{"WelcomePage"});
+        QCOMPARE(_f->kinds(), Kinds{Kind::WelcomePage});
         ScreenState *welcome = _f->top();
 
         _f->portal.releaseHeld();
         QTest::qWait(300);
         settle();
-        QCOMPARE(_f->pages(), QStringList{"WelcomePage"});
+        QCOMPARE(_f->kinds(), Kinds{Kind::WelcomePage});
         QCOMPARE(_f->top(), welcome);
         QVERIFY(!welcome->isLoading());
     }

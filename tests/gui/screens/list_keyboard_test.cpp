@@ -1,9 +1,10 @@
-#include "support/misbehaving_server.h"
-#include "screen_fixture.h"
-#include "support/window_items.h"
 #include "gui/screens/app_list/app_list_page_state.h"
 #include "gui/screens/credentials/aws_assume_role_page_state.h"
 #include "gui/screens/role_list/aws_role_list_page_state.h"
+#include "screen_fixture.h"
+#include "support/misbehaving_server.h"
+#include "support/screen_kinds.h"
+#include "support/window_items.h"
 
 #include <QGuiApplication>
 #include <QQmlApplicationEngine>
@@ -157,7 +158,7 @@ private slots:
         QCOMPARE(grid->property("currentIndex").toInt(), 1);
 
         key(Qt::Key_Return);
-        QCOMPARE(_f->pages(), (QStringList{"AppListPage", "AwsRoleListPage"}));
+        QCOMPARE(_f->kinds(), (Kinds{Kind::AppListPage, Kind::AwsRoleListPage}));
         QTRY_COMPARE_WITH_TIMEOUT(_f->paths().last(),
                                   QStringLiteral("/app/v1/my-apps/0oa2/attributes"), 20'000);
     }
@@ -205,7 +206,7 @@ private slots:
         key(Qt::Key_Down);
         QVERIFY(focusIsIn(list));
         key(Qt::Key_Return);
-        QCOMPARE(_f->pages(), (QStringList{"AppListPage", "AwsRoleListPage"}));
+        QCOMPARE(_f->kinds(), (Kinds{Kind::AppListPage, Kind::AwsRoleListPage}));
 
         key(Qt::Key_Up);
         key(Qt::Key_Up);
@@ -215,7 +216,8 @@ private slots:
         key(Qt::Key_Down);
         key(Qt::Key_Down);
         key(Qt::Key_Enter);
-        QCOMPARE(_f->pages(), (QStringList{"AppListPage", "AwsRoleListPage", "AwsAssumeRolePage"}));
+        QCOMPARE(_f->kinds(),
+                 (Kinds{Kind::AppListPage, Kind::AwsRoleListPage, Kind::AwsAssumeRolePage}));
         QCOMPARE(qobject_cast<AwsAssumeRolePageState *>(_f->top())->awsRole().roleName(),
                  QStringLiteral("R1"));
     }
@@ -258,7 +260,7 @@ private slots:
         // The keyboard stays on the list, on the entry that took the removed one's place.
         QTRY_COMPARE(focused(), QStringLiteral("recentRole"));
         key(Qt::Key_Return);
-        QCOMPARE(_f->pages(), (QStringList{"AppListPage", "AwsAssumeRolePage"}));
+        QCOMPARE(_f->kinds(), (Kinds{Kind::AppListPage, Kind::AwsAssumeRolePage}));
         QCOMPARE(qobject_cast<AwsAssumeRolePageState *>(_f->top())->file()->profileField(),
                  QStringLiteral("dev"));
     }
@@ -287,7 +289,7 @@ private slots:
 
         key(Qt::Key_Down);
         key(Qt::Key_Return);
-        QCOMPARE(_f->pages(), (QStringList{"AppListPage", "AwsRoleListPage"}));
+        QCOMPARE(_f->kinds(), (Kinds{Kind::AppListPage, Kind::AwsRoleListPage}));
         QTRY_COMPARE_WITH_TIMEOUT(_f->paths().last(),
                                   QStringLiteral("/app/v1/my-apps/0oa2/attributes"), 20'000);
         for (const QString &path : _f->paths())

@@ -1,9 +1,10 @@
-#include "screen_fixture.h"
 #include "gui/screens/app_list/app_list_page_state.h"
 #include "gui/screens/credentials/aws_assume_role_page_state.h"
-#include "gui/screens/role_list/aws_role_list_page_state.h"
 #include "gui/screens/credentials/duration_field.h"
+#include "gui/screens/role_list/aws_role_list_page_state.h"
 #include "gui/screens/role_list/role_labels.h"
+#include "screen_fixture.h"
+#include "support/screen_kinds.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -41,7 +42,7 @@ const QByteArray twoRoleAttributes = attributes(
 const App consoleApp("0oa1", "Console", std::nullopt, QStringLiteral("aws-console"));
 
 QStringList arns(AwsRoleListPageState *state) {
-    return column(state->rows(), "arn");
+    return column(state->rows(), RoleRow::ArnRole);
 }
 
 } // namespace
@@ -161,7 +162,7 @@ private slots:
         state->goBack();
         settle();
         QVERIFY(gone.isNull());
-        QCOMPARE(_f->pages(), QStringList{"AppListPage"});
+        QCOMPARE(_f->kinds(), Kinds{Kind::AppListPage});
     }
 
     // Each row: role name and account id over the whole ARN; grouped by account, the named
@@ -178,8 +179,8 @@ private slots:
         AwsRoleListPageState *state = openRoles();
         QVERIFY(state);
         // The list draws a heading where the account changes.
-        const QStringList accounts = column(state->rows(), "account");
-        const QStringList titles = column(state->rows(), "title");
+        const QStringList accounts = column(state->rows(), RoleRow::AccountRole);
+        const QStringList titles = column(state->rows(), RoleRow::TitleRole);
         QStringList shown;
         for (int row = 0; row < titles.size(); ++row) {
             if (row == 0 || accounts[row] != accounts[row - 1])
@@ -235,12 +236,12 @@ private slots:
         AwsRoleListPageState *state = openRoles();
         QVERIFY(state);
         state->setFilter(filter);
-        QCOMPARE(column(state->rows(), "title"), expected);
+        QCOMPARE(column(state->rows(), RoleRow::TitleRole), expected);
         QCOMPARE(state->noMatch(), noMatch);
 
         state->open(0);
         if (expected.isEmpty()) {
-            QCOMPARE(_f->pages(), QStringList{"AwsRoleListPage"});
+            QCOMPARE(_f->kinds(), Kinds{Kind::AwsRoleListPage});
             return;
         }
         auto *credentials = qobject_cast<AwsAssumeRolePageState *>(_f->top());
@@ -333,12 +334,12 @@ private slots:
         roles->setDurationField("9OO");
         QCOMPARE(roles->durationProblem(), QStringLiteral("Not a whole number of seconds"));
         roles->open(0);
-        QCOMPARE(_f->pages(), QStringList{"AwsRoleListPage"});
+        QCOMPARE(_f->kinds(), Kinds{Kind::AwsRoleListPage});
 
         roles->setDurationField("");
         QCOMPARE(roles->durationProblem(), QString());
         roles->open(0);
-        QCOMPARE(_f->pages(), (QStringList{"AwsRoleListPage", "AwsAssumeRolePage"}));
+        QCOMPARE(_f->kinds(), (Kinds{Kind::AwsRoleListPage, Kind::AwsAssumeRolePage}));
         QCOMPARE(qobject_cast<AwsAssumeRolePageState *>(_f->top())->durationSeconds(),
                  std::optional<qint64>());
     }
@@ -358,7 +359,7 @@ private slots:
                                  Step{" 43200", 43200}}) {
             roles->setDurationField(step.typed);
             roles->open(2);
-            QCOMPARE(_f->pages(), (QStringList{"AwsRoleListPage", "AwsAssumeRolePage"}));
+            QCOMPARE(_f->kinds(), (Kinds{Kind::AwsRoleListPage, Kind::AwsAssumeRolePage}));
             QPointer<ScreenState> top = _f->top();
             auto *credentials = qobject_cast<AwsAssumeRolePageState *>(top.data());
             QVERIFY(credentials);
@@ -381,7 +382,7 @@ private slots:
         QVERIFY(roles);
         for (int index : {-1, 4})
             roles->open(index);
-        QCOMPARE(_f->pages(), QStringList{"AwsRoleListPage"});
+        QCOMPARE(_f->kinds(), Kinds{Kind::AwsRoleListPage});
     }
 };
 

@@ -1,8 +1,9 @@
 #pragma once
 
+#include "gui/quillmere_app.h"
 #include "support/fake_https_server.h"
 #include "support/fake_sign_in.h"
-#include "gui/quillmere_app.h"
+#include "support/screen_kinds.h"
 #include "support/test_ca.h"
 
 #include <QAbstractItemModel>
@@ -42,12 +43,7 @@ struct ScreenFixture {
     Navigator &navigator() { return app->context().navigator; }
     ScreenState *top() { return navigator().screens().constLast(); }
 
-    QStringList pages() {
-        QStringList names;
-        for (const ScreenState *screen : navigator().screens())
-            names.append(screen->page());
-        return names;
-    }
+    Kinds kinds() { return kindsOf(navigator()); }
 
     // The paths the portal saw, in order.
     QStringList paths() const {
@@ -63,9 +59,8 @@ inline void settle() {
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 }
 
-// One field of every row of a list screen's model, by its name, as text.
-inline QStringList column(const QAbstractItemModel *model, const QByteArray &field) {
-    const int role = model->roleNames().key(field, -1);
+// One role of every row of a list screen's model, as text.
+inline QStringList column(const QAbstractItemModel *model, int role) {
     QStringList texts;
     for (int row = 0; row < model->rowCount(); ++row)
         texts.append(model->index(row, 0).data(role).toString());

@@ -1,18 +1,17 @@
 #pragma once
 
-#include "core/model/app.h"
 #include "core/auth/authorization.h"
-#include "core/settings/recent_roles.h"
+#include "core/model/app.h"
+#include "gui/models/app_rows.h"
+#include "gui/models/recent_role_rows.h"
 #include "gui/screens/list_page_state.h"
 
-// Rows: name, initial (the letter a tile without an icon shows), and icon ("" for none, or a
-// URL safe to load).
+// The application grid, its rows AppRows, under the recent roles.
 class AppListPageState : public ListPageState {
     Q_OBJECT
     QML_ELEMENT
     QML_UNCREATABLE("Screens are created by navigation")
-    // The roles applied most recently, newest first: title ("Developer · 123456789012") and
-    // detail (account name, application, profile).
+    // The roles applied most recently, newest first.
     Q_PROPERTY(QAbstractItemModel *recentRoles READ recentRoles CONSTANT)
     // Whether the recent roles are on the screen: there are some and no filter is typed, so
     // that a key meant for the filtered tiles never applies one.
@@ -39,8 +38,6 @@ private:
     void readRecentRoles();
 
     Authorization _authorization;
-    // In the order of the rows.
-    QList<App> _apps;
-    QList<RecentRole> _recentRoles;
-    ListRowsModel _recentRows;
+    AppRowsModel _apps;
+    RecentRoleRowsModel _recentRows;
 };

@@ -8,7 +8,7 @@ AwsAssumeRolePageState::AwsAssumeRolePageState(AppContext &context, Authorizatio
                                                App app, AwsRole awsRole,
                                                std::optional<qint64> durationSeconds,
                                                std::optional<QString> applyToProfile)
-    : ScreenState(QStringLiteral("AwsAssumeRolePage"), context), _app(std::move(app)),
+    : ScreenState(Kind::AwsAssumeRolePage, context), _app(std::move(app)),
       _awsRole(std::move(awsRole)), _durationSeconds(durationSeconds),
       _shell(shellFromPath(qEnvironmentVariable("SHELL"))) {
     const std::optional<RecentRole> recent =

@@ -1,45 +1,42 @@
 #include "gui/screens/role_list/aws_role_list_page_state.h"
 
-#include "gui/app_context.h"
 #include "core/model/errors.h"
+#include "gui/app_context.h"
 #include "gui/screens/credentials/aws_assume_role_page_state.h"
 #include "gui/screens/credentials/duration_field.h"
 #include "gui/screens/role_list/role_labels.h"
 
 AwsRoleListPageState::AwsRoleListPageState(AppContext &context, Authorization authorization,
                                            App app)
-    : ListPageState(QStringLiteral("AwsRoleListPage"), context, authorization,
-                    {"title", "arn", "account"}, tr("This application offers no AWS roles."),
-                    tr("No role matches the filter.")),
+    : ListPageState(Kind::AwsRoleListPage, context, authorization,
+                    tr("This application offers no AWS roles."), tr("No role matches the filter.")),
       _authorization(std::move(authorization)), _app(std::move(app)) {
+    filterRows(_roles);
     fetch();
 }
 
 void AwsRoleListPageState::fetch() {
-    _roles.clear();
-    load(orvoClient().listMyAppAttributes(_app), [this](const QList<Attribute> &attributes) {
-        std::optional<qint64> sessionSeconds;
-        for (const Attribute &attribute : attributes)
-            if (const std::optional<qint64> seconds = attribute.sessionDurationSeconds())
-                sessionSeconds = seconds;
-        setApplicationSessionSeconds(sessionSeconds);
-        QList<AwsRole> roles;
-        try {
-            for (const Attribute &attribute : attributes)
-                roles.append(attribute.listAwsRoles());
-        } catch (const RangeError &error) {
-            throw RangeError(tr("The role list could not be read: %1").arg(error.message()));
-        }
-        const AccountNames &names = context().settings.accountNames;
-        _roles = groupedByAccount(roles, names);
-        QList<ListRow> rows;
-        for (const AwsRole &role : _roles) {
-            const QString accountId = role.accountId();
-            rows.append({{role.roleName(), role.roleArn(), accountTitle(accountId, names)},
-                         {role.roleName(), accountId, names.value(accountId)}});
-        }
-        return rows;
-    });
+    load(orvoClient().listMyAppAttributes(_app), _roles,
+         [this](const QList<Attribute> &attributes) {
+             std::optional<qint64> sessionSeconds;
+             for (const Attribute &attribute : attributes)
+                 if (const std::optional<qint64> seconds = attribute.sessionDurationSeconds())
+                     sessionSeconds = seconds;
+             setApplicationSessionSeconds(sessionSeconds);
+             QList<AwsRole> roles;
+             try {
+                 for (const Attribute &attribute : attributes)
+                     roles.append(attribute.listAwsRoles());
+             } catch (const RangeError &error) {
+                 throw RangeError(tr("The role list could not be read: %1").arg(error.message()));
+             }
+             const AccountNames &names = context().settings.accountNames;
+             QList<RoleRow> rows;
+             for (const AwsRole &role : groupedByAccount(roles, names))
+                 rows.append(
+                     {role, accountTitle(role.accountId(), names), names.value(role.accountId())});
+             return rows;
+         });
 }
 
 void AwsRoleListPageState::setDurationField(const QString &text) {
@@ -70,5 +67,5 @@ void AwsRoleListPageState::open(int row) {
     if (role < 0 || !duration.problem.isEmpty() || !context().navigator.contains(this))
         return;
     context().navigator.push(new AwsAssumeRolePageState(context(), _authorization, _app,
-                                                        _roles[role], duration.seconds));
+                                                        _roles.row(role).role, duration.seconds));
 }

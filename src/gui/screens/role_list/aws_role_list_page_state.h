@@ -1,14 +1,13 @@
 #pragma once
 
-#include "core/model/app.h"
 #include "core/auth/authorization.h"
-#include "core/model/aws_role.h"
+#include "core/model/app.h"
+#include "gui/models/role_rows.h"
 #include "gui/screens/list_page_state.h"
 
 #include <optional>
 
-// Rows, grouped by account: title (the role's name), arn, and account, the heading of the
-// row's group, which names the account.
+// The role list, its rows RoleRows grouped by account.
 class AwsRoleListPageState : public ListPageState {
     Q_OBJECT
     QML_ELEMENT
@@ -42,8 +41,7 @@ private:
 
     Authorization _authorization;
     App _app;
-    // In the order of the rows.
-    QList<AwsRole> _roles;
+    RoleRowsModel _roles;
     QString _durationField;
     std::optional<qint64> _applicationSessionSeconds;
 };

@@ -5,6 +5,11 @@
 
 namespace {
 
+// This file's texts, under its own name in the catalogue.
+struct Text {
+    Q_DECLARE_TR_FUNCTIONS(RoleLabels)
+};
+
 const QString separator = QStringLiteral(" · ");
 
 } // namespace
@@ -16,7 +21,7 @@ QString roleTitle(const AwsRole &role) {
 
 QString accountTitle(const QString &accountId, const AccountNames &names) {
     if (accountId.isEmpty())
-        return QCoreApplication::translate("RoleLabels", "Roles without an account");
+        return Text::tr("Roles without an account");
     const QString name = names.value(accountId);
     return name.isEmpty() ? accountId : name + separator + accountId;
 }

@@ -1,12 +1,11 @@
 #include "gui/screens/welcome/welcome_page_state.h"
 
-#include "gui/app_context.h"
-#include "core/model/failure_text.h"
-#include "gui/screens/app_list/app_list_page_state.h"
 #include "core/async/when_finished.h"
+#include "core/model/failure_text.h"
+#include "gui/app_context.h"
+#include "gui/screens/app_list/app_list_page_state.h"
 
-WelcomePageState::WelcomePageState(AppContext &context)
-    : ScreenState(QStringLiteral("WelcomePage"), context) {
+WelcomePageState::WelcomePageState(AppContext &context) : ScreenState(Kind::WelcomePage, context) {
     makeSignIn();
     setFailure(context.settingsProblem);
 }
