@@ -66,11 +66,6 @@ public:
         if (_at == _text.size() && !_endsWithBreak)
             out.append(lineBreak);
         appendKeyLines(out, credentials, _indent, lineBreak);
-        // A lone CR right before an LF would join it into one line break: a line would go.
-        const qsizetype resumed =
-            !_dropped.isEmpty() && _dropped.first().start == _at ? _dropped.first().end : _at;
-        if (lineBreak == "\r" && _text.sliced(resumed).startsWith('\n'))
-            out.append('\n');
         qsizetype from = _at;
         for (const Span &span : _dropped) {
             out.append(_text.sliced(from, span.start - from));
@@ -151,12 +146,23 @@ private:
     QList<Span> _dropped; // the old key lines, in order, behind _at
 };
 
+// Some readers of the file (the JavaScript SDK's) break lines only at LF and CR LF and would
+// see one line where the others see many.
+QByteArray withLoneCarriageReturnsAsLineFeeds(QByteArrayView file) {
+    QByteArray text = file.toByteArray();
+    for (qsizetype at = text.indexOf('\r'); at >= 0; at = text.indexOf('\r', at + 1))
+        if (at + 1 == text.size() || text[at + 1] != '\n')
+            text[at] = '\n';
+    return text;
+}
+
 } // namespace
 
 QByteArray updateProfile(QByteArrayView file, const QString &profile,
                          const Credentials &credentials) {
+    const QByteArray text = withLoneCarriageReturnsAsLineFeeds(file);
     const QByteArray name = profile.toUtf8();
-    UpdatePlan plan(file, name);
-    readFileStructure(file, [&plan](const FileLine &line) { plan.see(line); });
+    UpdatePlan plan(text, name);
+    readFileStructure(text, [&plan](const FileLine &line) { plan.see(line); });
     return plan.updated(credentials);
 }

@@ -12,8 +12,8 @@
 // first of them was; an old aws_security_token goes as well. A section without them gets the
 // new lines after its last entry; a missing section is appended after a blank line. Every
 // other byte stays: the section's other keys, comments and blank lines, and all of the other
-// sections. New lines take the file's own line ending (that of its first line break) and end
-// with one; where that is a lone CR and an LF follows them, the last takes CR LF. Throws FileError
-// when the AWS tools could not read the file as it is.
+// sections, except that a lone CR line break becomes an LF. New lines take the file's own line
+// ending (that of its first line break, LF or CR LF) and end with one. Throws FileError when the
+// AWS tools could not read the file as it is.
 QByteArray updateProfile(QByteArrayView file, const QString &profile,
                          const Credentials &credentials);

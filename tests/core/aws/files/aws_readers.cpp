@@ -41,6 +41,18 @@ for path in sys.argv[1:]:
 print(json.dumps(result))
 )";
 
+constexpr auto javascriptSdkScript = R"(
+const { loadSharedConfigFiles } = require("@smithy/shared-ini-file-loader");
+(async () => {
+    const result = {};
+    for (const path of process.argv.slice(1))
+        result[path] = (await loadSharedConfigFiles({
+            filepath: path, configFilepath: process.env.AWS_CONFIG_FILE, ignoreCache: true,
+        })).credentialsFile;
+    console.log(JSON.stringify(result));
+})();
+)";
+
 QProcessEnvironment toolEnvironment(const QString &home) {
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     for (const char *name : {"AWS_ACCESS_KEY_ID", "AWS_SECRET_ACCESS_KEY", "AWS_SESSION_TOKEN",
@@ -89,6 +101,23 @@ QJsonObject botocoreSections(const QStringList &paths) {
 
 QJsonObject botocoreReadings(const QStringList &paths) {
     return runPython(readingsScript, paths);
+}
+
+QJsonObject javascriptSdkSections(const QStringList &paths) {
+    QTemporaryDir home;
+    QProcessEnvironment environment = toolEnvironment(home.path());
+    environment.insert(QStringLiteral("NODE_PATH"),
+                       QStringLiteral(QUILLMERE_SOURCE_DIR "/tests/support/js/node_modules"));
+    int exitCode = 0;
+    const QByteArray output =
+        run(QStringLiteral("node"),
+            QStringList{QStringLiteral("-e"), QString::fromUtf8(javascriptSdkScript)} + paths,
+            environment, &exitCode);
+    if (exitCode != 0) {
+        QTest::qFail("the JavaScript SDK did not run", __FILE__, __LINE__);
+        return {};
+    }
+    return QJsonDocument::fromJson(output).object();
 }
 
 QString awsConfigureGet(const QString &path, const QString &key, const QString &profile) {

@@ -18,6 +18,11 @@ QJsonObject botocoreSections(const QStringList &paths);
 // refuses the file. Fails the test (empty result) when Python cannot run.
 QJsonObject botocoreReadings(const QStringList &paths);
 
+// For each path, the credentials file as the AWS SDK for JavaScript v3 reads it
+// (loadSharedConfigFiles): profile name to key to value. Fails the test (empty result) when
+// Node or the SDK cannot run (scripts/test installs it with npm ci in tests/support/js).
+QJsonObject javascriptSdkSections(const QStringList &paths);
+
 // `aws configure get key --profile profile` with AWS_SHARED_CREDENTIALS_FILE set to path: the
 // value, or a null QString when the CLI finds none.
 QString awsConfigureGet(const QString &path, const QString &key, const QString &profile);

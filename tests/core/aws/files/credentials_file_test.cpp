@@ -1,6 +1,6 @@
 #include "aws_readers.h"
-#include "core/model/errors.h"
 #include "core/aws/files/credentials_file.h"
+#include "core/model/errors.h"
 #include "support/error_kind.h"
 
 #include <QDir>
@@ -447,6 +447,8 @@ void CredentialsFileTest::awsToolsReadTheResult_data() {
                         "# production below: ask before use\n[prod]\naws_access_key_id = P\n");
     QTest::newRow("LF") << lf;
     QTest::newRow("CR LF") << QByteArray(lf).replace("\n", "\r\n");
+    // Written back with LF: the JavaScript SDK breaks lines only at LF and CR LF.
+    QTest::newRow("lone CR") << QByteArray(lf).replace("\n", "\r");
     QTest::newRow("no file") << QByteArray();
 }
 
@@ -466,7 +468,8 @@ void CredentialsFileTest::awsToolsReadTheResult() {
                      {QStringLiteral("aws_session_token"), QStringLiteral("STNEW")}}}};
     if (!before.isEmpty()) {
         // The profile's other keys and its comments stay where they were.
-        const QByteArray lineBreak = before.contains('\r') ? "\r\n" : "\n";
+        const QByteArray lineBreak = before.contains("\r\n") ? "\r\n" : "\n";
+        QVERIFY(!bytesOf(credentials()).contains("\r") || lineBreak == "\r\n");
         QVERIFY(bytesOf(credentials())
                     .contains("[dev]" + lineBreak + "# work" + lineBreak + "aws_access_key_id"));
         QVERIFY(bytesOf(credentials())
@@ -483,6 +486,7 @@ void CredentialsFileTest::awsToolsReadTheResult() {
                         QJsonObject{{QStringLiteral("aws_access_key_id"), QStringLiteral("P")}});
     }
     QCOMPARE(botocoreSections({credentials()}).value(credentials()).toObject(), expected);
+    QCOMPARE(javascriptSdkSections({credentials()}).value(credentials()).toObject(), expected);
 
     QCOMPARE(
         awsConfigureGet(credentials(), QStringLiteral("aws_access_key_id"), QStringLiteral("dev")),

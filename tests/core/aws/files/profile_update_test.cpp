@@ -1,8 +1,8 @@
 #include "aws_readers.h"
-#include "core/model/errors.h"
 #include "core/aws/files/file_structure.h"
 #include "core/aws/files/profile_update.h"
 #include "core/aws/files/section_entries.h"
+#include "core/model/errors.h"
 
 #include <QFile>
 #include <QJsonObject>
@@ -33,6 +33,12 @@ QString crlf(QString text) {
 
 QString cr(QString text) {
     return text.replace(u'\n', u'\r');
+}
+
+// The file as it is written back: its lone CR line breaks become LFs.
+QString withLfForLoneCr(QString text) {
+    static const QRegularExpression loneCr(QStringLiteral("\r(?!\n)"));
+    return text.replace(loneCr, QStringLiteral("\n"));
 }
 
 QJsonObject toJson(const QHash<QString, QString> &entries) {
@@ -177,7 +183,7 @@ void ProfileUpdateTest::update_data() {
         << QStringLiteral("[DEFAULT]\naws_access_key_id = x\n[dev]\nk = 1\n") << dev
         << QStringLiteral("[DEFAULT]\naws_access_key_id = x\n[dev]\nk = 1\n") + keys;
 
-    // New lines take the file's first line break: CR LF, LF or a lone CR.
+    // New lines take the file's first line break: CR LF or LF.
     QTest::newRow("CR LF (a) new profile")
         << crlf(QStringLiteral("[default]\nx = 1\n")) << dev
         << crlf(QStringLiteral("[default]\nx = 1\n\n[dev]\n") + keys);
@@ -198,23 +204,23 @@ void ProfileUpdateTest::update_data() {
     QTest::newRow("CR LF header as the unterminated last line")
         << crlf(QStringLiteral("[default]\nx = 1\n[dev]")) << dev
         << crlf(QStringLiteral("[default]\nx = 1\n[dev]\n") + keys);
+    // Lone CRs become LFs, so that every reader sees the same lines; CR LF stays.
     QTest::newRow("lone CRs between sections")
         << cr(QStringLiteral("[dev]\naws_session_token = 1\n[prod]\nk = 2\n")) << dev
-        << cr(QStringLiteral("[dev]\n") + keys + QStringLiteral("[prod]\nk = 2\n"));
-    QTest::newRow("lone CRs, new profile")
-        << cr(QStringLiteral("[default]\nx = 1\n")) << dev
-        << cr(QStringLiteral("[default]\nx = 1\n\n[dev]\n") + keys);
+        << QStringLiteral("[dev]\n") + keys + QStringLiteral("[prod]\nk = 2\n");
+    QTest::newRow("lone CRs, new profile") << cr(QStringLiteral("[default]\nx = 1\n")) << dev
+                                           << QStringLiteral("[default]\nx = 1\n\n[dev]\n") + keys;
     QTest::newRow("header alone, final lone CR")
-        << QStringLiteral("[dev]\r") << dev << cr(QStringLiteral("[dev]\n") + keys);
+        << QStringLiteral("[dev]\r") << dev << QStringLiteral("[dev]\n") + keys;
     QTest::newRow("LF file with one CR LF header line")
         << QStringLiteral("[default]\nx = 1\n[dev]\r\na = 1\n") << dev
         << QStringLiteral("[default]\nx = 1\n[dev]\r\na = 1\n") + keys;
-    QTest::newRow("lone CR file: new lines before an LF line end in CR LF")
-        << QStringLiteral("[dev]\rk = 1\r\nx =\n\n") << dev
-        << QStringLiteral("[dev]\rk = 1\r\nx =\n") + cr(keys) + QStringLiteral("\n\n");
-    QTest::newRow("CR LF file keeps a lone CR before a continuation")
+    QTest::newRow("lone CR, CR LF and LF mixed: only the lone CRs change")
+        << QStringLiteral("[dev]\rk = 1\r\nx =\n\r\r\n") << dev
+        << QStringLiteral("[dev]\nk = 1\r\nx =\n") + keys + QStringLiteral("\n\r\n");
+    QTest::newRow("CR LF file with a lone CR before a continuation")
         << QStringLiteral("[prod]\r\nx = a\r  b\r\n[dev]\r\naws_access_key_id = 1\r\n") << dev
-        << QStringLiteral("[prod]\r\nx = a\r  b\r\n[dev]\r\n") + crlf(keys);
+        << QStringLiteral("[prod]\r\nx = a\n  b\r\n[dev]\r\n") + crlf(keys);
 }
 
 void ProfileUpdateTest::update() {
@@ -478,7 +484,7 @@ void ProfileUpdateTest::agreesWithBotocore() {
 
         // The update is the kept bytes with one insertion whose only line breaks are the
         // file's own, and it ends with one of them.
-        const QString kept = keptOf(before);
+        const QString kept = keptOf(withLfForLoneCr(before));
         const qsizetype inserted = after.size() - kept.size();
         QVERIFY2(inserted > 0, qPrintable(label));
         const qsizetype prefix = commonPrefix(after, kept);
@@ -486,7 +492,7 @@ void ProfileUpdateTest::agreesWithBotocore() {
         QString added = after.sliced(std::min(prefix, kept.size()), inserted);
         QString firstBreak = QStringLiteral("\n");
         static const QRegularExpression lineBreak(QStringLiteral("\r\n|\r|\n"));
-        if (const auto match = lineBreak.match(before); match.hasMatch())
+        if (const auto match = lineBreak.match(withLfForLoneCr(before)); match.hasMatch())
             firstBreak = match.captured();
         added.remove(firstBreak);
         QVERIFY2(!added.contains(u'\r') && !added.contains(u'\n'), qPrintable(label));
