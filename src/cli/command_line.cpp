@@ -59,6 +59,24 @@ const QString logoutUsage = QStringLiteral(
     "until they expire.\n\n"
     "  --help    show this help\n");
 
+const QString execUsage = QStringLiteral(
+    "Usage: quillmere exec --app APP --role ROLE [--duration SECONDS] [--region R] [--env]\n"
+    "                      [--] CMD [ARG...]\n"
+    "Runs CMD with a role's credentials. By default they are served to CMD's AWS SDKs and\n"
+    "aws CLI on a local endpoint only CMD knows the token of, and renewed there before they\n"
+    "expire (through your browser only when the kept sign-in has run out), for as long as CMD\n"
+    "runs. CMD takes them even when your [default] profile holds keys of its own; your other\n"
+    "AWS settings still apply. The exit status is CMD's (128 + N when signal N ended it; 127\n"
+    "when CMD is not found, 126 when it cannot be run), or Quillmere's own before CMD starts.\n\n"
+    "  --app APP          the application's id or exact name\n"
+    "  --role ROLE        the role's ARN, or its name when no other role has it\n"
+    "  --duration S       validity asked of AWS STS, 900 to 43200 seconds\n"
+    "  --region R         sets AWS_REGION and AWS_DEFAULT_REGION for CMD\n"
+    "  --env              no endpoint: CMD gets AWS_ACCESS_KEY_ID, AWS_SECRET_ACCESS_KEY,\n"
+    "                     AWS_SESSION_TOKEN and AWS_CREDENTIAL_EXPIRATION, which are not\n"
+    "                     renewed\n"
+    "  --help             show this help\n");
+
 [[noreturn]] void usageError(const QString &reason, const QString &usage) {
     throw CommandFailure(ExitStatus::UsageError, reason, usage);
 }
@@ -84,7 +102,7 @@ QString requiredValue(const QCommandLineParser &parser, const QString &name, con
     return value;
 }
 
-qint64 durationSeconds(const QString &text) {
+qint64 durationSeconds(const QString &text, const QString &usage) {
     bool ok = false;
     const qint64 value = text.toLongLong(&ok);
     const bool digitsOnly = !text.isEmpty() && std::all_of(text.begin(), text.end(),
@@ -93,7 +111,7 @@ qint64 durationSeconds(const QString &text) {
         usageError(QStringLiteral("--duration must be a whole number of seconds from %1 to %2")
                        .arg(shortestDuration)
                        .arg(longestDuration),
-                   credentialsUsage);
+                   usage);
     return value;
 }
 
@@ -146,7 +164,7 @@ Command parseCredentials(const QStringList &arguments) {
     command.app = requiredValue(parser, QStringLiteral("app"), credentialsUsage);
     command.role = requiredValue(parser, QStringLiteral("role"), credentialsUsage);
     if (parser.isSet(duration))
-        command.durationSeconds = durationSeconds(parser.value(duration));
+        command.durationSeconds = durationSeconds(parser.value(duration), credentialsUsage);
     command.formatGiven = parser.isSet(format);
     if (command.formatGiven)
         command.format = credentialsFormat(parser.value(format));
@@ -165,10 +183,40 @@ Command parseLogout(const QStringList &arguments) {
     return LogoutCommand{};
 }
 
+Command parseExec(const QStringList &arguments) {
+    QCommandLineParser parser;
+    // Everything from CMD on is CMD's, its options included.
+    parser.setOptionsAfterPositionalArgumentsMode(QCommandLineParser::ParseAsPositionalArguments);
+    const QCommandLineOption app(QStringLiteral("app"), {}, QStringLiteral("APP"));
+    const QCommandLineOption role(QStringLiteral("role"), {}, QStringLiteral("ROLE"));
+    const QCommandLineOption duration(QStringLiteral("duration"), {}, QStringLiteral("S"));
+    const QCommandLineOption region(QStringLiteral("region"), {}, QStringLiteral("R"));
+    const QCommandLineOption env(QStringLiteral("env"));
+    parser.addOptions({app, role, duration, region, env, helpOption()});
+    if (!parser.parse(QStringList{QStringLiteral("quillmere")} + arguments.mid(1)))
+        usageError(parser.errorText(), execUsage);
+    if (parser.isSet(QStringLiteral("help")))
+        return HelpRequest{execUsage + u'\n' + exitStatuses};
+
+    ExecCommand command;
+    command.app = requiredValue(parser, QStringLiteral("app"), execUsage);
+    command.role = requiredValue(parser, QStringLiteral("role"), execUsage);
+    if (parser.isSet(duration))
+        command.durationSeconds = durationSeconds(parser.value(duration), execUsage);
+    if (parser.isSet(region))
+        command.region = requiredValue(parser, QStringLiteral("region"), execUsage);
+    command.keysInEnvironment = parser.isSet(env);
+    command.program = parser.positionalArguments();
+    if (command.program.isEmpty())
+        usageError(QStringLiteral("a command to run is required"), execUsage);
+    return command;
+}
+
 } // namespace
 
 bool isSubcommand(const QString &word) {
-    return word == u"apps" || word == u"roles" || word == u"credentials" || word == u"logout";
+    return word == u"apps" || word == u"roles" || word == u"credentials" || word == u"logout" ||
+           word == u"exec";
 }
 
 Command parseCommand(const QStringList &arguments) {
@@ -181,13 +229,15 @@ Command parseCommand(const QStringList &arguments) {
         return parseCredentials(arguments);
     if (subcommand == u"logout")
         return parseLogout(arguments);
+    if (subcommand == u"exec")
+        return parseExec(arguments);
     usageError(QStringLiteral("unknown command: %1").arg(subcommand), programHelp());
 }
 
 QString programHelp() {
     return QStringLiteral(
                "Usage: quillmere [URL]\n"
-               "       quillmere apps|roles|credentials [options]\n"
+               "       quillmere apps|roles|credentials|exec [options]\n"
                "Temporary AWS credentials through your organisation's sign-in portal.\n\n"
                "Without arguments, opens the window (or brings the open one to the front).\n"
                "With a URL, hands a sign-in redirect to the process waiting for it.\n\n"
@@ -195,6 +245,7 @@ QString programHelp() {
                "  apps          list the AWS applications the portal assigns to you\n"
                "  roles         list the roles of an application\n"
                "  credentials   print credentials for a role; suits credential_process\n"
+               "  exec          run a command with a role's credentials, renewed as it runs\n"
                "  logout        remove the kept sign-in\n\n"
                "  --help        show this help\n"
                "  --version     show the version\n\n") +

@@ -29,15 +29,24 @@ struct CredentialsCommand {
 
 struct LogoutCommand {};
 
+struct ExecCommand {
+    QString app;
+    QString role;
+    std::optional<qint64> durationSeconds;
+    QString region;                 // AWS_REGION and AWS_DEFAULT_REGION when not empty
+    bool keysInEnvironment = false; // --env: the keys themselves, no endpoint
+    QStringList program;            // the program and its arguments
+};
+
 // --help of a subcommand: the text for standard output.
 struct HelpRequest {
     QString text;
 };
 
-using Command =
-    std::variant<ListAppsCommand, ListRolesCommand, CredentialsCommand, LogoutCommand, HelpRequest>;
+using Command = std::variant<ListAppsCommand, ListRolesCommand, CredentialsCommand, LogoutCommand,
+                             ExecCommand, HelpRequest>;
 
-// True for the first argument of a subcommand: apps, roles, credentials, logout.
+// True for the first argument of a subcommand: apps, roles, credentials, logout, exec.
 bool isSubcommand(const QString &word);
 
 // Parses "<subcommand> [options]" (the program's name left off). Throws CommandFailure with

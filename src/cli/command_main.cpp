@@ -2,6 +2,7 @@
 
 #include "cli/command_sign_in.h"
 #include "cli/commands.h"
+#include "cli/exec/exec_command.h"
 #include "cli/exit_status.h"
 #include "cli/result_output.h"
 #include "core/diagnostics/console_line.h"
@@ -19,6 +20,7 @@ struct Runner {
     void operator()(const ListRolesCommand &command) const { listRoles(command, context); }
     void operator()(const CredentialsCommand &command) const { printCredentials(command, context); }
     void operator()(const LogoutCommand &) const { logout(context); }
+    void operator()(const ExecCommand &) const {} // runs apart: its status is its program's
 };
 
 CommandContext contextFromEnvironment() {
@@ -54,6 +56,8 @@ int commandMain(int argc, char *argv[]) {
         context.network = &network;
         CommandSignIn signIn(context.settings);
         context.signIn = &signIn;
+        if (const auto *exec = std::get_if<ExecCommand>(&command))
+            return runExec(*exec, context);
         std::visit(Runner{context}, command);
         return exitCode(ExitStatus::Success);
     } catch (const CommandFailure &failure) {

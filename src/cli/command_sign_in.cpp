@@ -2,8 +2,8 @@
 
 #include "cli/await.h"
 #include "cli/exit_status.h"
-#include "core/diagnostics/console_line.h"
 #include "core/auth/oauth.h"
+#include "core/diagnostics/console_line.h"
 
 namespace {
 
@@ -26,10 +26,14 @@ CommandSignIn::CommandSignIn(const Settings &settings)
 
 Authorization CommandSignIn::signIn() {
     try {
-        return await(_shared.signIn(std::nullopt, nullptr, sayWaiting));
+        return await(signInLater());
     } catch (const SignInError &error) {
         throw CommandFailure(ExitStatus::SignInFailed, error.message());
     }
+}
+
+QFuture<Authorization> CommandSignIn::signInLater() {
+    return _shared.signIn(std::nullopt, nullptr, sayWaiting);
 }
 
 OrvoClient::Renewal CommandSignIn::renewal() {

@@ -1,11 +1,11 @@
 #pragma once
 
-#include "ipc/browser_web_auth_session.h"
 #include "core/auth/authorization.h"
 #include "core/auth/resume_watcher.h"
 #include "core/auth/shared_sign_in.h"
 #include "core/portal/orvo_client.h"
 #include "core/settings/settings.h"
+#include "ipc/browser_web_auth_session.h"
 
 // The command's sign-in: the one this user already has (this process's, or kept for every
 // process), else one in the user's browser as the window does, the redirect handed over to
@@ -17,6 +17,8 @@ public:
 
     // Throws CommandFailure with SignInFailed.
     Authorization signIn();
+    // The same without waiting: the future fails with SignInError.
+    QFuture<Authorization> signInLater();
     // For the portal client: a token it refused is dropped and a new sign-in made.
     OrvoClient::Renewal renewal();
     // Drops the kept sign-in. Throws CommandFailure when the Secret Service cannot be asked.

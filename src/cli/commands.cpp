@@ -64,12 +64,6 @@ std::optional<CredentialsCache> usableCache(const CredentialsCommand &command) {
     }
 }
 
-// A road built on the command's sign-in.
-RoleRoad signedInRoad(const CommandContext &context) {
-    return RoleRoad(*context.network, context.settings, context.signIn->signIn(),
-                    context.signIn->renewal());
-}
-
 ExitStatus statusFor(const RoadError &error) {
     switch (error.step()) {
     case FailedAt::SignIn:
@@ -85,13 +79,8 @@ ExitStatus statusFor(const RoadError &error) {
 
 Credentials freshCredentials(const CredentialsCommand &command, const CommandContext &context) {
     RoleRoad road = signedInRoad(context);
-    const App app = chosenApp(road.portal(), command.app);
-    const AwsRole role = chooseRole(rolesOf(road.portal(), app), command.role);
-    try {
-        return await(road.credentials(app, role, command.durationSeconds));
-    } catch (const RoadError &error) {
-        throw CommandFailure(statusFor(error), error.message());
-    }
+    const auto [app, role] = chosenAppAndRole(road, command.app, command.role);
+    return roadCredentials(road, app, role, command.durationSeconds);
 }
 
 void writeProfile(const QString &profile, const Credentials &credentials) {
@@ -116,6 +105,26 @@ QByteArray textRow(const QStringList &fields) {
 }
 
 } // namespace
+
+RoleRoad signedInRoad(const CommandContext &context) {
+    return RoleRoad(*context.network, context.settings, context.signIn->signIn(),
+                    context.signIn->renewal());
+}
+
+std::pair<App, AwsRole> chosenAppAndRole(const RoleRoad &road, const QString &app,
+                                         const QString &role) {
+    const App chosen = chosenApp(road.portal(), app);
+    return {chosen, chooseRole(rolesOf(road.portal(), chosen), role)};
+}
+
+Credentials roadCredentials(RoleRoad &road, const App &app, const AwsRole &role,
+                            std::optional<qint64> durationSeconds) {
+    try {
+        return await(road.credentials(app, role, durationSeconds));
+    } catch (const RoadError &error) {
+        throw CommandFailure(statusFor(error), error.message());
+    }
+}
 
 void listApps(const ListAppsCommand &command, const CommandContext &context) {
     const QList<App> apps = fromPortal(signedInRoad(context).portal().listMyAwsConsoleApps());

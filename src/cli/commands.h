@@ -1,6 +1,7 @@
 #pragma once
 
 #include "cli/command_line.h"
+#include "core/road/role_road.h"
 #include "core/settings/settings.h"
 
 #include <QDateTime>
@@ -26,3 +27,13 @@ void listApps(const ListAppsCommand &command, const CommandContext &context);
 void listRoles(const ListRolesCommand &command, const CommandContext &context);
 void printCredentials(const CredentialsCommand &command, const CommandContext &context);
 void logout(const CommandContext &context);
+
+// Steps the commands share; each throws CommandFailure.
+// A road on the command's sign-in (signing in first when needed).
+RoleRoad signedInRoad(const CommandContext &context);
+// The application and role as the command names them, found through the road's portal.
+std::pair<App, AwsRole> chosenAppAndRole(const RoleRoad &road, const QString &app,
+                                         const QString &role);
+// The role's credentials; the status says which step failed.
+Credentials roadCredentials(RoleRoad &road, const App &app, const AwsRole &role,
+                            std::optional<qint64> durationSeconds);

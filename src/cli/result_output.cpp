@@ -2,6 +2,7 @@
 
 #include <cerrno>
 #include <cstdio>
+#include <fcntl.h>
 #include <unistd.h>
 
 namespace {
@@ -12,7 +13,8 @@ int resultDescriptor = STDOUT_FILENO;
 
 void reserveStandardOutputForResult() {
     std::fflush(stdout);
-    const int saved = ::dup(STDOUT_FILENO);
+    // Kept from every program this process starts.
+    const int saved = ::fcntl(STDOUT_FILENO, F_DUPFD_CLOEXEC, 0);
     if (saved < 0 || ::dup2(STDERR_FILENO, STDOUT_FILENO) < 0)
         return;
     resultDescriptor = saved;
@@ -30,4 +32,14 @@ void writeResult(const QByteArray &text) {
         next += written;
         left -= written;
     }
+}
+
+void releaseStandardOutput() {
+    if (resultDescriptor == STDOUT_FILENO)
+        return;
+    std::fflush(stdout);
+    if (::dup2(resultDescriptor, STDOUT_FILENO) < 0)
+        return;
+    ::close(resultDescriptor);
+    resultDescriptor = STDOUT_FILENO;
 }

@@ -7,3 +7,6 @@
 // library's console line) goes to standard error; only writeResult reaches the real output.
 void reserveStandardOutputForResult();
 void writeResult(const QByteArray &text);
+// For a command that runs a program of the user's, which writes its own output: standard
+// output is the real one again.
+void releaseStandardOutput();

@@ -53,7 +53,8 @@ bool install() {
     for (const int number : endingSignals) {
         struct sigaction current {};
         ::sigaction(number, nullptr, &current);
-        if (current.sa_handler == SIG_IGN)
+        // Ignored since the start, or handled by a part of the program that passes it on.
+        if (current.sa_handler != SIG_DFL)
             continue;
         struct sigaction noting {};
         noting.sa_handler = noteSignal;

@@ -65,13 +65,27 @@ QString expandTilde(const QString &path, const QProcessEnvironment &environment)
 
 } // namespace
 
-QString credentialsFilePath(const QProcessEnvironment &environment) {
-    const QString variable = QStringLiteral("AWS_SHARED_CREDENTIALS_FILE");
+namespace {
+
+QString awsFilePath(const QProcessEnvironment &environment, const QString &variable,
+                    const QString &underHome) {
     if (environment.contains(variable)) {
         const QString path = environment.value(variable);
         return path.isEmpty() ? path : expandTilde(expandVariables(path, environment), environment);
     }
     const QString home = environment.value(QStringLiteral("HOME"));
     // An empty HOME would put the file under the root folder.
-    return home.isEmpty() ? QString() : home + QStringLiteral("/.aws/credentials");
+    return home.isEmpty() ? QString() : home + underHome;
+}
+
+} // namespace
+
+QString credentialsFilePath(const QProcessEnvironment &environment) {
+    return awsFilePath(environment, QStringLiteral("AWS_SHARED_CREDENTIALS_FILE"),
+                       QStringLiteral("/.aws/credentials"));
+}
+
+QString configFilePath(const QProcessEnvironment &environment) {
+    return awsFilePath(environment, QStringLiteral("AWS_CONFIG_FILE"),
+                       QStringLiteral("/.aws/config"));
 }

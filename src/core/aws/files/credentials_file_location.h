@@ -8,3 +8,6 @@
 // else $HOME/.aws/credentials. Empty when there is none: the variable set to the empty text
 // (they then read no file), or no variable and no HOME.
 QString credentialsFilePath(const QProcessEnvironment &environment);
+
+// The AWS config file, by the same rules: AWS_CONFIG_FILE, else $HOME/.aws/config.
+QString configFilePath(const QProcessEnvironment &environment);
