@@ -171,7 +171,7 @@ void printCredentials(const CredentialsCommand &command, const CommandContext &c
     if (cache)
         credentials = cache->find(key, context.now());
     // One process at a time fetches them; the others take them from the cache.
-    std::unique_ptr<SignInLock> turn;
+    std::unique_ptr<FileLock> turn;
     if (!credentials && cache) {
         turn = credentialsTurn(key, context.settings.signIn.timeoutSeconds);
         credentials = cache->find(key, context.now());

@@ -2,12 +2,12 @@
 
 #include "cli/await.h"
 #include "cli/exit_status.h"
-#include "core/diagnostics/console_line.h"
 #include "core/auth/sign_in.h"
+#include "core/diagnostics/console_line.h"
 
-std::unique_ptr<SignInLock> credentialsTurn(const QString &cacheKey, int waitSeconds) {
-    auto turn =
-        std::make_unique<SignInLock>(lockNameFor(QLatin1StringView("credentials"), cacheKey));
+std::unique_ptr<FileLock> credentialsTurn(const QString &cacheKey, int waitSeconds) {
+    auto turn = std::make_unique<FileLock>(
+        FileLock::inPrivateFolder(lockNameFor(QLatin1StringView("credentials"), cacheKey)));
     try {
         await(takeWhenFree(*turn, std::chrono::seconds(waitSeconds),
                            [] { printLine(otherSignInWaitText()); }));

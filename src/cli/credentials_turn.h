@@ -9,4 +9,4 @@
 // STS, the others with the same key wait, then find its credentials in the cache. Says so on
 // standard error when it waits; throws CommandFailure with SignInFailed when the wait runs
 // past the limit or the lock cannot be had.
-std::unique_ptr<SignInLock> credentialsTurn(const QString &cacheKey, int waitSeconds);
+std::unique_ptr<FileLock> credentialsTurn(const QString &cacheKey, int waitSeconds);

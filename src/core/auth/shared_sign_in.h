@@ -1,8 +1,8 @@
 #pragma once
 
 #include "core/auth/kept_sign_in.h"
-#include "core/auth/sign_in_lock.h"
 #include "core/auth/sign_in.h"
+#include "core/auth/sign_in_lock.h"
 #include "core/settings/settings.h"
 
 #include <QObject>
@@ -34,7 +34,7 @@ public:
     };
 
     explicit SharedSignIn(Options options)
-        : _options(std::move(options)), _lock(_options.lockName) {}
+        : _options(std::move(options)), _lock(FileLock::inPrivateFolder(_options.lockName)) {}
 
     // A sign-in that lasts, else the browser's. With refused, the portal refused that token: it
     // is dropped and never given again. When wantedBy (if given) has gone by the time the
@@ -54,7 +54,7 @@ private:
     void tell(const QString &line);
 
     Options _options;
-    SignInLock _lock;
+    FileLock _lock;
     std::optional<Authorization> _latest;
     bool _told = false;
 };

@@ -1,29 +1,29 @@
 #include "core/auth/sign_in_lock.h"
 
-#include "core/model/errors.h"
 #include "core/async/completion.h"
-#include "core/fs/private_runtime_folder.h"
 #include "core/auth/sign_in.h"
+#include "core/fs/private_runtime_folder.h"
+#include "core/model/errors.h"
 
 #include <QCryptographicHash>
 #include <QDeadlineTimer>
-#include <QFile>
 #include <QTimer>
-#include <cerrno>
-#include <cstring>
-#include <fcntl.h>
-#include <sys/file.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
 namespace {
 
 // Often enough that a waiter follows soon after the holder; the kernel keeps no queue anyway.
 constexpr std::chrono::milliseconds pollInterval{100};
 
-FileError lockError(const QString &path, int error) {
-    return FileError(QStringLiteral("cannot open the sign-in lock %1: %2")
-                         .arg(path, QString::fromLocal8Bit(std::strerror(error))));
+// Takes the lock when free; its failures are the sign-in's FileError.
+bool tryTakeTurn(FileLock &lock) {
+    try {
+        return lock.tryTake();
+    } catch (const PrivateFolderError &error) {
+        throw FileError(error.message());
+    } catch (const LockError &error) {
+        throw FileError(QStringLiteral("cannot open the sign-in lock %1: %2")
+                            .arg(error.lockPath(), error.message()));
+    }
 }
 
 } // namespace
@@ -35,52 +35,14 @@ QString lockNameFor(QLatin1StringView kind, const QString &guarded) {
            QStringLiteral(".lock");
 }
 
-bool SignInLock::tryTake() {
-    // Held already, by another sign-in of this process: it is not this caller's turn either.
-    if (_fd >= 0)
-        return false;
-    QString lockPath;
-    try {
-        lockPath = privateRuntimeFolder() + u'/' + _name;
-    } catch (const PrivateFolderError &error) {
-        throw FileError(error.message());
-    }
-    const QByteArray path = QFile::encodeName(lockPath);
-    const int fd = ::open(path.constData(), O_RDWR | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0600);
-    if (fd < 0)
-        throw lockError(lockPath, errno);
-    struct stat status {};
-    if (::fstat(fd, &status) != 0 || !S_ISREG(status.st_mode) || status.st_uid != ::geteuid()) {
-        ::close(fd);
-        throw lockError(lockPath, EPERM);
-    }
-    if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
-        const int error = errno;
-        ::close(fd);
-        if (error == EWOULDBLOCK || error == EINTR)
-            return false;
-        throw lockError(lockPath, error);
-    }
-    _fd = fd;
-    return true;
-}
-
-void SignInLock::release() {
-    if (_fd < 0)
-        return;
-    // Closing the only descriptor drops the lock.
-    ::close(_fd);
-    _fd = -1;
-}
-
-QFuture<void> takeWhenFree(SignInLock &lock, std::chrono::seconds limit,
+QFuture<void> takeWhenFree(FileLock &lock, std::chrono::seconds limit,
                            std::function<void()> onWaiting, QPointer<const QObject> wantedBy) {
     const bool guarded = !wantedBy.isNull();
     auto completion =
         Completion<void>::make(SignInError(QStringLiteral("The sign-in was abandoned")));
     QFuture<void> result = completion->future();
     try {
-        if (lock.tryTake()) {
+        if (tryTakeTurn(lock)) {
             completion->succeed();
             return result;
         }
@@ -96,7 +58,7 @@ QFuture<void> takeWhenFree(SignInLock &lock, std::chrono::seconds limit,
         try {
             if (guarded && !wantedBy)
                 completion->fail(SignInError(QStringLiteral("The sign-in was abandoned")));
-            else if (lock.tryTake())
+            else if (tryTakeTurn(lock))
                 completion->succeed();
             else if (deadline.hasExpired())
                 completion->fail(SignInError(

@@ -1,7 +1,7 @@
 #include "core/fs/durable_file.h"
 
-#include "core/model/errors.h"
 #include "core/fs/regular_file.h"
+#include "core/model/errors.h"
 
 #include <QDir>
 #include <QFileInfo>

@@ -1,5 +1,7 @@
 #include "core/fs/private_runtime_folder.h"
 
+#include "core/fs/owner_only_folder.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -33,8 +35,8 @@ PrivateFolderError failure(const QString &path, const QString &why) {
     return PrivateFolderError(QStringLiteral("the folder %1 %2").arg(path, why));
 }
 
-QString systemReason() {
-    return QString::fromLocal8Bit(std::strerror(errno));
+QString systemReason(int error) {
+    return QString::fromLocal8Bit(std::strerror(error));
 }
 
 } // namespace
@@ -49,13 +51,12 @@ PrivateFolder::PrivateFolder(const QString &path)
             throw failure(path, QStringLiteral("is a link"));
         if (openErrno == ENOTDIR)
             throw failure(path, QStringLiteral("is not a folder"));
-        errno = openErrno;
-        throw failure(path, QStringLiteral("cannot be opened: %1").arg(systemReason()));
+        throw failure(path, QStringLiteral("cannot be opened: %1").arg(systemReason(openErrno)));
     }
     struct stat status {};
     QString why;
     if (::fstat(_descriptor, &status) != 0)
-        why = QStringLiteral("cannot be examined: %1").arg(systemReason());
+        why = QStringLiteral("cannot be examined: %1").arg(systemReason(errno));
     else if (status.st_uid != ::geteuid())
         why = QStringLiteral("belongs to another user");
     else if ((status.st_mode & 07777) != privateMode)
@@ -77,8 +78,8 @@ void ensurePrivateFolder(const QString &path) {
     if (::lstat(encoded.constData(), &status) != 0 && errno == ENOENT) {
         // The folders above are ordinary ones of the user's; only the last is private.
         QDir().mkpath(QFileInfo(path).path());
-        if (::mkdir(encoded.constData(), privateMode) != 0 && errno != EEXIST)
-            throw failure(path, QStringLiteral("cannot be made: %1").arg(systemReason()));
+        if (const int error = makeOwnerOnlyFolder(path); error != 0 && error != EEXIST)
+            throw failure(path, QStringLiteral("cannot be made: %1").arg(systemReason(error)));
     }
     const PrivateFolder checked(path);
 }

@@ -1,8 +1,9 @@
 #include "core/settings/recent_roles.h"
 
-#include "core/model/errors.h"
 #include "core/fs/durable_file.h"
+#include "core/fs/owner_only_folder.h"
 #include "core/fs/regular_file.h"
+#include "core/model/errors.h"
 
 #include <QDir>
 #include <QFile>
@@ -120,10 +121,8 @@ void RecentRoles::write(const QList<RecentRole> &roles) const {
     for (const RecentRole &role : roles)
         entries.append(toJson(role));
     const QString folder = QFileInfo(_filePath).absolutePath();
-    const bool folderExisted = QFileInfo::exists(folder);
-    if (!QDir().mkpath(folder))
+    if (!QFileInfo(folder).isDir() &&
+        (!QDir().mkpath(QFileInfo(folder).path()) || makeOwnerOnlyFolder(folder) != 0))
         throw FileError(QStringLiteral("Cannot create the folder %1").arg(folder));
-    if (!folderExisted)
-        QFile::setPermissions(folder, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
     writeFileWhole(_filePath, QJsonDocument(entries).toJson(), Replacing::UsersFile);
 }

@@ -2,6 +2,7 @@
 
 #include "build_settings.h"
 #include "core/fs/regular_file.h"
+#include "core/net/http_exchange.h"
 
 #include <QHash>
 #include <QHostAddress>
@@ -201,7 +202,7 @@ Settings settingsFrom(const Values &values) {
                  QStringLiteral("^[a-z0-9]+(-[a-z0-9]+)*$"));
     const QString caBundle = values.value(QStringLiteral("ca_bundle"));
     if (!caBundle.isEmpty()) {
-        settings.caCertificates = QSslCertificate::fromPath(caBundle, QSsl::Pem);
+        settings.caCertificates = loadCaBundle(caBundle);
         if (settings.caCertificates.isEmpty())
             throw SettingProblem{QStringLiteral("ca_bundle"),
                                  QStringLiteral("names no readable PEM certificates")};

@@ -1,14 +1,14 @@
 #include "core/aws/files/credentials_file.h"
 
+#include "core/async/completion.h"
 #include "core/aws/files/credentials_file_location.h"
 #include "core/aws/files/credentials_file_lock.h"
 #include "core/aws/files/credentials_file_reader.h"
 #include "core/aws/files/credentials_file_writer.h"
 #include "core/aws/files/entry_checks.h"
-#include "core/async/completion.h"
+#include "core/aws/files/profile_update.h"
 #include "core/fs/durable_file.h"
 #include "core/text/strict_utf8.h"
-#include "core/aws/files/profile_update.h"
 
 namespace {
 
@@ -53,7 +53,7 @@ QFuture<ApplyOutcome> CredentialsFile::apply(const QString &profile, const Crede
         if (path.isEmpty())
             throw FileError(QStringLiteral(
                 "there is no credentials file: set HOME or AWS_SHARED_CREDENTIALS_FILE"));
-        const CredentialsFileLock lock(path, onWaitingForLock);
+        const FileLock lock = lockCredentialsFile(path, onWaitingForLock);
         // No other writer of the file is at work now: a temporary file of ours beside it was
         // left by one that was killed, and may hold keys.
         removeStaleTemporaries(path);
