@@ -575,6 +575,48 @@ private slots:
         QVERIFY(!seen.contains(clientSecret));
     }
 
+    // The aws CLI reads credential_process output to its end: a browser that lives on after
+    // the sign-in must hold none of our descriptors, or the CLI waits for the browser to end.
+    void browserHoldsNothingOfOurs() {
+        QFile browser(path("recording-browser"));
+        QVERIFY(browser.open(QIODevice::WriteOnly));
+        browser.write(
+            "#!/usr/bin/python3\n"
+            "import os, subprocess, sys, time\n"
+            "record = sys.argv[1]\n"
+            "held = {}\n"
+            "for fd in os.listdir('/proc/self/fd'):\n"
+            "    try: held[fd] = os.readlink('/proc/self/fd/' + fd)\n"
+            "    except OSError: pass\n"
+            "held = {fd: target for fd, target in held.items()\n"
+            "        if not target.startswith('/proc/')}\n"
+            "with open(record + '.part', 'w') as out:\n"
+            "    out.write('%d %d\\n' % (os.getpid(), os.getsid(0)))\n"
+            "    for fd in sorted(held, key=int): out.write(fd + ' ' + held[fd] + '\\n')\n"
+            "os.rename(record + '.part', record)\n"
+            "subprocess.run([sys.executable, '" QUILLMERE_SOURCE_DIR
+            "/tools/devportal/scripted_browser.py', sys.argv[2]])\n"
+            "time.sleep(30)\n");
+        browser.close();
+        QVERIFY(browser.setPermissions(browser.permissions() | QFile::ExeOwner));
+        const QString record = path("browser-record");
+        QProcessEnvironment environment = this->environment();
+        environment.insert("BROWSER", browser.fileName() + " " + record + " %s");
+
+        const Run aws = run(awsCliV2, callerIdentity(), environment);
+        QVERIFY2(aws.exitCode == 0, aws.err.constData());
+        const QList<QByteArray> lines = readAll(record).trimmed().split('\n');
+        QVERIFY(lines.size() >= 2);
+        const QList<QByteArray> ids = lines.first().split(' ');
+        const pid_t browserPid = ids.value(0).toInt();
+        QVERIFY(browserPid > 0);
+        const bool stillAlive = ::kill(browserPid, 0) == 0;
+        ::kill(browserPid, SIGTERM);
+        QVERIFY2(stillAlive, "the aws CLI waited for the browser to end");
+        QVERIFY(ids.value(1).toInt() != ::getsid(0));
+        QCOMPARE(lines.mid(1), (QList<QByteArray>{"0 /dev/null", "1 /dev/null", "2 /dev/null"}));
+    }
+
     // The STS call needs no keys: a credentials file that cannot be read leaves it unsigned,
     // and one line on standard error says why.
     void unreadableCredentialsFileLeavesTheCallUnsigned_data() {

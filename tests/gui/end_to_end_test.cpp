@@ -12,6 +12,7 @@
 
 #include <QFile>
 #include <QSignalSpy>
+#include <QTemporaryDir>
 #include <QTemporaryFile>
 #include <QTest>
 #include <unistd.h>
@@ -43,13 +44,15 @@ private:
 };
 
 // Sends everything written to stdout and stderr, the browser's and the second instance's
-// included, to a file for the length of one test.
+// included, to files for the length of one test.
 class CapturedOutput {
 public:
     CapturedOutput() {
         std::fflush(stdout);
         std::fflush(stderr);
         _file.open();
+        _browserLog.open();
+        qputenv("QUILLMERE_TEST_BROWSER_LOG", QFile::encodeName(_browserLog.fileName()));
         _savedOut = dup(STDOUT_FILENO);
         _savedErr = dup(STDERR_FILENO);
         dup2(_file.handle(), STDOUT_FILENO);
@@ -59,9 +62,13 @@ public:
     QByteArray soFar() const {
         std::fflush(stdout);
         std::fflush(stderr);
-        QFile read(_file.fileName());
-        read.open(QIODevice::ReadOnly);
-        return read.readAll();
+        QByteArray text;
+        for (const QTemporaryFile *file : {&_file, &_browserLog}) {
+            QFile read(file->fileName());
+            read.open(QIODevice::ReadOnly);
+            text += read.readAll();
+        }
+        return text;
     }
     // Restores the streams, shows what was written and returns it.
     QByteArray finish() {
@@ -78,6 +85,7 @@ public:
 
 private:
     QTemporaryFile _file;
+    QTemporaryFile _browserLog;
     int _savedOut = -1, _savedErr = -1;
 };
 
@@ -90,6 +98,7 @@ class EndToEndTest : public QObject {
     Q_OBJECT
 
     TestCa _ca;
+    QTemporaryDir _files;
     quint16 _port = 0;
     PeerProcess _devportal;
     std::unique_ptr<PrivateHome> _home;
@@ -101,6 +110,11 @@ class EndToEndTest : public QObject {
     int _timeoutSeconds = 300;
     // Lines after the usual settings, which they override.
     QByteArray _extraSettings;
+
+    // The scripted browser, with its output and the second instance's (which the browser
+    // starts) sent to the file named by QUILLMERE_TEST_BROWSER_LOG: a browser holds none of
+    // this process's descriptors.
+    QByteArray loggedBrowser() const { return QFile::encodeName(_files.filePath("browser")); }
 
     Navigator &navigator() { return _app->context().navigator; }
     ScreenState *top() { return navigator().screens().constLast(); }
@@ -141,7 +155,14 @@ private slots:
         QVERIFY(_ca.isValid());
         _port = startDevportal(_devportal, QString::fromLatin1(clientSecret), &_ca).port(0);
         QVERIFY2(_port != 0, qPrintable(_devportal.errorText()));
-        qputenv("BROWSER", QUILLMERE_SOURCE_DIR "/tools/devportal/scripted_browser.py");
+        QFile browser(_files.filePath("browser"));
+        QVERIFY(browser.open(QIODevice::WriteOnly));
+        browser.write("#!/bin/sh\nexec '" QUILLMERE_SOURCE_DIR
+                      "/tools/devportal/scripted_browser.py' "
+                      "\"$@\" >>\"$QUILLMERE_TEST_BROWSER_LOG\" 2>&1\n");
+        browser.close();
+        QVERIFY(browser.setPermissions(browser.permissions() | QFile::ExeOwner));
+        qputenv("BROWSER", loggedBrowser());
         qputenv("SCRIPTED_BROWSER_HANDLER", QUILLMERE_BINARY);
         qputenv("SCRIPTED_BROWSER_CA", _ca.caPath().toLocal8Bit());
         // The second instance never needs a display; it must not find one either.
@@ -231,7 +252,7 @@ private slots:
         QTest::addColumn<QByteArray>("settings");
         QTest::addColumn<QByteArray>("browser");
         QTest::addColumn<QString>("reason");
-        const QByteArray scripted = QUILLMERE_SOURCE_DIR "/tools/devportal/scripted_browser.py";
+        const QByteArray scripted = loggedBrowser();
         QTest::newRow("issuer set, the portal names none")
             << "issuer = https://127.0.0.1/\n"_ba << scripted
             << u"The sign-in answer names no issuer; https://127.0.0.1/ was expected"_s;
