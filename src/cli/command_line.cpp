@@ -40,6 +40,7 @@ const QString rolesUsage = QStringLiteral(
 const QString credentialsUsage = QStringLiteral(
     "Usage: quillmere credentials --app APP --role ROLE [--duration SECONDS]\n"
     "                             [--format json|env|ini] [--profile NAME] [--no-cache]\n"
+    "                             [--replace-long-term-keys]\n"
     "Prints temporary AWS credentials for a role. The default output is the object an AWS\n"
     "credential_process prints. Credentials are kept in a private cache and given again,\n"
     "with no sign-in, while more than 5 minutes of their validity remain.\n\n"
@@ -48,7 +49,10 @@ const QString credentialsUsage = QStringLiteral(
     "  --duration S       validity asked of AWS STS, 900 to 43200 seconds\n"
     "  --format F         json (default), env (exports for $SHELL) or ini (a profile section)\n"
     "  --profile NAME     write them into the AWS credentials file as this profile; nothing\n"
-    "                     is printed unless --format is given\n"
+    "                     is printed unless --format is given; a profile holding long-term\n"
+    "                     keys (an access key without a session token) is left alone\n"
+    "  --replace-long-term-keys\n"
+    "                     with --profile: replace such keys too\n"
     "  --no-cache         neither read nor keep the cache\n"
     "  --help             show this help\n");
 
@@ -155,7 +159,9 @@ Command parseCredentials(const QStringList &arguments) {
     const QCommandLineOption format(QStringLiteral("format"), {}, QStringLiteral("F"));
     const QCommandLineOption profile(QStringLiteral("profile"), {}, QStringLiteral("NAME"));
     const QCommandLineOption noCache(QStringLiteral("no-cache"));
-    parser.addOptions({app, role, duration, format, profile, noCache, helpOption()});
+    const QCommandLineOption replaceLongTermKeys(QStringLiteral("replace-long-term-keys"));
+    parser.addOptions(
+        {app, role, duration, format, profile, noCache, replaceLongTermKeys, helpOption()});
     parseStrictly(parser, arguments, credentialsUsage);
     if (parser.isSet(QStringLiteral("help")))
         return HelpRequest{credentialsUsage + u'\n' + exitStatuses};
@@ -171,6 +177,9 @@ Command parseCredentials(const QStringList &arguments) {
     if (parser.isSet(profile))
         command.profile = requiredValue(parser, QStringLiteral("profile"), credentialsUsage);
     command.useCache = !parser.isSet(noCache);
+    command.replaceLongTermKeys = parser.isSet(replaceLongTermKeys);
+    if (command.replaceLongTermKeys && command.profile.isEmpty())
+        usageError(QStringLiteral("--replace-long-term-keys needs --profile"), credentialsUsage);
     return command;
 }
 

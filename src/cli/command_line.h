@@ -23,7 +23,8 @@ struct CredentialsCommand {
     std::optional<qint64> durationSeconds;
     CredentialsFormat format = CredentialsFormat::Json;
     bool formatGiven = false;
-    QString profile; // written to the credentials file when not empty
+    QString profile;                  // written to the credentials file when not empty
+    bool replaceLongTermKeys = false; // the profile's long-term keys may go
     bool useCache = true;
 };
 

@@ -83,11 +83,19 @@ Credentials freshCredentials(const CredentialsCommand &command, const CommandCon
     return roadCredentials(road, app, role, command.durationSeconds);
 }
 
-void writeProfile(const QString &profile, const Credentials &credentials) {
+void writeProfile(const CredentialsCommand &command, const Credentials &credentials) {
     CredentialsFile file;
+    const QString &profile = command.profile;
     try {
-        const ApplyOutcome outcome = await(file.apply(profile, credentials));
+        const ApplyOutcome outcome = await(
+            file.apply(profile, credentials, {},
+                       command.replaceLongTermKeys ? LongTermKeys::Replace : LongTermKeys::Keep));
         printLine(QStringLiteral("Saved profile [%1] to %2").arg(profile, outcome.path));
+    } catch (const LongTermKeysError &error) {
+        throw CommandFailure(
+            ExitStatus::FileRefused,
+            QStringLiteral("Not saved: %1; give --replace-long-term-keys to replace them")
+                .arg(error.message()));
     } catch (const Error &error) {
         throw CommandFailure(
             ExitStatus::FileRefused,
@@ -187,7 +195,7 @@ void printCredentials(const CredentialsCommand &command, const CommandContext &c
     const QByteArray output =
         prints ? credentialsOutput(command, *credentials, context.shellPath) : QByteArray();
     if (!command.profile.isEmpty())
-        writeProfile(command.profile, *credentials);
+        writeProfile(command, *credentials);
     if (prints)
         writeResult(output);
 }

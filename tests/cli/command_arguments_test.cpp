@@ -55,6 +55,9 @@ private slots:
         QTest::newRow("unknown format")
             << QStringList{"credentials", "--app", "a", "--role", "r", "--format", "xml"}
             << "--format";
+        QTest::newRow("replacing keys without a profile")
+            << QStringList{"credentials", "--app", "a", "--role", "r", "--replace-long-term-keys"}
+            << "--replace-long-term-keys needs --profile";
     }
     // Status 2, a reason, and the usage to go with it.
     void refusedArguments() {

@@ -456,6 +456,41 @@ private slots:
             QStringList({"credentials", "filler"}));
     }
 
+    // Long-term keys in the profile stay unless the command says they may go: status 6, one
+    // line naming the profile and the key's ending, the file as it was.
+    void longTermKeysStayUnlessReplaced() {
+        QVERIFY(_home->writeConfig(configuration()));
+        QVERIFY(QDir().mkpath(path("long-term")));
+        const QString file = path("long-term/credentials");
+        const QByteArray old = "[work]\naws_access_key_id = AKIAIOSFODNN7WXYZ\n"
+                               "aws_secret_access_key = wJalrXUtnFEMI/K7MDENG\n";
+        QFile seed(file);
+        QVERIFY(seed.open(QIODevice::WriteOnly) && seed.write(old) == old.size());
+        seed.close();
+        QProcessEnvironment changed = environment();
+        changed.insert("AWS_SHARED_CREDENTIALS_FILE", file);
+        const QStringList toWork =
+            developerCredentials + QStringList{"--no-cache", "--profile", "work"};
+
+        const Run kept = quillmere(toWork, changed);
+        QCOMPARE(kept.exitCode, 6);
+        QVERIFY(kept.out.isEmpty());
+        QCOMPARE(kept.err.trimmed().split('\n').constLast(),
+                 "quillmere: Not saved: the profile [work] holds the long-term keys \u2026WXYZ; "
+                 "give --replace-long-term-keys to replace them"_ba);
+        QCOMPARE(readAll(file), old);
+
+        const Run replaced = quillmere(toWork + QStringList{"--replace-long-term-keys"}, changed);
+        QVERIFY2(replaced.exitCode == 0, replaced.err.constData());
+        const Run read =
+            run(awsCliV2, {"configure", "get", "aws_access_key_id", "--profile", "work"}, changed);
+        QVERIFY(read.out.startsWith("ASIA"));
+
+        // Temporary keys, with their token, are replaced without a word.
+        const Run again = quillmere(toWork, changed);
+        QVERIFY2(again.exitCode == 0, again.err.constData());
+    }
+
     // Names from the portal and words from the command line reach the terminal escaped, one
     // line each; JSON carries them as they are.
     void controlCharactersShownEscaped() {

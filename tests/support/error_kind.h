@@ -26,6 +26,8 @@ inline QString errorKindOf(std::exception_ptr failure) {
         return QStringLiteral("InvalidArgumentError");
     } catch (const StsServiceError &) {
         return QStringLiteral("StsServiceError");
+    } catch (const LongTermKeysError &) {
+        return QStringLiteral("LongTermKeysError");
     } catch (const UnusableCredentialsError &) {
         return QStringLiteral("UnusableCredentialsError");
     } catch (const Error &) {

@@ -92,6 +92,23 @@ private:
     int _httpStatus;
 };
 
+// The profile holds long-term keys (an access key without a session token), which may be the
+// user's only copy of them: an apply replaces them only when told to.
+class LongTermKeysError final : public ErrorKind<LongTermKeysError> {
+public:
+    LongTermKeysError(QString profile, QString keyEnding)
+        : ErrorKind(QStringLiteral("the profile [%1] holds the long-term keys \u2026%2")
+                        .arg(profile, keyEnding)),
+          _profile(std::move(profile)), _keyEnding(std::move(keyEnding)) {}
+    const QString &profile() const { return _profile; }
+    // The last four characters of the access key id.
+    const QString &keyEnding() const { return _keyEnding; }
+
+private:
+    QString _profile;
+    QString _keyEnding;
+};
+
 // Credentials that cannot be used: a value missing or empty, or an expiration already past.
 class UnusableCredentialsError final : public ErrorKind<UnusableCredentialsError> {
 public:

@@ -422,29 +422,87 @@ private slots:
         QTRY_COMPARE_WITH_TIMEOUT(state->file()->fileText(), QString::fromUtf8(after), 20'000);
     }
 
-    // A file that cannot be read on opening: the line under the profile row says why.
-    void unreadableOnOpening_data() {
-        QTest::addColumn<bool>("directory");
-        QTest::newRow("invalid UTF-8") << false;
-        QTest::newRow("a folder in its place") << true;
+    // A file that cannot be used is said on opening, with the file and its line, apart from
+    // the line that says what Apply did.
+    void unusableOnOpening_data() {
+        QTest::addColumn<QByteArray>("setup"); // "folder", or the file's bytes
+        QTest::addColumn<QString>("fault");
+        QTest::addColumn<bool>("shown");
+        QTest::newRow("invalid UTF-8") << QByteArray("[other]\naws_access_key_id = \xff\xfe\n")
+                                       << "is not valid UTF-8" << false;
+        QTest::newRow("a folder in its place")
+            << QByteArray("folder") << "not a regular file" << false;
+        QTest::newRow("a section twice")
+            << QByteArray("[dev]\nregion = x\n[dev]\n")
+            << ": line 3 repeats the section [dev]; the AWS tools cannot read this file" << true;
     }
-    void unreadableOnOpening() {
-        QFETCH(bool, directory);
-        if (directory)
+    void unusableOnOpening() {
+        QFETCH(QByteArray, setup);
+        QFETCH(QString, fault);
+        QFETCH(bool, shown);
+        const QByteArray &bytes = setup;
+        if (setup == "folder")
             QVERIFY(QDir(_files->path()).mkdir("credentials"));
         else
-            QVERIFY(writeFile(credentialsPath(), "[other]\naws_access_key_id = \xff\xfe\n"));
+            QVERIFY(writeFile(credentialsPath(), bytes));
         AwsAssumeRolePageState *state = openFromRoleList("900");
         QVERIFY(state);
         QTRY_VERIFY_WITH_TIMEOUT(!state->isLoading(), 30'000);
-        QVERIFY2(!state->file()->applyOutcome().isEmpty(), "the failed read went unexplained");
-        QVERIFY(!state->file()->applyOutcome().contains(u'\n'));
-        QCOMPARE(state->file()->fileText(), QString());
+        const QString said = state->file()->fileFault();
+        QVERIFY2(said.startsWith(credentialsPath()) && said.contains(fault), qPrintable(said));
+        QVERIFY(!said.contains(u'\n'));
+        QCOMPARE(state->file()->applyOutcome(), QString());
+        QCOMPARE(state->file()->fileText(), shown ? QString::fromUtf8(bytes) : QString());
+        if (!shown)
+            return;
+        // Apply says what it did, and the fault stays until the file is fixed.
+        applyAs(state, "dev");
+        QVERIFY2(state->file()->applyOutcome().startsWith("Not saved: line 3"),
+                 qPrintable(state->file()->applyOutcome()));
+        QCOMPARE(readFile(credentialsPath()), bytes);
+        QTRY_COMPARE(state->file()->fileFault(), said);
+    }
+
+    // Keys without a session token in the profile are replaced only after the user says so.
+    void longTermKeysAskedFirst() {
+        const QByteArray longTerm = "[dev]\naws_access_key_id = AKIAIOSFODNN7WXYZ\n"
+                                    "aws_secret_access_key = wJalrXUtnFEMI\n";
+        QVERIFY(writeFile(credentialsPath(), longTerm));
+        AwsAssumeRolePageState *state = openDeveloper();
+        QVERIFY(state->credentials()->hasCredentials());
+        ProfileWriter *file = state->file();
+        const QString question = QStringLiteral("Replace the long-term keys \u2026WXYZ in 'dev'?");
+
+        file->setProfileField("dev");
+        file->apply();
+        QTRY_COMPARE_WITH_TIMEOUT(file->replaceQuestion(), question, 20'000);
+        QCOMPARE(readFile(credentialsPath()), longTerm);
+        file->keepLongTermKeys();
+        QCOMPARE(file->replaceQuestion(), QString());
+        QCOMPARE(file->applyOutcome(), QStringLiteral("Not saved: the long-term keys stay"));
+        QVERIFY(file->applyFailed());
+        QCOMPARE(readFile(credentialsPath()), longTerm);
+
+        file->apply();
+        QTRY_COMPARE_WITH_TIMEOUT(file->replaceQuestion(), question, 20'000);
+        file->replaceLongTermKeys();
+        QTRY_VERIFY_WITH_TIMEOUT(file->applyOutcome().startsWith("Saved profile [dev]"), 20'000);
+        QVERIFY(
+            readFile(credentialsPath())
+                .contains("aws_access_key_id = " + state->credentials()->accessKeyId().toUtf8()));
+        // Now that they are temporary keys, the next Apply asks nothing.
+        applyAs(state, "dev");
+        QVERIFY(file->applyOutcome().startsWith("Saved profile [dev]"));
+        QCOMPARE(file->replaceQuestion(), QString());
     }
 
     // The file goes bad after the screen has its credentials: Apply re-reads it, writes
     // nothing over it, and says why.
-    void unreadableOnApply_data() { unreadableOnOpening_data(); }
+    void unreadableOnApply_data() {
+        QTest::addColumn<bool>("directory");
+        QTest::newRow("invalid UTF-8") << false;
+        QTest::newRow("a folder in its place") << true;
+    }
     void unreadableOnApply() {
         QFETCH(bool, directory);
         AwsAssumeRolePageState *state = openFromRoleList("900");

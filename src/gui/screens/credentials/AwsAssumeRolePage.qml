@@ -31,6 +31,52 @@ ScreenFrame {
     Connections {
         target: page.file_
         function onRefusedAsExpired() { renewButton.forceActiveFocus() }
+        function onReplaceQuestionChanged() {
+            if (page.file_.replaceQuestion !== "")
+                replaceDialog.open()
+            else
+                replaceDialog.close()
+        }
+    }
+
+    // Long-term keys may be the user's only copy: they go only when the user says so, and
+    // Cancel has the keyboard.
+    Dialog {
+        id: replaceDialog
+
+        objectName: "replaceLongTermKeys"
+        parent: Overlay.overlay
+        anchors.centerIn: parent
+        width: Math.min(480, parent.width - 40)
+        modal: true
+        title: qsTr("Long-term keys")
+        onOpened: keepButton.forceActiveFocus()
+        onAccepted: page.file_?.replaceLongTermKeys()
+        onRejected: page.file_?.keepLongTermKeys()
+
+        Label {
+            width: parent.width
+            text: page.file_?.replaceQuestion ?? ""
+            wrapMode: Text.Wrap
+        }
+        footer: DialogButtonBox {
+            Button {
+                objectName: "replaceButton"
+                text: qsTr("Replace")
+                flat: true
+                DialogButtonBox.buttonRole: DialogButtonBox.AcceptRole
+                FocusRing { radius: 4 }
+            }
+            Button {
+                id: keepButton
+
+                objectName: "keepButton"
+                text: qsTr("Cancel")
+                flat: true
+                DialogButtonBox.buttonRole: DialogButtonBox.RejectRole
+                FocusRing { radius: 4 }
+            }
+        }
     }
 
     HoverHandler {
@@ -301,6 +347,16 @@ ScreenFrame {
                 what: AwsAssumeRolePageState.Json
                 text: copied ? qsTr("Copied") : qsTr("Copy as JSON")
             }
+        }
+
+        Label {
+            objectName: "fileFault"
+            Layout.fillWidth: true
+            Layout.topMargin: 4
+            visible: text !== ""
+            text: page.file_?.fileFault ?? ""
+            color: Theme.error
+            wrapMode: Text.Wrap
         }
 
         ScrollView {

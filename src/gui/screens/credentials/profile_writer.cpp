@@ -1,12 +1,12 @@
 #include "gui/screens/credentials/profile_writer.h"
 
-#include "gui/app_context.h"
+#include "core/async/when_finished.h"
 #include "core/model/failure_text.h"
 #include "core/text/strict_utf8.h"
+#include "gui/app_context.h"
 #include "gui/screens/credentials/expiry_countdown.h"
 #include "gui/screens/credentials/role_credentials.h"
 #include "gui/screens/credentials/secret_masking.h"
-#include "core/async/when_finished.h"
 
 #include <QCoreApplication>
 #include <QPointer>
@@ -22,26 +22,26 @@ ProfileWriter::ProfileWriter(AppContext &context, const RoleCredentials &credent
     }
     connect(&credentials, &RoleCredentials::renewing, this, &ProfileWriter::reapplyAfterRenewal);
     connect(&credentials, &RoleCredentials::credentialsChanged, this, &ProfileWriter::applyPending);
-    read(ReadFailure::Shown);
+    read();
 }
 
-void ProfileWriter::read(ReadFailure failure) {
+void ProfileWriter::read() {
     whenFinished(
-        this, _context.credentialsFile.read(), [this, failure](const QFuture<QString> &read) {
+        this, _context.credentialsFile.read(), [this](const QFuture<CredentialsFileText> &read) {
             try {
-                setFileText(read.result());
+                const CredentialsFileText &file = read.result();
+                setFileText(file.text, file.fault.isEmpty()
+                                           ? QString()
+                                           : tr("%1: %2").arg(file.path, file.fault));
             } catch (...) {
-                setFileText({});
-                if (failure == ReadFailure::Shown)
-                    setApplyOutcome(
-                        failureText(std::current_exception(), FailedAt::CredentialsFile), true);
+                setFileText({}, failureText(std::current_exception(), FailedAt::CredentialsFile));
             }
         });
 }
 
 void ProfileWriter::refuse(const QString &reason) {
     setApplyOutcome(reason, true);
-    read(ReadFailure::Quiet);
+    read();
 }
 
 void ProfileWriter::reapplyAfterRenewal() {
@@ -68,12 +68,28 @@ void ProfileWriter::apply() {
     applyTo(_profileField, {});
 }
 
-void ProfileWriter::applyTo(const QString &profile, const QString &outcomeNote) {
+void ProfileWriter::replaceLongTermKeys() {
+    if (const std::optional<HeldApply> held = std::exchange(_held, std::nullopt)) {
+        emit replaceQuestionChanged();
+        applyTo(held->apply.profile, held->apply.outcomeNote, LongTermKeys::Replace);
+    }
+}
+
+void ProfileWriter::keepLongTermKeys() {
+    if (!_held)
+        return;
+    setHeld(std::nullopt);
+    setApplyOutcome(tr("Not saved: the long-term keys stay"), true);
+}
+
+void ProfileWriter::applyTo(const QString &profile, const QString &outcomeNote,
+                            LongTermKeys longTermKeys) {
     const std::optional<Credentials> &credentials = _credentials.current();
     if (!credentials)
         return;
     // An outcome belongs to one attempt: an old "Saved" must not stand beside a new failure.
     setApplyOutcome({});
+    setHeld(std::nullopt);
     // Called at most once, from the file's worker thread, while another program writes; by
     // then this object may be gone, so the note travels through the application object and
     // is dropped on the main thread if so.
@@ -88,7 +104,7 @@ void ProfileWriter::applyTo(const QString &profile, const QString &outcomeNote) 
             Qt::QueuedConnection);
     };
     whenFinished(
-        this, _context.credentialsFile.apply(profile, *credentials, onWaitingForLock),
+        this, _context.credentialsFile.apply(profile, *credentials, onWaitingForLock, longTermKeys),
         [this, profile, outcomeNote](const QFuture<ApplyOutcome> &applied) {
             try {
                 const ApplyOutcome &outcome = applied.result();
@@ -97,6 +113,10 @@ void ProfileWriter::applyTo(const QString &profile, const QString &outcomeNote) 
                 setApplyOutcome(tr("Saved profile [%1] to %2").arg(profile, outcome.path) +
                                 outcomeNote);
                 emit this->applied(profile);
+            } catch (const LongTermKeysError &error) {
+                setHeld(HeldApply{{profile, outcomeNote},
+                                  tr("Replace the long-term keys \u2026%1 in '%2'?")
+                                      .arg(error.keyEnding(), error.profile())});
             } catch (...) {
                 refuse(tr("Not saved: %1")
                            .arg(failureText(std::current_exception(), FailedAt::CredentialsFile)));
@@ -122,9 +142,22 @@ void ProfileWriter::setProfileField(const QString &text) {
     emit profileFieldChanged();
 }
 
-void ProfileWriter::setFileText(const QString &text) {
+void ProfileWriter::setFileText(const QString &text, const QString &fault) {
     _fileText = text;
+    _fileFault = fault;
     emit fileTextChanged();
+}
+
+const QString &ProfileWriter::replaceQuestion() const {
+    static const QString none;
+    return _held ? _held->question : none;
+}
+
+void ProfileWriter::setHeld(std::optional<HeldApply> held) {
+    if (!_held && !held)
+        return;
+    _held = std::move(held);
+    emit replaceQuestionChanged();
 }
 
 void ProfileWriter::setApplyOutcome(const QString &text, bool failed) {

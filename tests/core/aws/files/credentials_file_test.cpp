@@ -63,6 +63,8 @@ private slots:
     void symbolicLinkStays();
     void nothingWritten_data();
     void nothingWritten();
+    void longTermKeys_data();
+    void longTermKeys();
     void ownerAndGroupKept();
     void waitsForTheLock();
     void lockNeverHad();
@@ -113,27 +115,42 @@ void CredentialsFileTest::read_data() {
     QTest::addColumn<QByteArray>("bytes");
     QTest::addColumn<int>("mode");
     QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("fault");
     QTest::addColumn<QString>("error");
 
-    QTest::newRow("missing file") << "none" << QByteArray() << 0 << QString() << QString();
-    QTest::newRow("missing folder") << "no folder" << QByteArray() << 0 << QString() << QString();
-    QTest::newRow("dangling link") << "dangling" << QByteArray() << 0 << QString() << QString();
-    QTest::newRow("BOM, CR LF and non-ASCII kept")
+    QTest::newRow("missing file") << "none" << QByteArray() << 0 << QString() << QString()
+                                  << QString();
+    QTest::newRow("missing folder")
+        << "no folder" << QByteArray() << 0 << QString() << QString() << QString();
+    QTest::newRow("dangling link")
+        << "dangling" << QByteArray() << 0 << QString() << QString() << QString();
+    QTest::newRow("CR LF and non-ASCII kept")
         << "file"
-        << QByteArray("\xef\xbb\xbf[pr\xc3\xbc"
+        << QByteArray("[pr\xc3\xbc"
                       "f]\r\nx = \xe2\x82\xac\r\n")
-        << 0600 << QStringLiteral("\ufeff[prüf]\r\nx = €\r\n") << QString();
+        << 0600 << QStringLiteral("[prüf]\r\nx = €\r\n") << QString() << QString();
+    // Shown as it is, with the line the AWS tools stop at.
+    QTest::newRow("BOM") << "file" << QByteArray("\xef\xbb\xbf[dev]\r\n") << 0600
+                         << QStringLiteral("\ufeff[dev]\r\n")
+                         << "line 1 starts with a byte order mark; the AWS tools cannot read this "
+                            "file"
+                         << QString();
+    QTest::newRow("a section twice")
+        << "file" << QByteArray("[dev]\nx = 1\n[dev]\n") << 0600
+        << QStringLiteral("[dev]\nx = 1\n[dev]\n")
+        << "line 3 repeats the section [dev]; the AWS tools cannot read this file" << QString();
     QTest::newRow("invalid byte") << "file" << QByteArray("[dev]\n\xff\n") << 0600 << QString()
-                                  << "FileError";
+                                  << QString() << "FileError";
     QTest::newRow("overlong form")
-        << "file" << QByteArray("[dev\xc0\xaf]") << 0600 << QString() << "FileError";
+        << "file" << QByteArray("[dev\xc0\xaf]") << 0600 << QString() << QString() << "FileError";
     QTest::newRow("surrogate") << "file" << QByteArray("[\xed\xa0\x80]") << 0600 << QString()
-                               << "FileError";
+                               << QString() << "FileError";
     QTest::newRow("cut at the end")
-        << "file" << QByteArray("[dev]\n\xe2\x82") << 0600 << QString() << "FileError";
-    QTest::newRow("directory") << "directory" << QByteArray() << 0 << QString() << "FileError";
+        << "file" << QByteArray("[dev]\n\xe2\x82") << 0600 << QString() << QString() << "FileError";
+    QTest::newRow("directory") << "directory" << QByteArray() << 0 << QString() << QString()
+                               << "FileError";
     QTest::newRow("no permission")
-        << "file" << QByteArray("[dev]\n") << 0 << QString() << "FileError";
+        << "file" << QByteArray("[dev]\n") << 0 << QString() << QString() << "FileError";
 }
 
 void CredentialsFileTest::read() {
@@ -141,6 +158,7 @@ void CredentialsFileTest::read() {
     QFETCH(QByteArray, bytes);
     QFETCH(int, mode);
     QFETCH(QString, text);
+    QFETCH(QString, fault);
     QFETCH(QString, error);
 
     if (setup != u"no folder")
@@ -155,9 +173,10 @@ void CredentialsFileTest::read() {
         QSKIP("root reads files without read permission");
 
     CredentialsFile file;
-    QString read;
+    CredentialsFileText read;
     QCOMPARE(errorKind([&] { read = file.read().result(); }), error);
-    QCOMPARE(read, text);
+    QCOMPARE(read.text, text);
+    QCOMPARE(read.fault, fault);
 }
 
 void CredentialsFileTest::newFile_data() {
@@ -330,6 +349,53 @@ void CredentialsFileTest::nothingWritten() {
         QCOMPARE(QDir(aws()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot),
                  QStringList{QStringLiteral("credentials")});
     }
+}
+
+void CredentialsFileTest::longTermKeys_data() {
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<bool>("replace");
+    QTest::addColumn<QString>("keyEnding"); // of the keys kept; empty when the apply writes
+
+    const QByteArray longTerm = "[dev]\naws_access_key_id = AKIAIOSFODNN7WXYZ\n"
+                                "aws_secret_access_key = wJalrXUtnFEMI\n";
+    QTest::newRow("long-term keys") << longTerm << false << "WXYZ";
+    QTest::newRow("keys in upper case, key id of any prefix")
+        << QByteArray("[dev]\nAWS_ACCESS_KEY_ID : OLDKEY1234\nregion = eu-west-1\n") << false
+        << "1234";
+    QTest::newRow("long-term keys, replace") << longTerm << true << "";
+    QTest::newRow("temporary keys")
+        << QByteArray(longTerm + "aws_session_token = OLD\n") << false << "";
+    QTest::newRow("temporary keys, old token name")
+        << QByteArray(longTerm + "aws_security_token = OLD\n") << false << "";
+    QTest::newRow("in another profile")
+        << QByteArray(longTerm).replace("[dev]", "[prod]") << false << "";
+    QTest::newRow("a profile without keys") << QByteArray("[dev]\nregion = x\n") << false << "";
+}
+
+// Keys without a session token may be the only copy of a user's long-term keys: an apply
+// keeps them, and the file byte for byte, unless told to replace them.
+void CredentialsFileTest::longTermKeys() {
+    QFETCH(QByteArray, bytes);
+    QFETCH(bool, replace);
+    QFETCH(QString, keyEnding);
+
+    QVERIFY(QDir().mkdir(aws()));
+    put(credentials(), bytes);
+    CredentialsFile file;
+    QFuture<ApplyOutcome> outcome = file.apply(
+        QStringLiteral("dev"), fresh, {}, replace ? LongTermKeys::Replace : LongTermKeys::Keep);
+    if (keyEnding.isEmpty()) {
+        QVERIFY(outcome.result().bytes.contains("aws_access_key_id = AKNEW"));
+        return;
+    }
+    try {
+        outcome.waitForFinished();
+        QFAIL("written");
+    } catch (const LongTermKeysError &error) {
+        QCOMPARE(error.profile(), QStringLiteral("dev"));
+        QCOMPARE(error.keyEnding(), keyEnding);
+    }
+    QCOMPARE(bytesOf(credentials()), bytes);
 }
 
 // As after `sudo quillmere`: root writes the user's file, which stays the user's.
