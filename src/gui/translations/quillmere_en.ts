@@ -113,6 +113,18 @@
         <source>Copy as JSON</source>
         <translation type="unfinished"></translation>
     </message>
+    <message>
+        <source>Long-term keys</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Replace</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Cancel</source>
+        <translation type="unfinished"></translation>
+    </message>
 </context>
 <context>
     <name>AwsAssumeRolePageState</name>
@@ -263,6 +275,18 @@
     </message>
     <message>
         <source>Not saved: %1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>%1: %2</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Not saved: the long-term keys stay</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Replace the long-term keys …%1 in &apos;%2&apos;?</source>
         <translation type="unfinished"></translation>
     </message>
 </context>
