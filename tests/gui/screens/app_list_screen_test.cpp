@@ -192,7 +192,7 @@ private slots:
         QTest::addColumn<QString>("filter");
         QTest::addColumn<QStringList>("expected");
         QTest::addColumn<QString>("noMatch");
-        const QStringList all{"AWS Development", "AWS Production", "Sandbox"};
+        const QStringList all{"AWS Development", "AWS Production", "Sandbox", "Zürich Analytics"};
         QTest::newRow("empty") << "" << all << "";
         QTest::newRow("spaces only") << "   " << all << "";
         QTest::newRow("part of a word") << "prod" << QStringList{"AWS Production"} << "";
@@ -204,6 +204,12 @@ private slots:
                                   << "No application matches the filter.";
         QTest::newRow("id is not the name")
             << "a1" << QStringList{} << "No application matches the filter.";
+        // Accents count for nothing, typed or not, composed or not.
+        QTest::newRow("without the accent") << "zurich" << QStringList{"Zürich Analytics"} << "";
+        QTest::newRow("accent in upper case") << "ZÜRICH" << QStringList{"Zürich Analytics"} << "";
+        QTest::newRow("accent decomposed") << "zu\u0308r" << QStringList{"Zürich Analytics"} << "";
+        QTest::newRow("accent where the name has none")
+            << "s\u00e0ndbox" << QStringList{"Sandbox"} << "";
     }
     void filter() {
         QFETCH(QString, filter);
@@ -212,7 +218,7 @@ private slots:
         QJsonArray entries;
         for (const auto &[id, name] :
              {std::pair("a1", "AWS Development"), std::pair("a2", "AWS Production"),
-              std::pair("a3", "Sandbox")}) {
+              std::pair("a3", "Sandbox"), std::pair("a4", "Zürich Analytics")}) {
             QJsonObject entry = appEntry(id, "aws-console");
             entry["name"] = name;
             entries.append(entry);
@@ -233,8 +239,9 @@ private slots:
             return;
         }
         QCOMPARE(_f->kinds(), (Kinds{Kind::AppListPage, Kind::AwsRoleListPage}));
-        const QString id = QStringList{"a1", "a2", "a3"}.at(
-            QStringList{"AWS Development", "AWS Production", "Sandbox"}.indexOf(expected.first()));
+        const QString id = QStringList{"a1", "a2", "a3", "a4"}.at(
+            QStringList{"AWS Development", "AWS Production", "Sandbox", "Zürich Analytics"}.indexOf(
+                expected.first()));
         QTRY_COMPARE_WITH_TIMEOUT(_f->paths().size(), 2, 20'000);
         QCOMPARE(_f->paths().last(), QStringLiteral("/app/v1/my-apps/%1/attributes").arg(id));
     }

@@ -40,6 +40,18 @@ QByteArray rolesAnswer() {
            values.join(QStringLiteral("\",\"")).toUtf8() + "\"]}]}";
 }
 
+// 500 roles across 40 accounts, the accounts' roles apart from one another, as a large
+// organisation's portal lists them.
+QByteArray manyRolesAnswer() {
+    QStringList values;
+    for (int i = 0; i < 500; ++i)
+        values.append(QStringLiteral("arn:aws:iam::%1:role/Role%2,arn:aws:iam::%1:saml-provider/P")
+                          .arg(100000000000 + i % 40)
+                          .arg(i));
+    return R"({"data":[{"name":")" + roleAttribute.toUtf8() + R"(","value":[")" +
+           values.join(QStringLiteral("\",\"")).toUtf8() + "\"]}]}";
+}
+
 } // namespace
 
 // The lists in the real window (offscreen): the keyboard reaches every tile and row, Enter
@@ -411,6 +423,92 @@ private slots:
         key(Qt::Key_Home);
         QCOMPARE(current(list), 0);
         QVERIFY(focusIsIn(list));
+    }
+
+    QQuickItem *openManyRoles() {
+        _f->portal.setAnswerFor("/app/v1/my-apps", 200, appsAnswer(300));
+        _f->portal.setAnswerFor("/app/v1/my-apps/0oa1/attributes", 200, manyRolesAnswer());
+        if (!openAppList())
+            return nullptr;
+        qobject_cast<AppListPageState *>(_f->top())->open(0);
+        return settledPage();
+    }
+
+    // The role the current row shows, once the list has settled.
+    static QString currentArn(QQuickItem *list) {
+        return settledCurrent(list)->property("arn").toString();
+    }
+
+    // Whatever the filter did a moment before, Enter opens the row shown as the current one,
+    // typed at once or after the list has settled.
+    void enterOpensTheHighlightedRow_data() {
+        QTest::addColumn<bool>("settleFirst");
+        QTest::newRow("at once") << false;
+        QTest::newRow("after the list settles") << true;
+    }
+    void enterOpensTheHighlightedRow() {
+        QFETCH(bool, settleFirst);
+        QQuickItem *page = openManyRoles();
+        QVERIFY(page);
+        QTRY_COMPARE(focused(), QStringLiteral("roleFilter"));
+        QQuickItem *list = child(page, "roleList");
+        auto *roles = qobject_cast<AwsRoleListPageState *>(_f->top());
+        // Into the list and down a few rows, back to the filter, then a filter that moves
+        // every row.
+        key(Qt::Key_Down);
+        for (int i = 0; i < 5; ++i)
+            key(Qt::Key_Down);
+        for (int i = 0; i < 6; ++i)
+            key(Qt::Key_Up);
+        QCOMPARE(focused(), QStringLiteral("roleFilter"));
+        type("role3");
+        if (settleFirst)
+            QTest::qWait(300);
+        key(Qt::Key_Down);
+        key(Qt::Key_Down);
+        key(Qt::Key_Return);
+        QCOMPARE(_f->kinds(),
+                 (Kinds{Kind::AppListPage, Kind::AwsRoleListPage, Kind::AwsAssumeRolePage}));
+        const QString opened =
+            qobject_cast<AwsAssumeRolePageState *>(_f->top())->awsRole().roleArn();
+        QVERIFY2(opened.contains(u"role/Role3"), qPrintable(opened));
+        QCOMPARE(roles->filter(), QStringLiteral("role3"));
+        QCOMPARE(currentArn(list), opened);
+    }
+
+    // End and Home arrive at once in a long list and a large grid, as the other keys do: the
+    // view stands on the row, not scrolling towards it.
+    void endAndHomeArriveAtOnce() {
+        QQuickItem *page = openManyRoles();
+        QVERIFY(page);
+        QTRY_COMPARE(focused(), QStringLiteral("roleFilter"));
+        QQuickItem *list = child(page, "roleList");
+        const auto arrived = [](QQuickItem *view, int index) {
+            const auto *current = qvariant_cast<QQuickItem *>(view->property("currentItem"));
+            const qreal top = view->property("contentY").toReal();
+            return view->property("currentIndex").toInt() == index && current &&
+                   !view->property("moving").toBool() && current->y() >= top - 0.5 &&
+                   current->y() + current->height() <= top + view->height() + 0.5;
+        };
+        key(Qt::Key_Down);
+        for (const auto &[pressed, index] :
+             {std::pair{Qt::Key_End, 499}, std::pair{Qt::Key_Home, 0}, std::pair{Qt::Key_End, 499},
+              std::pair{Qt::Key_PageUp, -1}}) {
+            key(pressed);
+            const int wanted = index >= 0 ? index : list->property("currentIndex").toInt();
+            QTRY_VERIFY_WITH_TIMEOUT(arrived(list, wanted), 2'000);
+        }
+
+        _f->navigator().back();
+        QQuickItem *apps = settledPage();
+        QVERIFY(apps);
+        QQuickItem *grid = child(apps, "appGrid");
+        grid->forceActiveFocus();
+        for (const auto &[pressed, index] :
+             {std::pair{Qt::Key_End, 299}, std::pair{Qt::Key_Home, 0}}) {
+            key(pressed);
+            QTRY_VERIFY_WITH_TIMEOUT(arrived(grid, index), 2'000);
+        }
     }
 
     // The grid has as many columns as tiles of at least 180 fit: more on a wider window, and

@@ -180,6 +180,8 @@ ScreenFrame {
             bottomMargin: page.actionClearance
             clip: true
             keyNavigationEnabled: true
+            // At the current tile at once, however far it is.
+            highlightMoveDuration: 0
             model: page.state_?.rows ?? null
             ScrollBar.vertical: ScrollBar {}
 

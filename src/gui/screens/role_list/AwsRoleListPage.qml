@@ -93,6 +93,10 @@ ScreenFrame {
             bottomMargin: page.actionClearance
             clip: true
             keyNavigationEnabled: true
+            // The view stands on the current row at once, however far it is: at the default
+            // speed End took most of a minute to cross 500 rows.
+            highlightMoveDuration: 0
+            highlightMoveVelocity: -1
             model: page.state_?.rows ?? null
             ScrollBar.vertical: ScrollBar {}
 
@@ -154,6 +158,21 @@ ScreenFrame {
                 hoverEnabled: true
                 enabled: (page.state_?.durationProblem ?? "") === ""
                 highlighted: ListView.isCurrentItem && list.activeFocus
+
+                // The keyboard's row is marked apart from the one the pointer rests on, so
+                // that Enter opens the row the eye is on.
+                Rectangle {
+                    objectName: "rowFocusRing"
+                    anchors.fill: parent
+                    anchors.leftMargin: 8
+                    anchors.rightMargin: 8
+                    z: 2
+                    radius: 4
+                    color: "transparent"
+                    border.width: 2
+                    border.color: Theme.primary
+                    visible: row.highlighted
+                }
                 onClicked: {
                     list.currentIndex = index
                     page.state_?.open(index)
