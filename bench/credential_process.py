@@ -20,8 +20,8 @@ import time
 ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
 AWS_CLI_V2 = "/usr/bin/aws"
 SECRET = "BenchClientSecret0001"
-TARGET_RATIO = 30.0
-TARGET_OVER_FLOOR_MS = 15.0
+TARGET_RATIO = 300.0
+TARGET_OVER_FLOOR_MS = 1.5
 
 
 def free_port():
@@ -80,7 +80,7 @@ def timed(command, env):
 def main():
     parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
     parser.add_argument("quillmere")
-    parser.add_argument("--runs", type=int, default=21)
+    parser.add_argument("--runs", type=int, default=101)
     args = parser.parse_args()
     if not os.access(AWS_CLI_V2, os.X_OK):
         sys.exit(f"{AWS_CLI_V2} (the aws CLI v2) is missing; scripts/setup installs it")
@@ -129,7 +129,7 @@ def main():
     print(f"  /bin/true (floor)                     {median['true']:8.2f} ms")
     print(f"  aws CLI / quillmere                   {ratio:8.1f} x   (target >= {TARGET_RATIO:.0f})")
     print(f"  quillmere - floor                     {over_floor:8.2f} ms (target <= "
-          f"{TARGET_OVER_FLOOR_MS:.0f})")
+          f"{TARGET_OVER_FLOOR_MS:.1f})")
     met = ratio >= TARGET_RATIO and over_floor <= TARGET_OVER_FLOOR_MS
     print("targets met" if met else "targets missed")
     return 0 if met else 1

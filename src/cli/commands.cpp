@@ -1,7 +1,6 @@
 #include "cli/commands.h"
 
 #include "cli/await.h"
-#include "cli/cache_key.h"
 #include "cli/command_sign_in.h"
 #include "cli/credentials_output.h"
 #include "cli/credentials_turn.h"
@@ -14,7 +13,9 @@
 #include "core/fs/private_runtime_folder.h"
 #include "core/model/failure_text.h"
 #include "core/portal/orvo_client.h"
+#include "core/road/cached_credentials.h"
 #include "core/road/credentials_cache.h"
+#include "core/road/credentials_call_key.h"
 #include "core/road/role_road.h"
 #include "core/text/terminal_text.h"
 
@@ -174,14 +175,18 @@ void printCredentials(const CredentialsCommand &command, const CommandContext &c
         }
     }
     const std::optional<CredentialsCache> cache = usableCache(command);
-    const QString key = credentialsCacheKey(command);
+    const std::string key =
+        credentialsCallKey(command.app.toStdString(), command.role.toStdString(),
+                           command.durationSeconds ? std::to_string(*command.durationSeconds) : "")
+            .key;
     std::optional<Credentials> credentials;
     if (cache)
         credentials = cache->find(key, context.now());
     // One process at a time fetches them; the others take them from the cache.
     std::unique_ptr<FileLock> turn;
     if (!credentials && cache) {
-        turn = credentialsTurn(key, context.settings.signIn.timeoutSeconds);
+        turn = credentialsTurn(QString::fromStdString(cacheFileNameOf(key)),
+                               context.settings.signIn.timeoutSeconds);
         credentials = cache->find(key, context.now());
     }
     if (!credentials) {

@@ -1,10 +1,9 @@
-#include "cli/cached_answer.h"
 #include "cli/command_line.h"
 #include "cli/command_main.h"
 #include "cli/exit_status.h"
-#include "ipc/hand_over.h"
 #include "core/diagnostics/console_line.h"
 #include "core/diagnostics/log_categories.h"
+#include "ipc/hand_over.h"
 
 #include <QCoreApplication>
 #include <QFile>
@@ -13,8 +12,9 @@
 #include <cstring>
 #include <unistd.h>
 
-// The commands and the sign-in hand-over. The window is a program of its own, so that this
-// one, which the AWS SDKs start for every credentials call, maps no GUI library.
+// The commands and the sign-in hand-over, started by quillmere (front_main.cpp) for everything
+// but a cached answer and the window. The window is a program of its own, so that this one maps
+// no GUI library.
 
 namespace {
 
@@ -23,17 +23,6 @@ QStringList argumentsOf(int argc, char *argv[]) {
     for (int i = 1; i < argc; ++i)
         arguments.append(QString::fromLocal8Bit(argv[i]));
     return arguments;
-}
-
-// Replaces this process with the window program, which gets the same arguments.
-int windowMain(int argc, char *argv[]) {
-    const QCoreApplication application(argc, argv);
-    const QByteArray program = QFile::encodeName(QCoreApplication::applicationDirPath() +
-                                                 QStringLiteral("/" QUILLMERE_WINDOW_PROGRAM));
-    execv(program.constData(), argv);
-    printLine(QStringLiteral("cannot start the window %1: %2")
-                  .arg(QFile::decodeName(program), QString::fromLocal8Bit(std::strerror(errno))));
-    return exitCode(ExitStatus::OtherFailure);
 }
 
 // "quillmere URL": the URL is the one argument.
@@ -70,8 +59,6 @@ int main(int argc, char *argv[]) {
     QCoreApplication::setApplicationVersion(QStringLiteral(QUILLMERE_VERSION));
     const QStringList arguments = argumentsOf(argc, argv);
     if (!arguments.isEmpty() && isSubcommand(arguments.constFirst())) {
-        if (const std::optional<int> status = answerFromCache(arguments))
-            return *status;
         return commandMain(argc, argv);
     }
     if (arguments == QStringList{QStringLiteral("--help")} ||
@@ -83,9 +70,11 @@ int main(int argc, char *argv[]) {
         std::printf("Quillmere %s\n", QUILLMERE_VERSION);
         return exitCode(ExitStatus::Success);
     }
-    if (arguments.isEmpty())
-        return windowMain(argc, argv);
     // A redirect always has a scheme; a word without one is a mistyped command.
+    if (arguments.isEmpty()) {
+        printUsage(programHelp());
+        return exitCode(ExitStatus::UsageError);
+    }
     const QString &first = arguments.constFirst();
     if (arguments.size() == 1 && first.contains(u':') && !first.startsWith(u'-'))
         return handOverMain(argc, argv);

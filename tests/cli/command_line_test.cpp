@@ -918,20 +918,22 @@ private slots:
                  QStringList());
     }
 
-    // Neither a cached answer nor the hand-over maps a GUI library: those are the window
-    // program's.
+    // A cached answer maps no library of Qt's at all, and the hand-over no GUI library: those
+    // are the window program's.
     void librariesLoaded() {
         QVERIFY(quillmere(developerCredentials).exitCode == 0);
         QProcessEnvironment traced = environment();
         traced.insert("LD_DEBUG", "files");
-        for (const QStringList &arguments :
-             {developerCredentials, QStringList{"com.example.quillmere://callback?state=nobody"}}) {
-            const Run result = run(QUILLMERE_BINARY, arguments, traced);
-            QVERIFY(result.err.contains("file=libQt6Core.so"));
-            for (const char *library :
-                 {"libQt6Gui", "libQt6Qml", "libQt6Quick", "libGL", "libquillmere_gui"})
-                QVERIFY2(!result.err.contains(library), library);
-        }
+        const Run cached = run(QUILLMERE_BINARY, developerCredentials, traced);
+        QCOMPARE(cached.exitCode, 0);
+        QVERIFY2(!cached.err.contains("libQt6"), cached.err.constData());
+        QVERIFY2(!cached.err.contains("libcrypto"), cached.err.constData());
+        const Run handOver =
+            run(QUILLMERE_BINARY, {"com.example.quillmere://callback?state=nobody"}, traced);
+        QVERIFY(handOver.err.contains("file=libQt6Core.so"));
+        for (const char *library :
+             {"libQt6Gui", "libQt6Qml", "libQt6Quick", "libGL", "libquillmere_gui"})
+            QVERIFY2(!handOver.err.contains(library), library);
     }
 };
 

@@ -15,6 +15,7 @@ VERSION = os.environ["QUILLMERE_VERSION"]
 EXPECTED_FILES = {
     "usr/bin/quillmere",
     "usr/lib/quillmere/quillmere-window",
+    "usr/lib/quillmere/quillmere-commands",
     "usr/lib/quillmere/libquillmere_gui.so",
     "usr/share/man/man1/quillmere.1.gz",
     "usr/share/applications/quillmere.desktop",
@@ -101,7 +102,8 @@ class DebPackageTest(unittest.TestCase):
         files = {line.split()[-1].removeprefix("./") for line in listing if not line.startswith("d")}
         self.assertEqual(files, EXPECTED_FILES)
         modes = {line.split()[-1].removeprefix("./"): line.split()[0] for line in listing}
-        for program in ("usr/bin/quillmere", "usr/lib/quillmere/quillmere-window"):
+        for program in ("usr/bin/quillmere", "usr/lib/quillmere/quillmere-window",
+                        "usr/lib/quillmere/quillmere-commands"):
             self.assertEqual(modes[program], "-rwxr-xr-x", program)
 
     def test_control_names_the_package_its_version_and_the_qt_runtime(self):
@@ -121,10 +123,14 @@ class DebPackageTest(unittest.TestCase):
             run("sh", "-n", postinst)
 
     def test_installed_program_needs_no_gui_library_and_its_window_finds_app(self):
-        program = run("ldd", self.program)
-        self.assertNotIn("not found", program)
+        # quillmere itself answers cached calls with the C library alone.
+        front = run("ldd", self.program)
+        self.assertNotIn("not found", front)
+        self.assertNotIn("libQt6", front)
+        commands = run("ldd", os.path.join(self.root, "usr/lib/quillmere/quillmere-commands"))
+        self.assertNotIn("not found", commands)
         for gui in ("libQt6Gui", "libQt6Qml", "libQt6Quick", "libquillmere_gui"):
-            self.assertNotIn(gui, program)
+            self.assertNotIn(gui, commands)
         window = run("ldd", os.path.join(self.root, "usr/lib/quillmere/quillmere-window"))
         self.assertNotIn("not found", window)
         app = re.search(r"libquillmere_gui\.so => (\S+)", window)

@@ -1,5 +1,6 @@
-#include "core/road/credentials_cache.h"
 #include "core/fs/private_runtime_folder.h"
+#include "core/road/cached_credentials.h"
+#include "core/road/credentials_cache.h"
 
 #include <QDir>
 #include <QDirIterator>
@@ -128,7 +129,7 @@ private slots:
             QSKIP("giving a folder to another user needs root");
         QTemporaryDir base;
         const QString folder = base.filePath("quillmere");
-        const QString key = CredentialsCache::keyFor({"k"});
+        const std::string key = cacheKeyOf({"k"});
         const CredentialsCache cache(folder);
         const Environment environment{{"XDG_RUNTIME_DIR", base.path()}};
         QCOMPARE(privateRuntimeFolder(), folder);
@@ -166,7 +167,7 @@ private slots:
         const QString folder = base.filePath("quillmere");
         const Environment environment{{"XDG_RUNTIME_DIR", base.path()}};
         const CredentialsCache cache(privateRuntimeFolder());
-        const QString key = CredentialsCache::keyFor({"portal", "app", "role", ""});
+        const std::string key = cacheKeyOf({"portal", "app", "role", ""});
         QVERIFY(!cache.find(key, sample.Expiration.addDays(-1)));
         QVERIFY(cache.store(key, sample));
 
@@ -178,10 +179,10 @@ private slots:
         QCOMPARE(found->SessionToken, sample.SessionToken);
         QCOMPARE(found->Expiration, sample.Expiration);
         QVERIFY(!cache.find(key, fiveMinutesBefore));
-        QVERIFY(!cache.find(CredentialsCache::keyFor({"portal", "app", "role", "900"}),
+        QVERIFY(!cache.find(cacheKeyOf({"portal", "app", "role", "900"}),
                             fiveMinutesBefore.addSecs(-60)));
         // Parts that run together differently are different keys.
-        QVERIFY(CredentialsCache::keyFor({"ab", "c"}) != CredentialsCache::keyFor({"a", "bc"}));
+        QVERIFY(cacheKeyOf({"ab", "c"}) != cacheKeyOf({"a", "bc"}));
 
         QCOMPARE(QFile::permissions(folder), ownerOnlyFolder);
         const QStringList files = QDir(folder).entryList(QDir::Files);
@@ -211,7 +212,7 @@ private slots:
         QFETCH(bool, othersMayRead);
         QTemporaryDir base;
         const CredentialsCache cache(base.path());
-        const QString key = CredentialsCache::keyFor({"k"});
+        const std::string key = cacheKeyOf({"k"});
         QVERIFY(cache.store(key, sample));
         const QString path = base.filePath(QDir(base.path()).entryList(QDir::Files).constFirst());
         QFile file(path);
@@ -246,10 +247,10 @@ private slots:
         const QString folder = base.filePath("quillmere");
         const Environment environment{{"XDG_RUNTIME_DIR", base.path()}};
         const CredentialsCache cache(privateRuntimeFolder());
-        const QString key = CredentialsCache::keyFor({"k"});
+        const std::string key = cacheKeyOf({"k"});
         QVERIFY(cache.store(key, sample));
         const QString entry = folder + "/" + QDir(folder).entryList(QDir::Files).constFirst();
-        QVERIFY(cache.store(CredentialsCache::keyFor({"other"}), sample));
+        QVERIFY(cache.store(cacheKeyOf({"other"}), sample));
         QStringList others = QDir(folder).entryList(QDir::Files);
         others.removeOne(QFileInfo(entry).fileName());
         QCOMPARE(others.size(), 1);

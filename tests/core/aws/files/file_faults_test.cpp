@@ -1,6 +1,7 @@
-#include "core/road/credentials_cache.h"
-#include "core/model/errors.h"
 #include "core/fs/private_runtime_folder.h"
+#include "core/model/errors.h"
+#include "core/road/cached_credentials.h"
+#include "core/road/credentials_cache.h"
 #include "core/settings/recent_roles.h"
 
 #include <QDir>
@@ -196,7 +197,7 @@ void FileFaultsTest::otherFilesOnAFullDisk() {
     const QString cacheFolder = disk.filePath(QStringLiteral("cache"));
     ensurePrivateFolder(cacheFolder);
     const CredentialsCache cache(cacheFolder);
-    const QString key = CredentialsCache::keyFor({QStringLiteral("portal"), QStringLiteral("app")});
+    const std::string key = cacheKeyOf({"portal", "app"});
     const QDateTime expiry = QDateTime::currentDateTimeUtc().addSecs(3600);
     const Credentials first{QStringLiteral("AK1"), expiry, QStringLiteral("SK1"),
                             QStringLiteral("ST1"), expiry.toString(Qt::ISODate)};
