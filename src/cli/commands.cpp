@@ -1,6 +1,7 @@
 #include "cli/commands.h"
 
 #include "cli/await.h"
+#include "cli/cache_key.h"
 #include "cli/command_sign_in.h"
 #include "cli/credentials_output.h"
 #include "cli/credentials_turn.h"
@@ -15,7 +16,6 @@
 #include "core/portal/orvo_client.h"
 #include "core/road/cached_credentials.h"
 #include "core/road/credentials_cache.h"
-#include "core/road/credentials_call_key.h"
 #include "core/road/role_road.h"
 #include "core/text/terminal_text.h"
 
@@ -175,10 +175,7 @@ void printCredentials(const CredentialsCommand &command, const CommandContext &c
         }
     }
     const std::optional<CredentialsCache> cache = usableCache(command);
-    const std::string key =
-        credentialsCallKey(command.app.toStdString(), command.role.toStdString(),
-                           command.durationSeconds ? std::to_string(*command.durationSeconds) : "")
-            .key;
+    const std::string key = credentialsCacheKey(command);
     std::optional<Credentials> credentials;
     if (cache)
         credentials = cache->find(key, context.now());

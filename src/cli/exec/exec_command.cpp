@@ -15,6 +15,7 @@
 #include "core/fs/durable_file.h"
 #include "core/fs/private_runtime_folder.h"
 #include "core/fs/regular_file.h"
+#include "core/road/cached_credentials.h"
 #include "core/road/credentials_cache.h"
 
 #include <QFile>
@@ -84,18 +85,18 @@ private:
     App _app;
     AwsRole _role;
     std::optional<qint64> _duration;
-    QString _cacheKey;
+    std::string _cacheKey;
     std::unique_ptr<RoleRoad> _road;
 };
 
 // Credentials with more than the endpoint's renewal time left: from the cache, else fresh.
 Credentials firstCredentials(const CommandContext &context, RoleRoad &road, const App &app,
                              const AwsRole &role, const ExecCommand &command) {
-    const QString key = credentialsCacheKey(asCredentialsCommand(command));
+    const std::string key = credentialsCacheKey(asCredentialsCommand(command));
     const std::optional<CredentialsCache> cache = cacheIfUsable();
     if (cache) {
-        const QDateTime renewalTime = context.now().addSecs(CredentialsEndpoint::renewalSeconds -
-                                                            CredentialsCache::marginSeconds);
+        const QDateTime renewalTime =
+            context.now().addSecs(CredentialsEndpoint::renewalSeconds - cacheMarginSeconds);
         if (const std::optional<Credentials> cached = cache->find(key, renewalTime))
             return *cached;
     }
