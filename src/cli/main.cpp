@@ -2,6 +2,7 @@
 #include "cli/command_main.h"
 #include "cli/exit_status.h"
 #include "core/diagnostics/console_line.h"
+#include "core/diagnostics/core_dumps.h"
 #include "core/diagnostics/log_categories.h"
 #include "ipc/hand_over.h"
 
@@ -55,6 +56,7 @@ int handOverMain(int argc, char *argv[]) {
 } // namespace
 
 int main(int argc, char *argv[]) {
+    forbidCoreDumps();
     QCoreApplication::setApplicationName(QStringLiteral("Quillmere"));
     QCoreApplication::setApplicationVersion(QStringLiteral(QUILLMERE_VERSION));
     const QStringList arguments = argumentsOf(argc, argv);

@@ -1,4 +1,5 @@
 #include "core/diagnostics/console_line.h"
+#include "core/diagnostics/core_dumps.h"
 #include "core/diagnostics/log_categories.h"
 #include "core/net/http_exchange.h"
 #include "core/settings/settings.h"
@@ -55,6 +56,7 @@ private:
 } // namespace
 
 int main(int argc, char *argv[]) {
+    forbidCoreDumps();
 #ifndef Q_OS_MACOS
     // Qt would abort with a page of advice about platform plugins.
     if (!hasDisplay()) {

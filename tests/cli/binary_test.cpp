@@ -1,11 +1,16 @@
+#include "support/canned_server.h"
 #include "support/private_home.h"
 
 #include <QDeadlineTimer>
 #include <QDir>
 #include <QLocalSocket>
 #include <QProcess>
+#include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QTest>
+#include <csignal>
+#include <sys/stat.h>
+#include <unistd.h>
 
 using namespace Qt::StringLiterals;
 
@@ -255,6 +260,100 @@ private slots:
         QCOMPARE(second.exitCode, 0);
         QCOMPARE(instance.state(), QProcess::Running);
         stopInstance(instance);
+    }
+
+    // A crash of either program under an unlimited core size leaves no core file: the memory
+    // holds tokens and keys. Run as another user when the test may, where the owner of the
+    // process's /proc files shows that it is no longer dumpable.
+    void noCoreFile_data() {
+        QTest::addColumn<QStringList>("command");
+        QTest::addColumn<QString>("readyEntry");
+        QTest::addColumn<bool>("guarded");
+        QTest::newRow("a program without the guard, as a check of the check")
+            << QStringList{"/usr/bin/sleep", "60"} << QString() << false;
+        QTest::newRow("a command waiting for its sign-in")
+            << QStringList{QUILLMERE_BINARY, "apps"} << "sign-in-" << true;
+        QTest::newRow("the window") << QStringList{QUILLMERE_BINARY} << "window" << true;
+    }
+    void noCoreFile() {
+        QFETCH(QStringList, command);
+        QFETCH(QString, readyEntry);
+        QFETCH(bool, guarded);
+        const bool asAnotherUser = ::geteuid() == 0;
+        const uid_t user = asAnotherUser ? 65534 : ::geteuid();
+        CannedServer signInServer;
+        QTemporaryDir base;
+        QVERIFY(base.isValid());
+        const QString runtime = base.filePath("runtime"), config = base.filePath("config"),
+                      workDir = base.filePath("work");
+        for (const QString &folder : {runtime, config, workDir})
+            QVERIFY(QDir().mkpath(folder));
+        QFile conf(config + "/quillmere.conf");
+        QVERIFY(conf.open(QIODevice::WriteOnly));
+        conf.write("sign_in_host = " + signInServer.url() +
+                   "\nportal_host = " + signInServer.url() +
+                   "\nclient_id = QuillmereTestClient00000000001\nclient_secret = " + secret +
+                   "\nkeep_sign_in = false\n");
+        conf.close();
+        for (const QString &entry : {base.path(), runtime, config, workDir, conf.fileName()}) {
+            QCOMPARE(::chmod(QFile::encodeName(entry).constData(), 0700), 0);
+            QCOMPARE(::chown(QFile::encodeName(entry).constData(), user, user), 0);
+        }
+
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert("HOME", base.path());
+        environment.insert("XDG_RUNTIME_DIR", runtime);
+        environment.insert("XDG_CONFIG_HOME", config);
+        environment.insert("XDG_CONFIG_DIRS", config + "/no-system");
+        environment.insert("QT_QPA_PLATFORM", "offscreen");
+        environment.insert("BROWSER", "/bin/true");
+        QStringList arguments{"-c", "ulimit -c unlimited && exec \"$@\"", "sh"};
+        arguments += command;
+        QString program = "/bin/sh";
+        if (asAnotherUser) {
+            arguments.prepend(program);
+            arguments =
+                QStringList{"--reuid", "65534", "--regid", "65534", "--clear-groups"} + arguments;
+            program = "/usr/bin/setpriv";
+        }
+        QProcess process;
+        process.setProcessEnvironment(environment);
+        process.setWorkingDirectory(workDir);
+        process.start(program, arguments);
+        QVERIFY(process.waitForStarted(10'000));
+        const auto stop = qScopeGuard([&process] {
+            process.kill();
+            process.waitForFinished();
+        });
+        // Ready once it executes the program, or ours once they listen for their answer.
+        const QString proc = "/proc/" + QString::number(process.processId());
+        QTRY_VERIFY_WITH_TIMEOUT(
+            process.state() != QProcess::Running ||
+                (readyEntry.isEmpty()
+                     ? QFileInfo(proc + "/exe").symLinkTarget() == command.constFirst()
+                     : !QDir(runtime + "/quillmere")
+                            .entryList({readyEntry + "*"}, QDir::System)
+                            .isEmpty()),
+            20'000);
+        QCOMPARE(process.state(), QProcess::Running);
+
+        QFile limits(proc + "/limits");
+        QVERIFY(limits.open(QIODevice::ReadOnly));
+        QByteArray coreLimit;
+        for (const QByteArray &line : limits.readAll().split('\n'))
+            if (line.startsWith("Max core file size"))
+                coreLimit = line.mid(26).simplified().split(' ').value(0);
+        QCOMPARE(coreLimit, guarded ? "0"_ba : "unlimited"_ba);
+        if (asAnotherUser)
+            QCOMPARE(QFileInfo(proc + "/status").ownerId(), guarded ? 0u : uint(user));
+
+        QCOMPARE(::kill(pid_t(process.processId()), SIGSEGV), 0);
+        QVERIFY(process.waitForFinished(10'000));
+        keep({process.exitCode(), true, process.readAllStandardOutput(),
+              process.readAllStandardError()});
+        QCOMPARE(process.exitStatus(), QProcess::CrashExit);
+        const QStringList cores = QDir(workDir).entryList({"core*"}, QDir::Files);
+        QCOMPARE(cores.isEmpty(), guarded);
     }
 
     void cleanupTestCase() {
