@@ -3,9 +3,10 @@
 #include "build_settings.h"
 #include "core/fs/regular_file.h"
 #include "core/net/http_exchange.h"
+#include "core/net/loopback_host.h"
+#include "core/settings/console_browser.h"
 
 #include <QHash>
-#include <QHostAddress>
 #include <QRegularExpression>
 #include <QStandardPaths>
 
@@ -45,6 +46,8 @@ const QStringList knownKeys = {
     QStringLiteral("clipboard_clear_seconds"),
     QStringLiteral("ca_bundle"),
     QStringLiteral("keep_sign_in"),
+    QStringLiteral("console_browser"),
+    QStringLiteral("console_issuer"),
 };
 
 // Far beyond any real settings file; a device or a runaway file must not fill the memory.
@@ -114,13 +117,6 @@ void readConfigFile(const QString &path, ConfigValues &config) {
     }
 }
 
-bool isLoopback(const QString &host) {
-    if (host.compare(QStringLiteral("localhost"), Qt::CaseInsensitive) == 0)
-        return true;
-    const QHostAddress address(host);
-    return !address.isNull() && address.isLoopback();
-}
-
 // host[:port], reached over https; "http://" is accepted for a loopback host only.
 QUrl serverUrl(const QString &name, const QString &value) {
     const bool hasScheme = value.contains(QStringLiteral("://"));
@@ -129,7 +125,7 @@ QUrl serverUrl(const QString &name, const QString &value) {
     if (value.isEmpty() || !url.isValid() || url.host().isEmpty() || !plainPath || url.hasQuery() ||
         url.hasFragment() || !url.userInfo().isEmpty())
         throw SettingProblem{name, QStringLiteral("must be host[:port]")};
-    if (url.scheme() == QStringLiteral("http") && !isLoopback(url.host()))
+    if (url.scheme() == QStringLiteral("http") && !isLoopbackHost(url.host()))
         throw SettingProblem{
             name, QStringLiteral("asks for plain http to a host that is not loopback; use https")};
     if (url.scheme() != QStringLiteral("https") && url.scheme() != QStringLiteral("http"))
@@ -212,6 +208,21 @@ Settings settingsFrom(const Values &values) {
         settings.clipboardClearSeconds =
             boundedSeconds(values, QStringLiteral("clipboard_clear_seconds"),
                            shortestClipboardSeconds, longestClipboardSeconds);
+    if (values.contains(QStringLiteral("console_browser"))) {
+        try {
+            settings.consoleBrowser = consoleBrowserWords(values.value("console_browser"));
+        } catch (const InvalidArgumentError &error) {
+            throw SettingProblem{error.name(), error.message()};
+        }
+    }
+    settings.consoleIssuer = values.value(QStringLiteral("console_issuer"));
+    if (!settings.consoleIssuer.isEmpty()) {
+        const QUrl issuer(settings.consoleIssuer, QUrl::StrictMode);
+        if (!issuer.isValid() || issuer.host().isEmpty() ||
+            (issuer.scheme() != u"https" && issuer.scheme() != u"http"))
+            throw SettingProblem{QStringLiteral("console_issuer"),
+                                 QStringLiteral("must be an http or https URL")};
+    }
     return settings;
 }
 

@@ -36,6 +36,11 @@ struct Settings {
     // One line each about what the files held that was passed over (an unknown key), for the
     // console.
     QStringList notices;
+    // The words of the command that opens the console instead of the browser; empty: none.
+    QStringList consoleBrowser;
+    // The console's Issuer, where a console session that ends sends the user; empty: the
+    // portal's URL.
+    QString consoleIssuer;
 };
 
 // A setting that is missing or malformed; the message names it, never its value.
