@@ -56,6 +56,23 @@ const QString credentialsUsage = QStringLiteral(
     "  --no-cache         neither read nor keep the cache\n"
     "  --help             show this help\n");
 
+const QString consoleUsage = QStringLiteral(
+    "Usage: quillmere console --app APP --role ROLE [--duration SECONDS] [--region R]\n"
+    "                         [--service NAME | --destination URL] [--print]\n"
+    "Opens the AWS web console in your browser, signed in as the role, through AWS's\n"
+    "federation sign-in. The credentials come as `quillmere credentials` gets them. The\n"
+    "browser is handed a one-time address on 127.0.0.1, never the login URL itself, which\n"
+    "signs anyone who has it in for 15 minutes.\n\n"
+    "  --app APP          the application's id or exact name\n"
+    "  --role ROLE        the role's ARN, or its name when no other role has it\n"
+    "  --duration S       validity asked of AWS STS, 900 to 43200 seconds\n"
+    "  --region R         the console's region (default: $AWS_REGION, $AWS_DEFAULT_REGION,\n"
+    "                     else sts_region)\n"
+    "  --service NAME     open this service's page (s3, ec2, cloudwatch, ...)\n"
+    "  --destination URL  open this https URL on the console's host\n"
+    "  --print            print the login URL instead of opening it (a secret: keep it so)\n"
+    "  --help             show this help\n");
+
 const QString logoutUsage = QStringLiteral(
     "Usage: quillmere logout\n"
     "Removes the portal's sign-in kept in your desktop's Secret Service, so that the next\n"
@@ -183,6 +200,37 @@ Command parseCredentials(const QStringList &arguments) {
     return command;
 }
 
+Command parseConsole(const QStringList &arguments) {
+    QCommandLineParser parser;
+    const QCommandLineOption app(QStringLiteral("app"), {}, QStringLiteral("APP"));
+    const QCommandLineOption role(QStringLiteral("role"), {}, QStringLiteral("ROLE"));
+    const QCommandLineOption duration(QStringLiteral("duration"), {}, QStringLiteral("S"));
+    const QCommandLineOption region(QStringLiteral("region"), {}, QStringLiteral("R"));
+    const QCommandLineOption service(QStringLiteral("service"), {}, QStringLiteral("NAME"));
+    const QCommandLineOption destination(QStringLiteral("destination"), {}, QStringLiteral("URL"));
+    const QCommandLineOption print(QStringLiteral("print"));
+    parser.addOptions({app, role, duration, region, service, destination, print, helpOption()});
+    parseStrictly(parser, arguments, consoleUsage);
+    if (parser.isSet(QStringLiteral("help")))
+        return HelpRequest{consoleUsage + u'\n' + exitStatuses};
+
+    ConsoleCommand command;
+    command.credentials.app = requiredValue(parser, QStringLiteral("app"), consoleUsage);
+    command.credentials.role = requiredValue(parser, QStringLiteral("role"), consoleUsage);
+    if (parser.isSet(duration))
+        command.credentials.durationSeconds = durationSeconds(parser.value(duration), consoleUsage);
+    if (parser.isSet(region))
+        command.region = requiredValue(parser, QStringLiteral("region"), consoleUsage);
+    if (parser.isSet(service) && parser.isSet(destination))
+        usageError(QStringLiteral("--service and --destination go one at a time"), consoleUsage);
+    if (parser.isSet(service))
+        command.service = requiredValue(parser, QStringLiteral("service"), consoleUsage);
+    if (parser.isSet(destination))
+        command.destination = requiredValue(parser, QStringLiteral("destination"), consoleUsage);
+    command.print = parser.isSet(print);
+    return command;
+}
+
 Command parseLogout(const QStringList &arguments) {
     QCommandLineParser parser;
     parser.addOptions({helpOption()});
@@ -224,8 +272,8 @@ Command parseExec(const QStringList &arguments) {
 } // namespace
 
 bool isSubcommand(const QString &word) {
-    return word == u"apps" || word == u"roles" || word == u"credentials" || word == u"logout" ||
-           word == u"exec";
+    return word == u"apps" || word == u"roles" || word == u"credentials" || word == u"console" ||
+           word == u"logout" || word == u"exec";
 }
 
 Command parseCommand(const QStringList &arguments) {
@@ -236,6 +284,8 @@ Command parseCommand(const QStringList &arguments) {
         return parseRoles(arguments);
     if (subcommand == u"credentials")
         return parseCredentials(arguments);
+    if (subcommand == u"console")
+        return parseConsole(arguments);
     if (subcommand == u"logout")
         return parseLogout(arguments);
     if (subcommand == u"exec")
@@ -246,7 +296,7 @@ Command parseCommand(const QStringList &arguments) {
 QString programHelp() {
     return QStringLiteral(
                "Usage: quillmere [URL]\n"
-               "       quillmere apps|roles|credentials|exec [options]\n"
+               "       quillmere apps|roles|credentials|console|exec [options]\n"
                "Temporary AWS credentials through your organisation's sign-in portal.\n\n"
                "Without arguments, opens the window (or brings the open one to the front).\n"
                "With a URL, hands a sign-in redirect to the process waiting for it.\n\n"
@@ -254,6 +304,7 @@ QString programHelp() {
                "  apps          list the AWS applications the portal assigns to you\n"
                "  roles         list the roles of an application\n"
                "  credentials   print credentials for a role; suits credential_process\n"
+               "  console       open the AWS console for a role in your browser\n"
                "  exec          run a command with a role's credentials, renewed as it runs\n"
                "  logout        remove the kept sign-in\n\n"
                "  --help        show this help\n"

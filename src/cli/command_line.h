@@ -28,6 +28,16 @@ struct CredentialsCommand {
     bool useCache = true;
 };
 
+// The console for a role: its credentials as a credentials command with the same app, role and
+// duration gets them (and caches them), then AWS's federation sign-in.
+struct ConsoleCommand {
+    CredentialsCommand credentials;
+    std::optional<QString> region;
+    QString service;     // empty: the console's home
+    QString destination; // a whole console URL instead of a service
+    bool print = false;  // the login URL on standard output instead of the browser
+};
+
 struct LogoutCommand {};
 
 struct ExecCommand {
@@ -44,10 +54,10 @@ struct HelpRequest {
     QString text;
 };
 
-using Command = std::variant<ListAppsCommand, ListRolesCommand, CredentialsCommand, LogoutCommand,
-                             ExecCommand, HelpRequest>;
+using Command = std::variant<ListAppsCommand, ListRolesCommand, CredentialsCommand, ConsoleCommand,
+                             LogoutCommand, ExecCommand, HelpRequest>;
 
-// True for the first argument of a subcommand: apps, roles, credentials, logout, exec.
+// True for the first argument of a subcommand: apps, roles, credentials, console, logout, exec.
 bool isSubcommand(const QString &word);
 
 // Parses "<subcommand> [options]" (the program's name left off). Throws CommandFailure with

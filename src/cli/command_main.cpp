@@ -2,6 +2,7 @@
 
 #include "cli/command_sign_in.h"
 #include "cli/commands.h"
+#include "cli/console_command.h"
 #include "cli/exec/exec_command.h"
 #include "cli/exit_status.h"
 #include "cli/result_output.h"
@@ -19,6 +20,7 @@ struct Runner {
     void operator()(const ListAppsCommand &command) const { listApps(command, context); }
     void operator()(const ListRolesCommand &command) const { listRoles(command, context); }
     void operator()(const CredentialsCommand &command) const { printCredentials(command, context); }
+    void operator()(const ConsoleCommand &command) const { openConsole(command, context); }
     void operator()(const LogoutCommand &) const { logout(context); }
     void operator()(const ExecCommand &) const {} // runs apart: its status is its program's
 };

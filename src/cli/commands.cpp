@@ -164,16 +164,7 @@ void listRoles(const ListRolesCommand &command, const CommandContext &context) {
     writeResult(command.json ? QJsonDocument(array).toJson() : text);
 }
 
-void printCredentials(const CredentialsCommand &command, const CommandContext &context) {
-    // A name the file cannot hold is refused before anyone signs in.
-    if (!command.profile.isEmpty()) {
-        try {
-            checkProfileName(command.profile);
-        } catch (const InvalidArgumentError &error) {
-            throw CommandFailure(ExitStatus::UsageError,
-                                 QStringLiteral("--profile: %1").arg(error.message()));
-        }
-    }
+Credentials roleCredentials(const CredentialsCommand &command, const CommandContext &context) {
     const std::optional<CredentialsCache> cache = usableCache(command);
     const std::string key = credentialsCacheKey(command);
     std::optional<Credentials> credentials;
@@ -192,12 +183,26 @@ void printCredentials(const CredentialsCommand &command, const CommandContext &c
             printLine(QStringLiteral("cannot keep the credentials in the cache at %1")
                           .arg(cache->folder()));
     }
+    return *credentials;
+}
+
+void printCredentials(const CredentialsCommand &command, const CommandContext &context) {
+    // A name the file cannot hold is refused before anyone signs in.
+    if (!command.profile.isEmpty()) {
+        try {
+            checkProfileName(command.profile);
+        } catch (const InvalidArgumentError &error) {
+            throw CommandFailure(ExitStatus::UsageError,
+                                 QStringLiteral("--profile: %1").arg(error.message()));
+        }
+    }
+    const Credentials credentials = roleCredentials(command, context);
     // What cannot be printed is refused before the file changes.
     const bool prints = command.profile.isEmpty() || command.formatGiven;
     const QByteArray output =
-        prints ? credentialsOutput(command, *credentials, context.shellPath) : QByteArray();
+        prints ? credentialsOutput(command, credentials, context.shellPath) : QByteArray();
     if (!command.profile.isEmpty())
-        writeProfile(command, *credentials);
+        writeProfile(command, credentials);
     if (prints)
         writeResult(output);
 }

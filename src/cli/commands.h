@@ -37,3 +37,7 @@ std::pair<App, AwsRole> chosenAppAndRole(const RoleRoad &road, const QString &ap
 // The role's credentials; the status says which step failed.
 Credentials roadCredentials(RoleRoad &road, const App &app, const AwsRole &role,
                             std::optional<qint64> durationSeconds);
+
+// What the credentials command prints, as it gets it: from the cache while it lasts, else, one
+// process at a time, through the portal and AWS STS, then kept in the cache.
+Credentials roleCredentials(const CredentialsCommand &command, const CommandContext &context);

@@ -1,9 +1,9 @@
 #include "cli/credentials_output.h"
 
-#include "core/model/credentials_export.h"
-#include "core/model/errors.h"
 #include "cli/exit_status.h"
 #include "core/aws/files/entry_checks.h"
+#include "core/model/credentials_export.h"
+#include "core/model/errors.h"
 
 namespace {
 

@@ -27,6 +27,7 @@ import subprocess
 import sys
 import threading
 import time
+import urllib.request
 import uuid
 import xml.etree.ElementTree as ET
 import zlib
@@ -42,6 +43,12 @@ DEFAULT_CLIENT_ID = "QuillmereDevportalClient000001"
 DEFAULT_REDIRECT_URI = "com.example.quillmere://callback"
 CODE_LIFETIME = 60.0
 TOKEN_LIFETIME = 3600
+# AWS's federation: a sign-in token serves one login within 15 minutes; a console session
+# lasts 15 minutes to 12 hours.
+SIGNIN_TOKEN_LIFETIME = 900.0
+SHORTEST_CONSOLE_SESSION = 900
+LONGEST_CONSOLE_SESSION = 43200
+ASSUMED_ROLE_RE = re.compile(r"^arn:aws[a-z-]*:sts::(\d{12}):assumed-role/([^/]+)/")
 
 AWS_ROLE = "https://aws.amazon.com/SAML/Attributes/Role"
 AWS_ROLE_SESSION_NAME = "https://aws.amazon.com/SAML/Attributes/RoleSessionName"
@@ -235,6 +242,9 @@ class Portal:
         self._lock = threading.Lock()
         self._codes: dict[str, dict] = {}
         self._tokens: dict[str, dict] = {}
+        # The STS whose keys the federation endpoint accepts; None: any ASIA key will do.
+        self.sts_url: str | None = None
+        self._signin_tokens: dict[str, dict] = {}
 
     # Sign-in ----------------------------------------------------------------------------------
 
@@ -311,6 +321,68 @@ class Portal:
                 return None
             return self.users.get(entry["username"])
 
+    # Federation -------------------------------------------------------------------------------
+
+    def caller_of(self, session: dict) -> tuple[str, str] | None:
+        """(account, role) of temporary keys, as the paired STS knows them; None when it does
+        not know them as an assumed role's."""
+        if self.sts_url is None:
+            return ("unknown account", "unknown role")
+        body = b"Action=GetCallerIdentity&Version=2011-06-15"
+        request = sigv4_request(self.sts_url, body, session["sessionId"],
+                                session["sessionKey"], session["sessionToken"],
+                                datetime.now(timezone.utc))
+        try:
+            # Straight to the loopback STS, whatever proxy the environment names.
+            opener = urllib.request.build_opener(urllib.request.ProxyHandler({}))
+            with opener.open(request, timeout=10) as answer:
+                text = answer.read().decode("utf-8")
+        except (OSError, ValueError):
+            return None
+        match = re.search(r"<Arn>([^<]*)</Arn>", text)
+        role = ASSUMED_ROLE_RE.match(match.group(1)) if match else None
+        return (role.group(1), role.group(2)) if role else None
+
+    def issue_signin_token(self, query: dict) -> tuple[int, dict | str]:
+        try:
+            session = json.loads(query.get("Session", ""))
+        except ValueError:
+            return 400, "Session is not JSON"
+        fields = ("sessionId", "sessionKey", "sessionToken")
+        if (not isinstance(session, dict)
+                or not all(isinstance(session.get(f), str) and session[f] for f in fields)):
+            return 400, "Session needs sessionId, sessionKey and sessionToken"
+        if not session["sessionId"].startswith("ASIA"):
+            return 400, "Session does not hold temporary credentials"
+        duration = query.get("SessionDuration", str(SHORTEST_CONSOLE_SESSION))
+        if (not duration.isdigit()
+                or not SHORTEST_CONSOLE_SESSION <= int(duration) <= LONGEST_CONSOLE_SESSION):
+            return 400, "SessionDuration must be 900 to 43200"
+        caller = self.caller_of(session)
+        if caller is None:
+            return 400, "The security token included in the request is invalid"
+        token = secrets.token_urlsafe(48)
+        self.record(token)
+        with self._lock:
+            self._signin_tokens[token] = {
+                "account": caller[0], "role": caller[1], "sessionDuration": int(duration),
+                "issued": self.clock(), "used": False}
+        return 200, {"SigninToken": token}
+
+    def use_signin_token(self, token: str) -> dict | None:
+        with self._lock:
+            grant = self._signin_tokens.get(token)
+            if (grant is None or grant["used"]
+                    or self.clock() - grant["issued"] >= SIGNIN_TOKEN_LIFETIME):
+                return None
+            grant["used"] = True
+            return dict(grant)
+
+    def issued_signin_tokens(self) -> list[dict]:
+        with self._lock:
+            return [{"SigninToken": token, **{k: v for k, v in grant.items() if k != "issued"}}
+                    for token, grant in self._signin_tokens.items()]
+
     # REST API ---------------------------------------------------------------------------------
 
     def app_json(self, app: dict) -> dict:
@@ -355,6 +427,23 @@ button {{ margin-top: 1.5em; padding: .5em 1.2em; }}
 <button type="submit" name="action" value="cancel">Cancel</button>
 <p class="hint">Local stand-in. Users: {users}</p>
 </form></body></html>
+"""
+
+CONSOLE_PAGE = """<!DOCTYPE html>
+<html lang="en"><head><meta charset="utf-8"><title>AWS console - devportal</title>
+<style>
+body {{ font-family: sans-serif; background: #232f3e; color: #fff; margin: 0; }}
+header {{ background: #161e2d; padding: 1em 2em; font-size: 120%; }}
+main {{ padding: 2em; }}
+dt {{ color: #ff9900; margin-top: 1em; }}
+dd {{ margin: .3em 0 0 0; font-family: monospace; word-break: break-all; }}
+</style></head>
+<body><header>AWS Management Console (local stand-in)</header>
+<main><h1 id="signed-in">Signed in as {role}</h1>
+<dl><dt>Account</dt><dd id="account">{account}</dd>
+<dt>Destination</dt><dd id="destination">{destination}</dd>
+<dt>Issuer</dt><dd id="issuer">{issuer}</dd>
+<dt>Session</dt><dd id="session">{duration} s</dd></dl></main></body></html>
 """
 
 ERROR_PAGE = """<!DOCTYPE html>
@@ -448,6 +537,10 @@ class Handler(BaseHTTPRequestHandler):
                 return self._authorize_post()
             if segments == ["oauth", "token"] and method == "POST":
                 return self._token()
+            if segments == ["federation"] and method == "GET":
+                return self._federation(parse_form(parts.query))
+            if segments == ["devportal", "signin-tokens"] and method == "GET":
+                return self._json(200, self.portal.issued_signin_tokens())
             if segments == ["devportal", "revoke-tokens"] and method == "POST":
                 return self._json(200, {"revoked": self.portal.revoke_tokens()})
             if len(segments) == 2 and segments[0] == "icons" and method == "GET":
@@ -515,6 +608,26 @@ class Handler(BaseHTTPRequestHandler):
         status, answer = self.portal.exchange_code(form)
         self._json(status, answer, {"Pragma": "no-cache"})
 
+    # Federation -------------------------------------------------------------------------------
+
+    def _federation(self, query: dict):
+        action = query.get("Action")
+        if action == "getSigninToken":
+            status, answer = self.portal.issue_signin_token(query)
+            if status != 200:
+                return self._send(status, answer.encode("utf-8"), "text/plain; charset=utf-8")
+            return self._json(status, answer)
+        if action == "login":
+            grant = self.portal.use_signin_token(query.get("SigninToken", ""))
+            if grant is None:
+                return self._html(400, ERROR_PAGE.format(
+                    message="The sign-in token is not valid, was used, or has expired."))
+            return self._html(200, CONSOLE_PAGE.format(
+                role=html.escape(grant["role"]), account=html.escape(grant["account"]),
+                destination=html.escape(query.get("Destination", "")),
+                issuer=html.escape(query.get("Issuer", "")), duration=grant["sessionDuration"]))
+        return self._send(400, b"Unknown Action", "text/plain; charset=utf-8")
+
     # REST API ---------------------------------------------------------------------------------
 
     def _icon(self, name: str):
@@ -550,6 +663,30 @@ class Handler(BaseHTTPRequestHandler):
         assertion = saml_response(app, user, portal.base_url, portal.wall_clock())
         portal.record(assertion)
         self._json(200, {"data": assertion})
+
+
+def sigv4_request(url: str, body: bytes, access_key: str, secret_key: str, token: str,
+                  now: datetime) -> urllib.request.Request:
+    """A POST to AWS STS signed with Signature Version 4 for us-east-1."""
+    parts = urlsplit(url)
+    amz_date = now.strftime("%Y%m%dT%H%M%SZ")
+    day = amz_date[:8]
+    headers = {"content-type": "application/x-www-form-urlencoded; charset=utf-8",
+               "host": parts.netloc, "x-amz-date": amz_date, "x-amz-security-token": token}
+    signed = ";".join(sorted(headers))
+    canonical = "\n".join(["POST", parts.path or "/", "",
+                           *(f"{name}:{headers[name]}" for name in sorted(headers)), "",
+                           signed, hashlib.sha256(body).hexdigest()])
+    scope = f"{day}/us-east-1/sts/aws4_request"
+    to_sign = "\n".join(["AWS4-HMAC-SHA256", amz_date, scope,
+                         hashlib.sha256(canonical.encode()).hexdigest()])
+    key = ("AWS4" + secret_key).encode()
+    for part in (day, "us-east-1", "sts", "aws4_request"):
+        key = hmac.new(key, part.encode(), hashlib.sha256).digest()
+    signature = hmac.new(key, to_sign.encode(), hashlib.sha256).hexdigest()
+    headers["authorization"] = (f"AWS4-HMAC-SHA256 Credential={access_key}/{scope}, "
+                                f"SignedHeaders={signed}, Signature={signature}")
+    return urllib.request.Request(url, data=body, headers=headers, method="POST")
 
 
 class Server(ThreadingHTTPServer):
@@ -613,6 +750,9 @@ def main(argv=None) -> int:
     parser.add_argument("--record-secrets", type=Path, metavar="FILE",
                         help="append every code, verifier, token and assertion to FILE, one a "
                              "line, so that a test can look for them where they must not be")
+    parser.add_argument("--sts-url", metavar="URL",
+                        help="the AWS STS (moto) whose keys /federation accepts; without it, "
+                             "any temporary key (ASIA...) is taken")
     parser.add_argument("--make-test-ca", type=Path, metavar="DIR",
                         help="write ca.pem, server.pem and server.key to DIR and exit")
     args = parser.parse_args(argv)
@@ -644,6 +784,7 @@ def main(argv=None) -> int:
             with open(args.record_secrets, "a", encoding="utf-8") as file:
                 file.write(value + "\n")
     portal = Portal(seed, args.client_id, secret, args.redirect_uri, record=record)
+    portal.sts_url = args.sts_url
     try:
         server = make_server(portal, args.port, args.cert, args.key, args.log)
     except (OSError, ssl.SSLError) as error:

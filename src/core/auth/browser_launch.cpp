@@ -159,3 +159,9 @@ bool openInBrowser(const QUrl &url) {
         return startBrowserCommand(command, url);
     });
 }
+
+bool startBrowserProgram(const QStringList &command) {
+    if (command.isEmpty())
+        return false;
+    return startWithoutSecrets(command.constFirst(), command.mid(1));
+}

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QStringList>
 #include <QUrl>
 
 // Opens the URL with the programs in BROWSER (colon-separated, "%s" standing for the URL) or,
@@ -9,3 +10,7 @@
 // QUILLMERE_CLIENT_SECRET in its environment. Needs no GUI library, so that commands open the
 // browser as the window does.
 bool openInBrowser(const QUrl &url);
+
+// Starts the program named first in command with the other words as its arguments, as the
+// browser is started above. False when it could not be started.
+bool startBrowserProgram(const QStringList &command);
