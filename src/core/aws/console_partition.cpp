@@ -46,5 +46,11 @@ QUrl federationBase(const ConsolePartition &partition, const QProcessEnvironment
         url.hasFragment() || !(secure || plainToLoopback))
         throw FormatError(variable +
                           QStringLiteral(" must be an https URL (http only to a loopback host)"));
-    return url.adjusted(QUrl::StripTrailingSlash);
+    // The endpoint's path goes after it: no slash of its own may double the one put there.
+    QUrl base = url;
+    QString path = url.path();
+    while (path.endsWith(u'/'))
+        path.chop(1);
+    base.setPath(path);
+    return base;
 }

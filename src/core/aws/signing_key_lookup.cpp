@@ -1,9 +1,9 @@
 #include "core/aws/signing_key_lookup.h"
 
-#include "core/model/errors.h"
 #include "core/aws/files/credentials_file_location.h"
 #include "core/aws/files/credentials_file_reader.h"
 #include "core/aws/files/section_entries.h"
+#include "core/model/errors.h"
 
 #include <QFile>
 

@@ -23,7 +23,7 @@ QStringList consoleBrowserWords(const QString &value) {
                               "a backslash)"));
     if (words->isEmpty())
         refuse(QStringLiteral("names no program"));
-    static const QRegularExpression placeholder(QStringLiteral("\\{[a-z_]+\\}"));
+    static const QRegularExpression placeholder(QStringLiteral("\\{[A-Za-z_]+\\}"));
     for (const QString &word : *words) {
         for (const QRegularExpressionMatch &match : placeholder.globalMatch(word)) {
             if (!placeholders.contains(match.captured()))

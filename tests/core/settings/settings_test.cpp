@@ -42,6 +42,10 @@ QString valueOf(const Settings &settings, const QString &key) {
         return settings.keepSignIn ? QStringLiteral("on") : QStringLiteral("off");
     if (key == u"clipboard_clear_seconds")
         return QString::number(settings.clipboardClearSeconds);
+    if (key == u"console_browser")
+        return settings.consoleBrowser.join(u'|');
+    if (key == u"console_issuer")
+        return settings.consoleIssuer;
     return QStringLiteral("?");
 }
 
@@ -246,6 +250,27 @@ private slots:
             << QByteArray() << minimal + "keep_sign_in = sometimes\n"
             << noEnv << "keep_sign_in"
             << "keep_sign_in must be true or false" << true;
+        QTest::newRow("console browser, split into words")
+            << QByteArray()
+            << minimal + "console_browser = firefox -P {account} --new-window \"{url}\"\n"
+            << noEnv << "console_browser"
+            << "firefox|-P|{account}|--new-window|{url}" << false;
+        QTest::newRow("console browser with an unclosed quote")
+            << QByteArray() << minimal + "console_browser = firefox -P 'work {url}\n"
+            << noEnv << "console_browser"
+            << "user.conf: setting console_browser cannot be split into words" << true;
+        QTest::newRow("console browser with a placeholder that stands for nothing")
+            << QByteArray() << minimal + "console_browser = firefox -P {profile} {url}\n"
+            << noEnv << "console_browser"
+            << "console_browser holds {profile}" << true;
+        QTest::newRow("console issuer")
+            << QByteArray() << minimal + "console_issuer = https://sso.example.com/start\n"
+            << noEnv << "console_issuer"
+            << "https://sso.example.com/start" << false;
+        QTest::newRow("console issuer that is no URL")
+            << QByteArray() << minimal + "console_issuer = our portal\n"
+            << noEnv << "console_issuer"
+            << "console_issuer must be an http or https URL" << true;
         QTest::newRow("line without =") << QByteArray() << minimal + "client_secret\n"
                                         << noEnv << "client_secret"
                                         << "line 3: unreadable line" << true;
