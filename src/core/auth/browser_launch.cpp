@@ -163,5 +163,5 @@ bool openInBrowser(const QUrl &url) {
 bool startBrowserProgram(const QStringList &command) {
     if (command.isEmpty())
         return false;
-    return startWithoutSecrets(command.constFirst(), command.mid(1));
+    return startDetachedAlone(command.constFirst(), command.mid(1));
 }
