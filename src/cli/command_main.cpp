@@ -11,6 +11,8 @@
 #include "core/net/http_exchange.h"
 
 #include <QCoreApplication>
+#include <QFile>
+#include <unistd.h>
 
 namespace {
 
@@ -38,6 +40,33 @@ CommandContext contextFromEnvironment() {
     }
 }
 
+// The name of the program that started this one, which a desktop notice names.
+QString parentProgram() {
+    QFile name(QStringLiteral("/proc/%1/comm").arg(::getppid()));
+    const QString read =
+        name.open(QIODevice::ReadOnly) ? QString::fromUtf8(name.readAll()).trimmed() : QString();
+    return read.isEmpty() ? QStringLiteral("another program") : read;
+}
+
+struct NoticeSubject {
+    QString operator()(const ListAppsCommand &) const {
+        return QStringLiteral("your AWS applications, for %1").arg(parentProgram());
+    }
+    QString operator()(const ListRolesCommand &command) const {
+        return QStringLiteral("the roles of %1, for %2").arg(command.app, parentProgram());
+    }
+    QString operator()(const CredentialsCommand &command) const {
+        return QStringLiteral("%1 in %2, for %3").arg(command.role, command.app, parentProgram());
+    }
+    // The program asking for credentials is the one exec runs.
+    QString operator()(const ExecCommand &command) const {
+        return QStringLiteral("%1 in %2, for %3")
+            .arg(command.role, command.app, command.program.first().section(u'/', -1));
+    }
+    QString operator()(const LogoutCommand &) const { return {}; }
+    QString operator()(const HelpRequest &) const { return {}; }
+};
+
 } // namespace
 
 int commandMain(int argc, char *argv[]) {
@@ -57,6 +86,7 @@ int commandMain(int argc, char *argv[]) {
         CommandContext context = contextFromEnvironment();
         context.network = &network;
         CommandSignIn signIn(context.settings);
+        signIn.setNoticeSubject(std::visit(NoticeSubject{}, command));
         context.signIn = &signIn;
         if (const auto *exec = std::get_if<ExecCommand>(&command))
             return runExec(*exec, context);

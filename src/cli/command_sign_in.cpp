@@ -2,6 +2,7 @@
 
 #include "cli/await.h"
 #include "cli/exit_status.h"
+#include "core/async/when_finished.h"
 #include "core/auth/oauth.h"
 #include "core/diagnostics/console_line.h"
 
@@ -20,6 +21,8 @@ CommandSignIn::CommandSignIn(const Settings &settings)
           [this, signIn = settings.signIn,
            certificates = settings.caCertificates]() -> std::unique_ptr<SignIn> {
               printLine(QStringLiteral("Signing in through your browser\u2026"));
+              if (!_noticeSubject.isEmpty())
+                  _notice.show(QStringLiteral("Sign in to continue: %1").arg(_noticeSubject));
               return std::make_unique<OAuth>(signIn, certificates, _session, _resumeWatcher);
           },
           [](const QString &line) { printLine(line); })) {}
@@ -33,12 +36,26 @@ Authorization CommandSignIn::signIn() {
 }
 
 QFuture<Authorization> CommandSignIn::signInLater() {
-    return _shared.signIn(std::nullopt, nullptr, sayWaiting);
+    return noticed(_shared.signIn(std::nullopt, nullptr, sayWaiting));
+}
+
+QFuture<Authorization> CommandSignIn::noticed(QFuture<Authorization> signIn) {
+    whenFinished(&_notice, signIn, [this](const QFuture<Authorization> &ended) {
+        if (!_notice.shown())
+            return;
+        try {
+            ended.result();
+            _notice.replace(QStringLiteral("Signed in"));
+        } catch (const Error &error) {
+            _notice.replace(error.message());
+        }
+    });
+    return signIn;
 }
 
 OrvoClient::Renewal CommandSignIn::renewal() {
     return [this](const Authorization &refused) {
-        return _shared.signIn(refused, nullptr, sayWaiting);
+        return noticed(_shared.signIn(refused, nullptr, sayWaiting));
     };
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "cli/desktop_notice.h"
 #include "core/auth/authorization.h"
 #include "core/auth/resume_watcher.h"
 #include "core/auth/shared_sign_in.h"
@@ -15,6 +16,11 @@ class CommandSignIn {
 public:
     explicit CommandSignIn(const Settings &settings);
 
+    // What a sign-in through the browser is for, shown on the desktop while it waits ("Sign in
+    // to continue: " and this), since the command may run where no one sees its terminal. The
+    // notice then says how the sign-in ended.
+    void setNoticeSubject(const QString &subject) { _noticeSubject = subject; }
+
     // Throws CommandFailure with SignInFailed.
     Authorization signIn();
     // The same without waiting: the future fails with SignInError.
@@ -25,6 +31,10 @@ public:
     void forget();
 
 private:
+    QFuture<Authorization> noticed(QFuture<Authorization> signIn);
+
+    QString _noticeSubject;
+    DesktopNotice _notice;
     BrowserWebAuthSession _session;
     // A command has no window to come back to: nothing ever ends the sign-in early.
     ResumeWatcher _resumeWatcher{_session};

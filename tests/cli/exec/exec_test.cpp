@@ -352,6 +352,73 @@ private slots:
         QCOMPARE(browserStarts(), startsBefore + 2);
     }
 
+    // A command that opens the browser says so on the desktop, then how the sign-in ended;
+    // one that needs no sign-in, or finds no notification service or no bus, shows nothing.
+    void desktopNotices_data() {
+        QTest::addColumn<QStringList>("arguments");
+        QTest::addColumn<QString>("browserAction");
+        QTest::addColumn<bool>("service");
+        QTest::addColumn<QStringList>("summaries");
+        const QStringList credentials{"credentials", "--app",     "AWS Development",
+                                      "--role",      "Developer", "--no-cache"};
+        QTest::newRow("credentials, signed in")
+            << credentials << QString() << true
+            << QStringList{"Sign in to continue: Developer in AWS Development, for python3",
+                           "Signed in"};
+        QTest::newRow("exec names its program")
+            << developer + QStringList{"--", "/bin/true"} << QString() << true
+            << QStringList{"Sign in to continue: Developer in AWS Development, for true",
+                           "Signed in"};
+        QTest::newRow("refused in the browser")
+            << QStringList{"apps"} << u"deny"_s << true
+            << QStringList{"Sign in to continue: your AWS applications, for python3",
+                           "The sign-in was refused or cancelled in the browser: access_denied"};
+        QTest::newRow("no sign-in needed")
+            << QStringList{"exec", "--help"} << QString() << true << QStringList();
+        QTest::newRow("no notification service")
+            << credentials << QString() << false << QStringList();
+    }
+    void desktopNotices() {
+        QFETCH(QStringList, arguments);
+        QFETCH(QString, browserAction);
+        QFETCH(bool, service);
+        QFETCH(QStringList, summaries);
+        QProcessEnvironment environment = this->environment();
+        if (!browserAction.isEmpty())
+            environment.insert("SCRIPTED_BROWSER_ACTION", browserAction);
+        const QString record = path("notices");
+        QFile::remove(record);
+        QStringList command{"dbus-run-session", "--"};
+        if (service)
+            command << "/usr/bin/python3"
+                    << QUILLMERE_SOURCE_DIR "/tests/cli/notification_service.py" << record << "--";
+        const Run result = run(command.takeFirst(),
+                               command + QStringList{QUILLMERE_BINARY} + arguments, environment);
+        QVERIFY2(result.exitCode == (browserAction.isEmpty() ? 0 : 3), result.err.constData());
+        QVERIFY2(!result.err.contains("otif"), result.err.constData());
+        QStringList shown;
+        qint64 firstId = 0;
+        for (const QByteArray &line : readAll(record).split('\n')) {
+            if (line.isEmpty())
+                continue;
+            const QJsonObject notice = QJsonDocument::fromJson(line).object();
+            QCOMPARE(notice["app"].toString(), u"Quillmere"_s);
+            // The first is new, the rest replace it.
+            QCOMPARE(notice["replaces"].toInteger(), firstId);
+            firstId = notice["id"].toInteger();
+            shown.append(notice["summary"].toString());
+        }
+        QCOMPARE(shown, summaries);
+    }
+
+    void noBusNoNotice() {
+        QProcessEnvironment environment = this->environment();
+        environment.insert("DBUS_SESSION_BUS_ADDRESS", "unix:path=" + path("no-bus"));
+        const Run result = quillmere({"apps"}, environment);
+        QVERIFY2(result.exitCode == 0, result.err.constData());
+        QCOMPARE(result.err, "quillmere: Signing in through your browser\u2026\n"_ba);
+    }
+
     // Fifteen-minute credentials, and a clock that moves eight minutes on between two
     // requests: the second gets new keys, through the sign-in the process already has.
     void renewsWithoutTheBrowser() {
