@@ -58,6 +58,7 @@ struct NoticeSubject {
     QString operator()(const CredentialsCommand &command) const {
         return QStringLiteral("%1 in %2, for %3").arg(command.role, command.app, parentProgram());
     }
+    QString operator()(const ConsoleCommand &command) const { return (*this)(command.credentials); }
     // The program asking for credentials is the one exec runs.
     QString operator()(const ExecCommand &command) const {
         return QStringLiteral("%1 in %2, for %3")
