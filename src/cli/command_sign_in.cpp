@@ -65,6 +65,6 @@ void CommandSignIn::forget() {
     } catch (const SecretServiceError &error) {
         throw CommandFailure(
             ExitStatus::OtherFailure,
-            QStringLiteral("cannot remove the kept sign-in: %1").arg(error.message()));
+            QStringLiteral("the sign-in could not be removed: %1").arg(error.message()));
     }
 }

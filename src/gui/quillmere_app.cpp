@@ -70,7 +70,12 @@ QuillmereApp::QuillmereApp(WebAuthSession &session, const std::function<Settings
     _context.renewSignIn = [this](const Authorization &refused) {
         return _sharedSignIn->signIn(refused);
     };
-    _context.forgetSignIn = [this] { _sharedSignIn->forget(); };
+    _context.forgetSignIn = [this] {
+        _sharedSignIn->forget().onFailed([](const SecretServiceError &error) {
+            qCWarning(lcWindow).noquote()
+                << QStringLiteral("the sign-in could not be removed: %1").arg(error.message());
+        });
+    };
 }
 
 QQuickWindow *QuillmereApp::load(QQmlApplicationEngine &engine) {

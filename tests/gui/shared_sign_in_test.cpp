@@ -387,6 +387,52 @@ private slots:
         QCOMPARE(launches(), before + 8);
         QCOMPARE(overlaps(), 0);
     }
+
+    // The keyring's collection locked, and its unlock prompt owned by a prompter that never
+    // answers: every keyring call is given up after 10 s, the commands sign in without keeping
+    // (the second one got the sign-in lock, so it was not held for ever), and logout says that
+    // nothing was removed. Last: the collection stays locked.
+    void lockedKeyringIsGivenUp() {
+        const Run kept = quillmere(credentialsFor("AWS Development", "Developer") << "--no-cache");
+        QVERIFY2(kept.exitCode == 0, kept.err.constData());
+        QVERIFY(keptEntry().contains("sign-in "));
+
+        QProcess prompter;
+        prompter.setProcessEnvironment(environment(_keyringBus.address));
+        prompter.start("/usr/bin/python3",
+                       {"-c", "import dbus, time\nbus = dbus.SessionBus()\n"
+                              "bus.request_name('org.gnome.keyring.SystemPrompter')\n"
+                              "print('owned', flush=True)\ntime.sleep(600)\n"});
+        QVERIFY(prompter.waitForReadyRead(10'000));
+        QProcess lock;
+        lock.setProcessEnvironment(environment(_keyringBus.address));
+        lock.start("dbus-send", {"--session", "--print-reply", "--dest=org.freedesktop.secrets",
+                                 "/org/freedesktop/secrets", "org.freedesktop.Secret.Service.Lock",
+                                 "array:objpath:/org/freedesktop/secrets/collection/login"});
+        QVERIFY(lock.waitForFinished(10'000));
+        QCOMPARE(lock.exitCode(), 0);
+
+        const int before = launches();
+        const QList<Run> runs =
+            quillmereAtOnce({credentialsFor("AWS Development", "ReadOnly") << "--no-cache",
+                             credentialsFor("AWS Production", "Operator") << "--no-cache",
+                             {"logout"}},
+                            _keyringBus.address);
+        for (const Run &run : runs.first(2)) {
+            QVERIFY2(run.exitCode == 0, run.err.constData());
+            QVERIFY2(run.err.contains("quillmere: the sign-in is not kept: the keyring did not "
+                                      "answer within 10 s\n"),
+                     run.err.constData());
+        }
+        QCOMPARE(launches(), before + 2);
+        const Run &logout = runs.constLast();
+        QCOMPARE(logout.exitCode, 1);
+        QCOMPARE(logout.out, QByteArray());
+        QCOMPARE(logout.err, "quillmere: the sign-in could not be removed: the keyring did not "
+                             "answer within 10 s\n");
+        prompter.kill();
+        prompter.waitForFinished();
+    }
 };
 
 QTEST_MAIN(SharedSignInTest)

@@ -4,6 +4,7 @@
 
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QTimer>
 #include <qt6keychain/keychain.h>
 
 namespace {
@@ -38,9 +39,22 @@ SecretServiceError failureOf(const QKeychain::Job &job) {
             : QStringLiteral("the Secret Service refused (%1)").arg(job.errorString()));
 }
 
-// Runs the job and hands it, finished, to done; the job goes afterwards.
+// A locked keyring may wait for an unlock prompt that nobody answers, for ever.
+constexpr std::chrono::seconds answerLimit{10};
+
+SecretServiceError unanswered() {
+    return SecretServiceError(
+        QStringLiteral("the keyring did not answer within %1 s").arg(answerLimit.count()));
+}
+
+// Runs the job and hands it, finished, to done; the job goes afterwards. Once one job has gone
+// unanswered, the later ones fail at once: they would only wait as long again.
 template <typename T, typename Job, typename Done>
-QFuture<T> run(Job *job, const QString &entry, Done done) {
+QFuture<T> run(Job *job, const QString &entry, const std::shared_ptr<bool> &silent, Done done) {
+    if (*silent) {
+        delete job;
+        return failedFuture<T>(unanswered());
+    }
     auto completion = Completion<T>::make(
         SecretServiceError(QStringLiteral("the Secret Service did not answer")));
     job->setAutoDelete(true);
@@ -51,6 +65,11 @@ QFuture<T> run(Job *job, const QString &entry, Done done) {
                      [completion, done](QKeychain::Job *finished) {
                          done(*static_cast<Job *>(finished), *completion);
                      });
+    // The job itself cannot be stopped: it is left to finish, or not, unheard.
+    QTimer::singleShot(answerLimit, job, [completion, silent] {
+        *silent = true;
+        completion->fail(unanswered());
+    });
     job->start();
     return completion->future();
 }
@@ -59,7 +78,7 @@ QFuture<T> run(Job *job, const QString &entry, Done done) {
 
 QFuture<std::optional<Authorization>> KeptSignIn::read() const {
     using Result = std::optional<Authorization>;
-    return run<Result>(new QKeychain::ReadPasswordJob(service), _entry,
+    return run<Result>(new QKeychain::ReadPasswordJob(service), _entry, _silent,
                        [](const QKeychain::ReadPasswordJob &job, Completion<Result> &completion) {
                            if (job.error() == QKeychain::NoError)
                                completion.succeed(authorizationFrom(job.binaryData()));
@@ -73,7 +92,7 @@ QFuture<std::optional<Authorization>> KeptSignIn::read() const {
 QFuture<void> KeptSignIn::keep(const Authorization &authorization) const {
     auto *job = new QKeychain::WritePasswordJob(service);
     job->setBinaryData(entryText(authorization));
-    return run<void>(job, _entry,
+    return run<void>(job, _entry, _silent,
                      [](const QKeychain::WritePasswordJob &job, Completion<void> &completion) {
                          if (job.error() == QKeychain::NoError)
                              completion.succeed();
@@ -83,7 +102,15 @@ QFuture<void> KeptSignIn::keep(const Authorization &authorization) const {
 }
 
 QFuture<void> KeptSignIn::forget() const {
-    return run<void>(new QKeychain::DeletePasswordJob(service), _entry,
+    // A locked keyring hides its entries from a delete, which then removes nothing and
+    // succeeds; the read asks for the keyring to be unlocked, or fails saying why.
+    return read()
+        .then([self = *this](const std::optional<Authorization> &) { return self.remove(); })
+        .unwrap();
+}
+
+QFuture<void> KeptSignIn::remove() const {
+    return run<void>(new QKeychain::DeletePasswordJob(service), _entry, _silent,
                      [](const QKeychain::DeletePasswordJob &job, Completion<void> &completion) {
                          if (job.error() == QKeychain::NoError ||
                              job.error() == QKeychain::EntryNotFound)
