@@ -1,14 +1,14 @@
 #include "core/auth/oauth.h"
 
-#include "core/model/failure_text.h"
 #include "core/async/completion.h"
-#include "core/net/form_encoding.h"
-#include "core/net/http_exchange.h"
 #include "core/auth/callback_answer.h"
 #include "core/auth/pkce.h"
 #include "core/auth/resume_watcher.h"
 #include "core/auth/token_response.h"
 #include "core/auth/web_auth_session.h"
+#include "core/model/failure_text.h"
+#include "core/net/form_encoding.h"
+#include "core/net/http_exchange.h"
 
 #include <QPointer>
 #include <QRegularExpression>
@@ -89,8 +89,8 @@ struct PendingSignIn {
 
     void answered(const QFuture<HttpResponse> &answer, const QString &code) const {
         try {
-            completion->succeed(
-                readTokenResponse(answer.result(), QDateTime::currentDateTimeUtc(), secrets(code)));
+            completion->succeed(readTokenResponse(answer.result(), QDateTime::currentDateTimeUtc(),
+                                                  secrets(code), settings.serverUrl.authority()));
         } catch (const SignInError &error) {
             completion->fail(error);
         } catch (const NetworkError &error) {

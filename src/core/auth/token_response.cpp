@@ -64,6 +64,21 @@ std::optional<QDateTime> expiryOf(const QJsonValue &expiresIn, const QDateTime &
     return receivedAt.addSecs(static_cast<qint64>(seconds));
 }
 
+// A bearer token travels in an HTTP header line: anything but visible ASCII could break that
+// line or forge another, and a token of megabytes is no token.
+constexpr qsizetype longestTokenCharacters = 16 * 1024;
+
+std::optional<QString> tokenFault(const QString &token) {
+    if (token.isEmpty())
+        return QStringLiteral("it is empty");
+    if (token.size() > longestTokenCharacters)
+        return QStringLiteral("it is longer than 16 KiB");
+    if (std::any_of(token.cbegin(), token.cend(),
+                    [](QChar c) { return c.unicode() < 0x21 || c.unicode() > 0x7e; }))
+        return QStringLiteral("it holds a space, a control character or a character outside ASCII");
+    return std::nullopt;
+}
+
 SignInError notAToken(int status) {
     return SignInError(
         QStringLiteral("The sign-in server's answer is not a token (HTTP %1)").arg(status));
@@ -72,7 +87,7 @@ SignInError notAToken(int status) {
 } // namespace
 
 Authorization readTokenResponse(const HttpResponse &response, const QDateTime &receivedAt,
-                                const QStringList &secrets) {
+                                const QStringList &secrets, const QString &serverHost) {
     const std::optional<QString> text = decode(response.body, charsetOf(response.contentType));
     if (!text)
         throw notAToken(response.status);
@@ -88,6 +103,11 @@ Authorization readTokenResponse(const HttpResponse &response, const QDateTime &r
                 .toString()
                 .compare(QStringLiteral("Bearer"), Qt::CaseInsensitive) != 0)
             throw SignInError(QStringLiteral("The sign-in server's answer is not a bearer token"));
+        if (const std::optional<QString> fault = tokenFault(token.toString()))
+            throw SignInError(
+                QStringLiteral(
+                    "The sign-in server at %1 answered with a token that cannot be used: %2")
+                    .arg(serverHost, *fault));
         return Authorization(token.toString(),
                              expiryOf(answer.value(QStringLiteral("expires_in")), receivedAt));
     }

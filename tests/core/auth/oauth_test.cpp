@@ -1,7 +1,7 @@
-#include "support/fake_https_server.h"
-#include "support/fake_web_auth_session.h"
 #include "core/auth/oauth.h"
 #include "core/auth/resume_watcher.h"
+#include "support/fake_https_server.h"
+#include "support/fake_web_auth_session.h"
 #include "support/peer_process.h"
 #include "support/test_ca.h"
 
@@ -325,6 +325,10 @@ private slots:
         const QByteArray eAcute = "{\"access_token\":\"\xC3\xA9\",\"token_type\":\"Bearer\"}";
         const QString notAToken = u"The sign-in server's answer is not a token (HTTP 200)"_s;
         const QString refused = u"The sign-in server refused the token request: "_s;
+        const QString unusable =
+            u"The sign-in server at {host} answered with a token that cannot be used: "_s;
+        const QString beyondAscii =
+            u"it holds a space, a control character or a character outside ASCII"_s;
         QTest::newRow("200 with the usual members")
             << 200 << json
             << R"({"access_token":"x","token_type":"Bearer","expires_in":3600,"refresh_token":"r"})"_ba
@@ -346,28 +350,48 @@ private slots:
         QTest::newRow("502 page") << 502 << "text/html"_ba
                                   << "<html>Bad gateway</html>"_ba << none
                                   << u"The sign-in server's answer is not a token (HTTP 502)"_s;
+        // Whatever the charset makes of them, bytes beyond ASCII make no token; bytes that
+        // are not valid in the charset make no answer.
         QTest::newRow("json without charset is ISO-8859-1")
-            << 200 << json << eAcute << some(u"\u00c3\u00a9"_s) << "";
+            << 200 << json << eAcute << none << unusable + beyondAscii;
         QTest::newRow("no content type is ISO-8859-1")
-            << 200 << QByteArray() << eAcute << some(u"\u00c3\u00a9"_s) << "";
+            << 200 << QByteArray() << eAcute << none << unusable + beyondAscii;
         QTest::newRow("unknown charset is ISO-8859-1")
-            << 200 << json + "; charset=windows-1252" << eAcute << some(u"\u00c3\u00a9"_s) << "";
-        QTest::newRow("utf-8") << 200 << json + "; charset=utf-8" << eAcute << some(u"\u00e9"_s)
-                               << "";
+            << 200 << json + "; charset=windows-1252" << eAcute << none << unusable + beyondAscii;
+        QTest::newRow("utf-8") << 200 << json + "; charset=utf-8" << eAcute << none
+                               << unusable + beyondAscii;
         QTest::newRow("utf-8 alias, quoted, upper case")
-            << 200 << json + "; charset=\"UTF8\"" << eAcute << some(u"\u00e9"_s) << "";
+            << 200 << json + "; charset=\"UTF8\"" << eAcute << none << unusable + beyondAscii;
         QTest::newRow("ISO-8859-1 takes any byte")
             << 200 << json + "; charset=latin1"
-            << "{\"access_token\":\"\xFF\",\"token_type\":\"Bearer\"}"_ba << some(u"\u00ff"_s)
-            << "";
+            << "{\"access_token\":\"\xFF\",\"token_type\":\"Bearer\"}"_ba << none
+            << unusable + beyondAscii;
         QTest::newRow("us-ascii with 0x80")
             << 200 << json + "; charset=us-ascii"
             << "{\"access_token\":\"a\x80\"}"_ba << none << notAToken;
         QTest::newRow("utf-8 with 0xFF") << 200 << json + "; charset=utf-8"
                                          << "{\"access_token\":\"a\xFF\"}"_ba << none << notAToken;
+        // The token goes into a header line: only visible ASCII, at most 16 KiB.
+        const auto tokenAnswer = [](const QByteArray &token) {
+            return "{\"access_token\":\"" + token + "\",\"token_type\":\"Bearer\"}";
+        };
         QTest::newRow("empty token")
-            << 200 << json << R"({"access_token":"","token_type":"Bearer"})"_ba << some(QString(""))
-            << "";
+            << 200 << json << tokenAnswer("") << none << unusable + "it is empty";
+        QTest::newRow("token with CR LF, forging a header")
+            << 200 << json << tokenAnswer("a\\r\\nX-Forged: 1") << none << unusable + beyondAscii;
+        QTest::newRow("token with a NUL")
+            << 200 << json << tokenAnswer("a\\u0000b") << none << unusable + beyondAscii;
+        QTest::newRow("token with a space")
+            << 200 << json << tokenAnswer("a b") << none << unusable + beyondAscii;
+        QTest::newRow("token with DEL")
+            << 200 << json << tokenAnswer("a\x7f") << none << unusable + beyondAscii;
+        const QByteArray longest = QByteArray(16 * 1024 - 1, 'A') + "~";
+        QTest::newRow("token of 16 KiB")
+            << 200 << json << tokenAnswer(longest) << some(QString::fromLatin1(longest)) << "";
+        QTest::newRow("token of 16 KiB and one") << 200 << json << tokenAnswer(longest + "A")
+                                                 << none << unusable + "it is longer than 16 KiB";
+        QTest::newRow("token of 4 MB") << 200 << json << tokenAnswer(QByteArray(4'000'000, 'A'))
+                                       << none << unusable + "it is longer than 16 KiB";
         QTest::newRow("null token")
             << 200 << json << R"({"access_token":null})"_ba << none << notAToken;
         QTest::newRow("number token")
@@ -406,6 +430,7 @@ private slots:
         QFETCH(QByteArray, body);
         QFETCH(std::optional<QString>, token);
         QFETCH(QString, reason);
+        reason.replace(u"{host}"_s, _server->baseUrl().authority());
         _server->setAnswer(status, body, contentType);
         const Result result = finishWith(
             _oauth->login(), callback + "?code=" + longCode.toLatin1() + "&state={state}");
