@@ -1,4 +1,4 @@
-#include "support/canned_server.h"
+#include "support/http_stand_in.h"
 #include "support/private_home.h"
 
 #include <QDeadlineTimer>
@@ -281,7 +281,8 @@ private slots:
         QFETCH(bool, guarded);
         const bool asAnotherUser = ::geteuid() == 0;
         const uid_t user = asAnotherUser ? 65534 : ::geteuid();
-        CannedServer signInServer;
+        HttpStandIn signInServer;
+        QVERIFY(signInServer.startPlain());
         QTemporaryDir base;
         QVERIFY(base.isValid());
         const QString runtime = base.filePath("runtime"), config = base.filePath("config"),
@@ -290,8 +291,8 @@ private slots:
             QVERIFY(QDir().mkpath(folder));
         QFile conf(config + "/quillmere.conf");
         QVERIFY(conf.open(QIODevice::WriteOnly));
-        conf.write("sign_in_host = " + signInServer.url() +
-                   "\nportal_host = " + signInServer.url() +
+        conf.write("sign_in_host = " + signInServer.baseUrl().toEncoded() +
+                   "\nportal_host = " + signInServer.baseUrl().toEncoded() +
                    "\nclient_id = QuillmereTestClient00000000001\nclient_secret = " + secret +
                    "\nkeep_sign_in = false\n");
         conf.close();

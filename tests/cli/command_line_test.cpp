@@ -4,7 +4,7 @@
 #include "ipc/browser_web_auth_session.h"
 #include "ipc/hand_over.h"
 #include "ipc/hand_over_listener.h"
-#include "support/canned_server.h"
+#include "support/http_stand_in.h"
 #include "support/local_peers.h"
 #include "support/peer_process.h"
 #include "support/private_home.h"
@@ -24,6 +24,8 @@
 using namespace Qt::StringLiterals;
 
 namespace {
+
+using Reply = HttpStandIn::Reply;
 
 const QByteArray clientSecret = "Zq7SecretValueNeverPrinted0042";
 const QString awsCliV2 = u"/usr/bin/aws"_s;
@@ -536,28 +538,28 @@ private slots:
         QTest::addColumn<QByteArray>("reason"); // the last line of standard error
         const QDateTime later = QDateTime::currentDateTimeUtc().addSecs(3600);
         QTest::newRow("message with a line break")
-            << CannedServer::answer(403, "<ErrorResponse><Error><Type>Sender</Type><Code>"
+            << Reply::closingAnswer(403, "<ErrorResponse><Error><Type>Sender</Type><Code>"
                                          "AccessDenied</Code><Message>no\nquillmere: forged"
                                          "</Message></Error></ErrorResponse>")
             << "json" << 5
             << "quillmere: AWS STS at 127.0.0.1 refused: HTTP 403 AccessDenied: no\\nquillmere: "
                "forged"_ba;
         QTest::newRow("expired credentials")
-            << CannedServer::answer(200, stsCredentials("tok", later.addSecs(-7200))) << "json" << 5
+            << Reply::closingAnswer(200, stsCredentials("tok", later.addSecs(-7200))) << "json" << 5
             << "quillmere: AWS answered with unusable credentials"_ba;
         QTest::newRow("empty session token")
-            << CannedServer::answer(200, stsCredentials("", later)) << "json" << 5
+            << Reply::closingAnswer(200, stsCredentials("", later)) << "json" << 5
             << "quillmere: AWS answered with unusable credentials"_ba;
         QTest::newRow("line break in a value, as ini")
-            << CannedServer::answer(200, stsCredentials("tok\n[other]", later)) << "ini" << 1
+            << Reply::closingAnswer(200, stsCredentials("tok\n[other]", later)) << "ini" << 1
             << "quillmere: cannot print the credentials as --format ini: a credential value "
                "holds a control character"_ba;
         QTest::newRow("tab in a value, as env")
-            << CannedServer::answer(200, stsCredentials("tok\t[2J", later)) << "env" << 1
+            << Reply::closingAnswer(200, stsCredentials("tok\t[2J", later)) << "env" << 1
             << "quillmere: cannot print the credentials as --format env: a credential value "
                "holds a control character"_ba;
         QTest::newRow("line break in a value, as JSON")
-            << CannedServer::answer(200, stsCredentials("tok\n[other]", later)) << "json" << 0
+            << Reply::closingAnswer(200, stsCredentials("tok\n[other]", later)) << "json" << 0
             << ""_ba;
     }
     void stsAnswers() {
@@ -565,10 +567,11 @@ private slots:
         QFETCH(QString, format);
         QFETCH(int, status);
         QFETCH(QByteArray, reason);
-        CannedServer sts;
-        sts.enqueue(answer);
+        HttpStandIn sts;
+        QVERIFY(sts.startPlain());
+        sts.enqueue(Reply::raw(answer));
         QProcessEnvironment environment = this->environment();
-        environment.insert("AWS_ENDPOINT_URL_STS", QString::fromLatin1(sts.url()));
+        environment.insert("AWS_ENDPOINT_URL_STS", sts.baseUrl().toString());
         const Run result =
             quillmere(developerCredentials + QStringList{"--format", format}, environment);
         QVERIFY2(result.exitCode == status, result.err.constData());

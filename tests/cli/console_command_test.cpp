@@ -1,5 +1,5 @@
-#include "support/canned_server.h"
 #include "support/headless_chromium.h"
+#include "support/http_stand_in.h"
 #include "support/local_peers.h"
 #include "support/peer_process.h"
 #include "support/private_home.h"
@@ -317,11 +317,13 @@ private slots:
         QFETCH(QString, signIn);
         QFETCH(int, status);
         QFETCH(QByteArray, line);
-        CannedServer canned;
-        canned.enqueue(CannedServer::answer(400, "Session is invalid", "text/plain"));
+        HttpStandIn canned;
+        QVERIFY(canned.startPlain());
+        canned.enqueue(HttpStandIn::Reply::raw(
+            HttpStandIn::Reply::closingAnswer(400, "Session is invalid", "text/plain")));
         QProcessEnvironment environment = this->environment();
         if (signIn == u"canned") {
-            environment.insert("AWS_ENDPOINT_URL_SIGNIN", QString::fromLatin1(canned.url()));
+            environment.insert("AWS_ENDPOINT_URL_SIGNIN", canned.baseUrl().toString());
         } else if (signIn == u"gone") {
             environment.insert("AWS_ENDPOINT_URL_SIGNIN",
                                u"http://127.0.0.1:%1"_s.arg(freeLoopbackPort()));

@@ -3,8 +3,8 @@
 #include "gui/screens/credentials/aws_assume_role_page_state.h"
 #include "gui/screens/role_list/aws_role_list_page_state.h"
 #include "gui/screens/welcome/welcome_page_state.h"
-#include "support/fake_https_server.h"
 #include "support/fake_sign_in.h"
+#include "support/http_stand_in.h"
 #include "support/private_home.h"
 #include "support/screen_kinds.h"
 #include "support/test_ca.h"
@@ -37,7 +37,7 @@ class NavigationTest : public QObject {
 
     TestCa _ca;
     QTemporaryDir _dir;
-    std::unique_ptr<FakeHttpsServer> _portal;
+    std::unique_ptr<HttpStandIn> _portal;
     std::unique_ptr<FakeSignIns> _signIns;
     std::unique_ptr<QuillmereApp> _app;
     std::unique_ptr<PrivateHome> _home;
@@ -93,7 +93,7 @@ private slots:
     void init() {
         _home = std::make_unique<PrivateHome>();
         QVERIFY(_home->isValid());
-        _portal = std::make_unique<FakeHttpsServer>();
+        _portal = std::make_unique<HttpStandIn>();
         QVERIFY(_portal->start(_ca));
         _portal->setAnswer(404, "{}");
         _portal->setAnswerFor("/app/v1/my-apps", 200, appsAnswer);

@@ -1,8 +1,8 @@
 #include "gui/quillmere_app.h"
 #include "gui/screens/app_list/app_list_page_state.h"
 #include "gui/screens/welcome/welcome_page_state.h"
-#include "support/fake_https_server.h"
 #include "support/fake_sign_in.h"
+#include "support/http_stand_in.h"
 #include "support/private_home.h"
 #include "support/screen_kinds.h"
 #include "support/test_ca.h"
@@ -52,7 +52,7 @@ class QmlWindowTest : public QObject {
     Q_OBJECT
 
     TestCa _ca;
-    FakeHttpsServer _portal;
+    HttpStandIn _portal;
     FakeSignIns _signIns;
     std::unique_ptr<QuillmereApp> _app;
     std::unique_ptr<QQmlApplicationEngine> _engine;

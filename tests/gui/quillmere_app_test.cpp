@@ -1,7 +1,7 @@
 #include "gui/quillmere_app.h"
 #include "gui/screens/welcome/welcome_page_state.h"
-#include "support/fake_https_server.h"
 #include "support/fake_web_auth_session.h"
+#include "support/http_stand_in.h"
 #include "support/private_home.h"
 #include "support/screen_kinds.h"
 #include "support/test_ca.h"
@@ -17,7 +17,7 @@ class QuillmereAppTest : public QObject {
     // The sign-in's lock lands in a runtime folder of the test's own.
     PrivateHome _home;
     TestCa _ca;
-    FakeHttpsServer _server;
+    HttpStandIn _server;
 
     Settings settings() const {
         Settings settings;

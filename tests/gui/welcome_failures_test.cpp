@@ -3,9 +3,8 @@
 #include "gui/quillmere_app.h"
 #include "gui/screens/welcome/welcome_page_state.h"
 #include "support/certificate_for.h"
-#include "support/fake_https_server.h"
 #include "support/fake_web_auth_session.h"
-#include "support/misbehaving_server.h"
+#include "support/http_stand_in.h"
 #include "support/peer_process.h"
 #include "support/private_home.h"
 #include "support/screen_kinds.h"
@@ -46,8 +45,8 @@ class WelcomeFailuresTest : public QObject {
     TestCa _unknownCa;
     QTemporaryDir _otherHost;
     std::unique_ptr<PrivateHome> _home;
-    std::unique_ptr<FakeHttpsServer> _server; // the token endpoint and the portal
-    std::unique_ptr<MisbehavingServer> _misbehaving;
+    std::unique_ptr<HttpStandIn> _server; // the token endpoint and the portal
+    std::unique_ptr<HttpStandIn> _misbehaving;
     std::unique_ptr<FakeWebAuthSession> _session;
     std::unique_ptr<ResumeWatcher> _watcher;
     std::unique_ptr<QuillmereApp> _app;
@@ -117,7 +116,7 @@ class WelcomeFailuresTest : public QObject {
 
     QByteArray serverWire() const {
         QByteArray wire;
-        for (const FakeHttpsServer::Request &request : _server->requests())
+        for (const HttpStandIn::Request &request : _server->requests())
             wire += request.body;
         return wire;
     }
@@ -132,7 +131,7 @@ private slots:
     void init() {
         _home = std::make_unique<PrivateHome>();
         QVERIFY(_home->isValid());
-        _server = std::make_unique<FakeHttpsServer>();
+        _server = std::make_unique<HttpStandIn>();
         QVERIFY(_server->start(_ca));
         _server->setAnswer(200,
                            R"({"access_token":"tok","token_type":"Bearer","expires_in":3600})");
@@ -243,7 +242,8 @@ private slots:
         QFETCH(QByteArray, body);
         QFETCH(QString, reason);
         QUrl serverUrl = _server->baseUrl();
-        _misbehaving = std::make_unique<MisbehavingServer>();
+        _misbehaving = std::make_unique<HttpStandIn>();
+        _misbehaving->setAnswer(HttpStandIn::Reply::garbage());
         switch (peer) {
         case Peer::Answering:
             _server->setAnswer(status, body);
@@ -252,21 +252,18 @@ private slots:
             serverUrl = QUrl(QStringLiteral("https://127.0.0.1:%1").arg(freeLoopbackPort()));
             break;
         case Peer::UnknownIssuer:
-            QVERIFY(_misbehaving->start(_unknownCa.certificatePath(), _unknownCa.keyPath(),
-                                        MisbehavingServer::Behaviour::Garbage));
+            QVERIFY(_misbehaving->start(_unknownCa));
             break;
         case Peer::OtherHost:
             QVERIFY(_misbehaving->start(_otherHost.filePath("other.pem"),
-                                        _otherHost.filePath("other.key"),
-                                        MisbehavingServer::Behaviour::Garbage));
+                                        _otherHost.filePath("other.key")));
             break;
         case Peer::CloseMidBody:
-            QVERIFY(_misbehaving->start(_ca.certificatePath(), _ca.keyPath(),
-                                        MisbehavingServer::Behaviour::CloseMidBody));
+            _misbehaving->setAnswer(HttpStandIn::Reply::closeMidBody());
+            QVERIFY(_misbehaving->start(_ca));
             break;
         case Peer::Garbage:
-            QVERIFY(_misbehaving->start(_ca.certificatePath(), _ca.keyPath(),
-                                        MisbehavingServer::Behaviour::Garbage));
+            QVERIFY(_misbehaving->start(_ca));
             break;
         }
         if (_misbehaving->isListening())

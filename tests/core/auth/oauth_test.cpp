@@ -1,7 +1,7 @@
 #include "core/auth/oauth.h"
 #include "core/auth/resume_watcher.h"
-#include "support/fake_https_server.h"
 #include "support/fake_web_auth_session.h"
+#include "support/http_stand_in.h"
 #include "support/peer_process.h"
 #include "support/test_ca.h"
 
@@ -73,7 +73,7 @@ class OAuthTest : public QObject {
     Q_OBJECT
 
     TestCa _ca;
-    std::unique_ptr<FakeHttpsServer> _server;
+    std::unique_ptr<HttpStandIn> _server;
     std::unique_ptr<FakeWebAuthSession> _session;
     std::unique_ptr<ResumeWatcher> _watcher;
     std::unique_ptr<OAuth> _oauth;
@@ -114,7 +114,7 @@ private slots:
     }
 
     void init() {
-        _server = std::make_unique<FakeHttpsServer>();
+        _server = std::make_unique<HttpStandIn>();
         QVERIFY(_server->start(_ca));
         _server->setAnswer(200, R"({"access_token":"tok","token_type":"Bearer"})");
         _session = std::make_unique<FakeWebAuthSession>();
@@ -293,8 +293,8 @@ private slots:
         QVERIFY(finishWith(login, callback + "?code=a+b%26c%3Dd%2F%C3%A9%2B~&state={state}"));
 
         QCOMPARE(_server->requests().size(), 1);
-        const FakeHttpsServer::Request &request = _server->requests().constFirst();
-        QCOMPARE(request.method, QHttpServerRequest::Method::Post);
+        const HttpStandIn::Request &request = _server->requests().constFirst();
+        QCOMPARE(request.method, QByteArray("POST"));
         QCOMPARE(request.url.path(), QStringLiteral("/oauth/token"));
         QVERIFY(!request.url.hasQuery());
         QCOMPARE(request.header("Content-Type"),

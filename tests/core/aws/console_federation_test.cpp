@@ -1,8 +1,8 @@
 #include "core/aws/console_destination.h"
 #include "core/aws/console_partition.h"
 #include "core/aws/federation_client.h"
-#include "support/canned_server.h"
 #include "support/error_kind.h"
+#include "support/http_stand_in.h"
 
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -233,17 +233,18 @@ private slots:
 
     // The request holds the session as the endpoint reads it; the answer gives the token.
     void getSigninToken() {
-        CannedServer server;
-        server.enqueue(
-            CannedServer::answer(200, R"({"SigninToken":"tok-EN_1~.+/="})", "application/json"));
+        HttpStandIn server;
+        QVERIFY(server.startPlain());
+        server.enqueue(HttpStandIn::Reply::raw(HttpStandIn::Reply::closingAnswer(
+            200, R"({"SigninToken":"tok-EN_1~.+/="})", "application/json")));
         QNetworkAccessManager network;
-        FederationClient client(network, QUrl(QString::fromLatin1(server.url())));
+        FederationClient client(network, QUrl(server.baseUrl()));
         const QFuture<QString> token = client.getSigninToken(credentials, 1800);
         QVERIFY(finishes(token));
         QCOMPARE(token.result(), u"tok-EN_1~.+/="_s);
 
         QCOMPARE(server.requests().size(), 1);
-        const RecordedRequest &request = server.requests().constFirst();
+        const HttpStandIn::Request &request = server.requests().constFirst();
         QCOMPARE(request.method, "GET");
         const QUrl sent(QString::fromLatin1("http://x" + request.target));
         QCOMPARE(sent.path(), u"/federation"_s);
@@ -264,49 +265,53 @@ private slots:
         QTest::addColumn<QString>("message");
         QTest::newRow("unreachable") << QByteArray() << u"NetworkError"_s << u"refused"_s;
         QTest::newRow("refused, with a JSON message")
-            << CannedServer::answer(400, R"({"message":"Session is invalid"})", "application/json")
+            << HttpStandIn::Reply::closingAnswer(400, R"({"message":"Session is invalid"})",
+                                                 "application/json")
             << u"HttpStatusError"_s << u"answered with HTTP status 400: Session is invalid"_s;
         QTest::newRow("refused, with a plain line")
-            << CannedServer::answer(403, "Access denied\n", "text/plain") << u"HttpStatusError"_s
-            << u"answered with HTTP status 403: Access denied"_s;
+            << HttpStandIn::Reply::closingAnswer(403, "Access denied\n", "text/plain")
+            << u"HttpStatusError"_s << u"answered with HTTP status 403: Access denied"_s;
         QTest::newRow("refused with a page")
-            << CannedServer::answer(500, "<html><body>Oops</body></html>", "text/html")
+            << HttpStandIn::Reply::closingAnswer(500, "<html><body>Oops</body></html>", "text/html")
             << u"HttpStatusError"_s << u"answered with HTTP status 500"_s;
         QTest::newRow("refused, echoing the secret key")
-            << CannedServer::answer(400, "bad key secret+/=Key&0001", "text/plain")
+            << HttpStandIn::Reply::closingAnswer(400, "bad key secret+/=Key&0001", "text/plain")
             << u"HttpStatusError"_s << u"answered with HTTP status 400"_s;
         QTest::newRow("redirected") << "HTTP/1.1 302 Found\r\nLocation: http://127.0.0.1:1/\r\n"
                                        "Content-Length: 0\r\n\r\n"_ba
                                     << u"HttpStatusError"_s << u"HTTP status 302"_s;
-        QTest::newRow("not JSON") << CannedServer::answer(200, "SigninToken=abc", "text/plain")
+        QTest::newRow("not JSON") << HttpStandIn::Reply::closingAnswer(200, "SigninToken=abc",
+                                                                       "text/plain")
                                   << u"FormatError"_s << u"is not JSON"_s;
-        QTest::newRow("no token") << CannedServer::answer(200, R"({"Token":"abc"})",
-                                                          "application/json")
+        QTest::newRow("no token") << HttpStandIn::Reply::closingAnswer(200, R"({"Token":"abc"})",
+                                                                       "application/json")
                                   << u"FormatError"_s << u"has no SigninToken"_s;
         QTest::newRow("token that is no text")
-            << CannedServer::answer(200, R"({"SigninToken":42})", "application/json")
+            << HttpStandIn::Reply::closingAnswer(200, R"({"SigninToken":42})", "application/json")
             << u"FormatError"_s << u"has no SigninToken"_s;
         QTest::newRow("token with a line break")
-            << CannedServer::answer(200, R"({"SigninToken":"abc\r\nSet-Cookie: x"})",
-                                    "application/json")
+            << HttpStandIn::Reply::closingAnswer(200, R"({"SigninToken":"abc\r\nSet-Cookie: x"})",
+                                                 "application/json")
             << u"FormatError"_s << u"printable ASCII"_s;
         QTest::newRow("token beyond ASCII")
-            << CannedServer::answer(200, R"({"SigninToken":"abc\u00e9"})", "application/json")
+            << HttpStandIn::Reply::closingAnswer(200, R"({"SigninToken":"abc\u00e9"})",
+                                                 "application/json")
             << u"FormatError"_s << u"printable ASCII"_s;
     }
     void refusedAnswers() {
         QFETCH(QByteArray, answer);
         QFETCH(QString, kind);
         QFETCH(QString, message);
-        CannedServer server;
-        QUrl base(QString::fromLatin1(server.url()));
+        HttpStandIn server;
+        QVERIFY(server.startPlain());
+        QUrl base(server.baseUrl());
         if (answer.isEmpty()) {
             QTcpServer gone;
             QVERIFY(gone.listen(QHostAddress::LocalHost));
             base.setPort(gone.serverPort());
             gone.close();
         } else {
-            server.enqueue(answer);
+            server.enqueue(HttpStandIn::Reply::raw(answer));
         }
         QNetworkAccessManager network;
         FederationClient client(network, base);

@@ -3,7 +3,7 @@
 #include "core/model/failure_text.h"
 #include "sts_test_support.h"
 #include "support/botocore_reference.h"
-#include "support/canned_server.h"
+#include "support/http_stand_in.h"
 
 #include <QDir>
 #include <QFile>
@@ -15,6 +15,8 @@
 using namespace Qt::StringLiterals;
 
 namespace {
+
+using Reply = HttpStandIn::Reply;
 
 const QString roleArn = QStringLiteral("arn:aws:iam::123456789012:role/Dev");
 const QString principalArn = QStringLiteral("arn:aws:iam::123456789012:saml-provider/IdP");
@@ -50,7 +52,7 @@ class StsClientTest : public QObject {
     Q_OBJECT
 
     std::unique_ptr<QTemporaryDir> _home;
-    std::unique_ptr<CannedServer> _server;
+    std::unique_ptr<HttpStandIn> _server;
 
     QFuture<AssumeRoleWithSamlResponse> call(StsClient &client,
                                              std::optional<qint64> duration = std::nullopt,
@@ -85,8 +87,9 @@ private slots:
             qunsetenv(name);
         _home = std::make_unique<QTemporaryDir>();
         qputenv("HOME", _home->path().toUtf8());
-        _server = std::make_unique<CannedServer>();
-        qputenv("AWS_ENDPOINT_URL_STS", _server->url());
+        _server = std::make_unique<HttpStandIn>();
+        QVERIFY(_server->startPlain());
+        qputenv("AWS_ENDPOINT_URL_STS", _server->baseUrl().toEncoded());
     }
 
     void resolvesEndpoint_data() {
@@ -209,14 +212,14 @@ private slots:
     void sendsTheBody() {
         QFETCH(qint64, duration);
         QFETCH(QByteArray, durationPair);
-        _server->enqueue(CannedServer::answer(200, successAnswer()));
+        _server->enqueue(Reply::raw(Reply::closingAnswer(200, successAnswer())));
         QNetworkAccessManager network;
         StsClient client(network, "ap-northeast-2");
         const auto future = call(client, duration ? std::optional(duration) : std::nullopt, roleArn,
                                  principalArn, QString::fromUtf8("PD94+/=a b~\xC3\xBC*"));
         QCOMPARE(finish(future), credentialsOk);
         QCOMPARE(_server->requests().size(), 1);
-        const RecordedRequest &request = _server->requests().first();
+        const HttpStandIn::Request &request = _server->requests().first();
         QCOMPARE(request.method, QByteArray("POST"));
         QCOMPARE(request.target, QByteArray("/"));
         QCOMPARE(request.headers.value("content-type"),
@@ -242,14 +245,14 @@ private slots:
         QFETCH(QByteArray, token);
         QFETCH(QByteArray, signedHeaders);
         useEnvironmentKeys(token);
-        _server->enqueue(CannedServer::answer(200, successAnswer()));
+        _server->enqueue(Reply::raw(Reply::closingAnswer(200, successAnswer())));
         DiagnosticCapture console;
         QNetworkAccessManager network;
         StsClient client(network, "ap-northeast-2", {}, [] { return frozenNow; });
         QCOMPARE(finish(call(client, 3600)), credentialsOk);
         QCOMPARE(console.finish(), QString());
 
-        const RecordedRequest request = _server->requests().value(0);
+        const HttpStandIn::Request request = _server->requests().value(0);
         QCOMPARE(request.headers.value("x-amz-date"), QByteArray("20240229T235959Z"));
         QCOMPARE(request.headers.value("x-amz-security-token"), token);
         QCOMPARE(request.headers.value("x-amz-content-sha256"),
@@ -259,7 +262,7 @@ private slots:
             "Credential=AKIAENVEXAMPLE/20240229/us-east-1/sts/aws4_request, SignedHeaders=" +
             signedHeaders + ", Signature="));
         const ReferenceSignature reference = botocoreSignature(
-            _server->url() + '/', request.body,
+            _server->baseUrl().toEncoded() + '/', request.body,
             {{"content-type", request.headers.value("content-type")},
              {"Host", request.headers.value("host")},
              {"x-amz-content-sha256", request.headers.value("x-amz-content-sha256")}},
@@ -303,7 +306,7 @@ private slots:
             QVERIFY(credentials.open(QIODevice::WriteOnly));
             credentials.write(file);
         }
-        _server->enqueue(CannedServer::answer(200, successAnswer()));
+        _server->enqueue(Reply::raw(Reply::closingAnswer(200, successAnswer())));
         DiagnosticCapture capture;
         QNetworkAccessManager network;
         StsClient client(network, "ap-northeast-2");
@@ -317,26 +320,26 @@ private slots:
     void readsTheAnswer_data() {
         QTest::addColumn<QByteArray>("answer");
         QTest::addColumn<QString>("expected");
-        QTest::newRow("success") << CannedServer::answer(200, successAnswer()) << credentialsOk;
+        QTest::newRow("success") << Reply::closingAnswer(200, successAnswer()) << credentialsOk;
         QTest::newRow("403 ErrorResponse")
-            << CannedServer::answer(403, errorAnswer("AccessDenied", "Not authorized &amp; more"))
+            << Reply::closingAnswer(403, errorAnswer("AccessDenied", "Not authorized &amp; more"))
             << "StsServiceError Sender AccessDenied: Not authorized & more";
         QTest::newRow("200 ErrorResponse")
-            << CannedServer::answer(200, errorAnswer("InvalidIdentityToken", "expired"))
+            << Reply::closingAnswer(200, errorAnswer("InvalidIdentityToken", "expired"))
             << "StsServiceError Sender InvalidIdentityToken: expired";
         QTest::newRow("ErrorResponse nested in Errors")
-            << CannedServer::answer(403, "<ErrorResponse><Errors><Error><Type>Sender</Type><Code>"
+            << Reply::closingAnswer(403, "<ErrorResponse><Errors><Error><Type>Sender</Type><Code>"
                                          "Throttling</Code><Message>slow</Message></Error>"
                                          "</Errors></ErrorResponse>")
             << "StsServiceError Sender Throttling: slow";
         QTest::newRow("ErrorResponse without Message")
-            << CannedServer::answer(400, "<ErrorResponse><Error><Type>Sender</Type><Code>X</Code>"
+            << Reply::closingAnswer(400, "<ErrorResponse><Error><Type>Sender</Type><Code>X</Code>"
                                          "</Error></ErrorResponse>")
             << "HttpStatusError";
         QTest::newRow("500, not XML")
-            << CannedServer::answer(500, "<html><body>Internal", "text/html") << "HttpStatusError";
+            << Reply::closingAnswer(500, "<html><body>Internal", "text/html") << "HttpStatusError";
         QTest::newRow("prefixed root, CDATA and references in text, any root name")
-            << CannedServer::answer(
+            << Reply::closingAnswer(
                    200, "<s:Whatever xmlns:s=\"urn:x\"><AssumeRoleWithSAMLResult><Credentials>"
                         "<AccessKeyId>A<![CDATA[SIA]]>&#84;EMP</AccessKeyId><SecretAccessKey>"
                         "tempSecret</SecretAccessKey><SessionToken>tempToken</SessionToken>"
@@ -344,57 +347,57 @@ private slots:
                         "</AssumeRoleWithSAMLResult></s:Whatever>")
             << credentialsOk;
         QTest::newRow("result without Credentials")
-            << CannedServer::answer(200, successAnswer("")) << "no credentials";
+            << Reply::closingAnswer(200, successAnswer("")) << "no credentials";
         QTest::newRow("no result element")
-            << CannedServer::answer(200, "<AssumeRoleWithSAMLResponse/>") << "FormatError";
+            << Reply::closingAnswer(200, "<AssumeRoleWithSAMLResponse/>") << "FormatError";
         QTest::newRow("Credentials lacking SessionToken")
-            << CannedServer::answer(200, successAnswer("<Credentials><AccessKeyId>A</AccessKeyId>"
+            << Reply::closingAnswer(200, successAnswer("<Credentials><AccessKeyId>A</AccessKeyId>"
                                                        "<SecretAccessKey>S</SecretAccessKey>"
                                                        "<Expiration>2096-12-15T14:02:48Z"
                                                        "</Expiration></Credentials>"))
             << "FormatError";
         QTest::newRow("bad Expiration")
-            << CannedServer::answer(
+            << Reply::closingAnswer(
                    200, successAnswer("<Credentials><AccessKeyId>A</AccessKeyId><SecretAccessKey>S"
                                       "</SecretAccessKey><SessionToken>T</SessionToken><Expiration>"
                                       "tomorrow</Expiration></Credentials>"))
             << "FormatError";
         QTest::newRow("PackedPolicySize not an integer")
-            << CannedServer::answer(
+            << Reply::closingAnswer(
                    200, successAnswer(QByteArray(), "<PackedPolicySize>6.5</PackedPolicySize>"))
             << "FormatError";
         QTest::newRow("AssumedRoleUser without Arn")
-            << CannedServer::answer(200, QByteArray(successAnswer())
+            << Reply::closingAnswer(200, QByteArray(successAnswer())
                                              .replace("<Arn>", "<Other>")
                                              .replace("</Arn>", "</Other>"))
             << "FormatError";
         QTest::newRow("invalid UTF-8")
-            << CannedServer::answer(200, successAnswer().replace("tempSecret", "temp\xC3\x28"))
+            << Reply::closingAnswer(200, successAnswer().replace("tempSecret", "temp\xC3\x28"))
             << "FormatError";
         QTest::newRow("malformed XML")
-            << CannedServer::answer(200, successAnswer().replace("</Subject>", "</Subj>"))
+            << Reply::closingAnswer(200, successAnswer().replace("</Subject>", "</Subj>"))
             << "FormatError";
-        QTest::newRow("empty body") << CannedServer::answer(200, "") << "FormatError";
+        QTest::newRow("empty body") << Reply::closingAnswer(200, "") << "FormatError";
         QByteArray laughs = "<?xml version=\"1.0\"?><!DOCTYPE r [<!ENTITY a \"lollollollol\">";
         for (char level = 'b'; level <= 'j'; ++level)
             laughs += QByteArray("<!ENTITY ") + level + " \"" +
                       QByteArray("&").append(level - 1).append(';').repeated(10) + "\">";
         laughs += "]><r>&j;</r>";
-        QTest::newRow("billion laughs") << CannedServer::answer(200, laughs) << "FormatError";
+        QTest::newRow("billion laughs") << Reply::closingAnswer(200, laughs) << "FormatError";
         QTest::newRow("nested a million deep")
-            << CannedServer::answer(200, QByteArray("<a>").repeated(1'000'000)) << "FormatError";
+            << Reply::closingAnswer(200, QByteArray("<a>").repeated(1'000'000)) << "FormatError";
         QTest::newRow("huge answer")
-            << CannedServer::answer(200, successAnswer().replace(
+            << Reply::closingAnswer(200, successAnswer().replace(
                                              "<Subject>u</Subject>",
                                              "<Subject>" + QByteArray(8 << 20, 'u') + "</Subject>"))
             << "FormatError";
         QTest::newRow("cut off mid-way")
-            << CannedServer::answer(200, successAnswer()).chopped(40) << "NetworkError";
+            << Reply::closingAnswer(200, successAnswer()).chopped(40) << "NetworkError";
     }
     void readsTheAnswer() {
         QFETCH(QByteArray, answer);
         QFETCH(QString, expected);
-        _server->enqueue(answer);
+        _server->enqueue(Reply::raw(answer));
         QNetworkAccessManager network;
         StsClient client(network, "ap-northeast-2");
         QCOMPARE(finish(call(client)), expected);
@@ -405,15 +408,15 @@ private slots:
         QTest::addColumn<QByteArray>("answer");
         QTest::addColumn<QString>("line");
         QTest::newRow("refusal with code and message")
-            << CannedServer::answer(403, errorAnswer("AccessDenied", "Not authorized to perform "
+            << Reply::closingAnswer(403, errorAnswer("AccessDenied", "Not authorized to perform "
                                                                      "sts:AssumeRoleWithSAML"))
             << "AWS STS at 127.0.0.1 refused: HTTP 403 AccessDenied: Not authorized to perform "
                "sts:AssumeRoleWithSAML";
         QTest::newRow("error page that is no error answer")
-            << CannedServer::answer(500, "<html><body>Internal", "text/html")
+            << Reply::closingAnswer(500, "<html><body>Internal", "text/html")
             << "AWS STS at 127.0.0.1 refused: HTTP 500";
         QTest::newRow("success that cannot be read")
-            << CannedServer::answer(200, "<AssumeRoleWithSAMLResponse/>")
+            << Reply::closingAnswer(200, "<AssumeRoleWithSAMLResponse/>")
             << "The answer from AWS STS could not be read: HTTP 200 from 127.0.0.1: STS answer: "
                "AssumeRoleWithSAMLResponse lacks AssumeRoleWithSAMLResult";
     }
@@ -423,7 +426,7 @@ private slots:
     void failureLineNamesHostAndStatus() {
         QFETCH(QByteArray, answer);
         QFETCH(QString, line);
-        _server->enqueue(answer);
+        _server->enqueue(Reply::raw(answer));
         QNetworkAccessManager network;
         StsClient client(network, "ap-northeast-2");
         QFuture<AssumeRoleWithSamlResponse> future = call(client);
@@ -485,14 +488,15 @@ private slots:
         QFETCH(bool, usable);
         // Signed first and refused for the keys: the unsigned retry brings the credentials.
         useEnvironmentKeys();
-        _server->enqueue(CannedServer::answer(403, errorAnswer("InvalidClientTokenId")));
         _server->enqueue(
-            CannedServer::answer(200, successAnswer("<Credentials><AccessKeyId>" + keyId +
+            Reply::raw(Reply::closingAnswer(403, errorAnswer("InvalidClientTokenId"))));
+        _server->enqueue(Reply::raw(
+            Reply::closingAnswer(200, successAnswer("<Credentials><AccessKeyId>" + keyId +
                                                     "</AccessKeyId>"
                                                     "<SecretAccessKey>" +
                                                     secret + "</SecretAccessKey><SessionToken>" +
                                                     token + "</SessionToken><Expiration>" +
-                                                    expiration + "</Expiration></Credentials>")));
+                                                    expiration + "</Expiration></Credentials>"))));
         QNetworkAccessManager network;
         StsClient client(network, "ap-northeast-2", {}, [] { return frozenNow; });
         const QString outcome = finish(call(client));
@@ -530,18 +534,18 @@ private slots:
         QTest::addColumn<QString>("expected");
         for (const char *code : {"InvalidClientTokenId", "ExpiredToken", "SignatureDoesNotMatch",
                                  "IncompleteSignature"})
-            QTest::newRow(code) << CannedServer::answer(403, errorAnswer(code))
-                                << CannedServer::answer(200, successAnswer()) << credentialsOk;
+            QTest::newRow(code) << Reply::closingAnswer(403, errorAnswer(code))
+                                << Reply::closingAnswer(200, successAnswer()) << credentialsOk;
         QTest::newRow("AccessDenied is final")
-            << CannedServer::answer(403, errorAnswer("AccessDenied")) << QByteArray()
+            << Reply::closingAnswer(403, errorAnswer("AccessDenied")) << QByteArray()
             << "StsServiceError Sender AccessDenied: refused";
         QTest::newRow("retry refused by the service: its error")
-            << CannedServer::answer(403, errorAnswer("ExpiredToken"))
-            << CannedServer::answer(400, errorAnswer("InvalidIdentityToken", "old assertion"))
+            << Reply::closingAnswer(403, errorAnswer("ExpiredToken"))
+            << Reply::closingAnswer(400, errorAnswer("InvalidIdentityToken", "old assertion"))
             << "StsServiceError Sender InvalidIdentityToken: old assertion";
         QTest::newRow("retry broken: the signed refusal")
-            << CannedServer::answer(403, errorAnswer("SignatureDoesNotMatch", "bad signature"))
-            << CannedServer::answer(500, "<html>", "text/html")
+            << Reply::closingAnswer(403, errorAnswer("SignatureDoesNotMatch", "bad signature"))
+            << Reply::closingAnswer(500, "<html>", "text/html")
             << "StsServiceError Sender SignatureDoesNotMatch: bad signature";
     }
     void retriesUnsignedOnce() {
@@ -549,14 +553,14 @@ private slots:
         QFETCH(QByteArray, secondAnswer);
         QFETCH(QString, expected);
         useEnvironmentKeys("token");
-        _server->enqueue(refusal);
+        _server->enqueue(Reply::raw(refusal));
         if (!secondAnswer.isEmpty())
-            _server->enqueue(secondAnswer);
+            _server->enqueue(Reply::raw(secondAnswer));
         QNetworkAccessManager network;
         StsClient client(network, "ap-northeast-2");
         QCOMPARE(finish(call(client, 900)), expected);
 
-        const QList<RecordedRequest> requests = _server->requests();
+        const QList<HttpStandIn::Request> requests = _server->requests();
         QCOMPARE(requests.size(), secondAnswer.isEmpty() ? 1 : 2);
         QVERIFY(requests.first().headers.contains("authorization"));
         if (requests.size() == 2) {

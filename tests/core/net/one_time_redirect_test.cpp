@@ -1,6 +1,6 @@
 #include "core/net/one_time_redirect.h"
-#include "support/canned_server.h"
 #include "support/headless_chromium.h"
+#include "support/http_stand_in.h"
 
 #include <QProcess>
 #include <QRegularExpression>
@@ -58,11 +58,13 @@ class OneTimeRedirectTest : public QObject {
 private slots:
     // A real browser follows it to the page behind; the address then serves nobody.
     void browserLandsOnTheTarget() {
-        CannedServer page;
-        page.enqueue(CannedServer::answer(
+        HttpStandIn page;
+        QVERIFY(page.startPlain());
+        page.enqueue(HttpStandIn::Reply::raw(HttpStandIn::Reply::closingAnswer(
             200, "<html><body><p id=landed>Signed in to the console</p></body></html>",
-            "text/html"));
-        const QUrl behind(QString::fromLatin1(page.url() + "/federation?Action=login&x=a%2Bb"));
+            "text/html")));
+        const QUrl behind(
+            QString::fromLatin1(page.baseUrl().toEncoded() + "/federation?Action=login&x=a%2Bb"));
         OneTimeRedirect redirect(behind, 30s);
         // Opened before the browser comes, to ask again once it has been served.
         QTcpSocket early;

@@ -5,7 +5,7 @@
 #include "gui/screens/app_list/app_list_page_state.h"
 #include "support/call_outcome.h"
 #include "support/certificate_for.h"
-#include "support/misbehaving_server.h"
+#include "support/http_stand_in.h"
 #include "support/screen_kinds.h"
 
 #include <QNetworkAccessManager>
@@ -14,7 +14,27 @@
 
 namespace {
 
-using Behaviour = MisbehavingServer::Behaviour;
+using Reply = HttpStandIn::Reply;
+
+enum class Behaviour { NeverAnswer, CloseMidBody, Garbage, GarbageUnder200, Oversized, Drip };
+
+HttpStandIn::Reply replyOf(Behaviour behaviour) {
+    switch (behaviour) {
+    case Behaviour::NeverAnswer:
+        return Reply::silence();
+    case Behaviour::CloseMidBody:
+        return Reply::closeMidBody();
+    case Behaviour::Garbage:
+        return Reply::garbage();
+    case Behaviour::GarbageUnder200:
+        return Reply::garbageUnder200();
+    case Behaviour::Oversized:
+        return Reply::oversized();
+    case Behaviour::Drip:
+        return Reply::drip();
+    }
+    return {};
+}
 
 // Short enough to wait out in a test, long enough for a drip byte (every 200 ms) to reset Qt's
 // own inactivity timer many times over.
@@ -38,21 +58,22 @@ class PeerFaultsTest : public QObject {
     QTemporaryDir _otherHost;
     QTemporaryDir _awsHome;
 
-    bool start(MisbehavingServer &server, Certificate certificate, Behaviour behaviour) {
+    bool start(HttpStandIn &server, Certificate certificate, Behaviour behaviour) {
+        server.setAnswer(replyOf(behaviour));
         switch (certificate) {
         case Certificate::Trusted:
-            return server.start(_ca.certificatePath(), _ca.keyPath(), behaviour);
+            return server.start(_ca);
         case Certificate::UnknownIssuer:
-            return server.start(_unknownCa.certificatePath(), _unknownCa.keyPath(), behaviour);
+            return server.start(_unknownCa);
         case Certificate::OtherHost:
             return server.start(_otherHost.filePath(QStringLiteral("other.pem")),
-                                _otherHost.filePath(QStringLiteral("other.key")), behaviour);
+                                _otherHost.filePath(QStringLiteral("other.key")));
         }
         return false;
     }
 
     // Runs one operation against server and waits for its end.
-    QString runAgainst(const MisbehavingServer &server, Behaviour behaviour, Operation operation) {
+    QString runAgainst(const HttpStandIn &server, Behaviour behaviour, Operation operation) {
         const int limitMs = behaviour == Behaviour::NeverAnswer || behaviour == Behaviour::Drip
                                 ? shortLimitMs
                                 : longLimitMs;
@@ -144,19 +165,19 @@ private slots:
         QFETCH(Operation, operation);
         QFETCH(QStringList, expected);
         QFETCH(bool, requestSent);
-        MisbehavingServer server;
+        HttpStandIn server;
         QVERIFY(start(server, certificate, behaviour));
 
         QCOMPARE(runAgainst(server, behaviour, operation),
                  expected.at(static_cast<int>(operation)));
         if (requestSent) {
             // Qt sends the request again after some broken answers; that is its own affair.
-            QVERIFY(server.requestHeads() >= 1);
+            QVERIFY(server.requests().size() >= 1);
         } else {
             // Refused during the handshake: not one byte of the request (its bearer token or
             // SAML assertion) went out.
             QCOMPARE(server.received(), QByteArray());
-            QCOMPARE(server.requestHeads(), 0);
+            QCOMPARE(server.requests().size(), 0);
         }
     }
 
@@ -183,7 +204,7 @@ private slots:
         QFETCH(Certificate, certificate);
         QFETCH(Behaviour, behaviour);
         QFETCH(QString, reason);
-        MisbehavingServer server;
+        HttpStandIn server;
         QVERIFY(start(server, certificate, behaviour));
         ScreenFixture f(_ca);
         QVERIFY(f.start());
@@ -200,7 +221,7 @@ private slots:
         QVERIFY(!state->failure().contains(QStringLiteral("token")));
         QVERIFY(state->canRetry());
         QCOMPARE(f.kinds(), Kinds{Kind::AppListPage});
-        QCOMPARE(server.requestHeads() > 0, certificate == Certificate::Trusted);
+        QCOMPARE(server.requests().size() > 0, certificate == Certificate::Trusted);
     }
 
     // A portal that holds the request open must not hold the user: Logout goes back to one
@@ -212,7 +233,7 @@ private slots:
     }
     void logoutWhileThePortalHangs() {
         QFETCH(Behaviour, behaviour);
-        MisbehavingServer server;
+        HttpStandIn server;
         QVERIFY(start(server, Certificate::Trusted, behaviour));
         ScreenFixture f(_ca);
         QVERIFY(f.start());
@@ -222,7 +243,7 @@ private slots:
             new AppListPageState(f.context(), Authorization(QStringLiteral("token")));
         f.navigator().reset(state);
         settle();
-        QTRY_COMPARE_WITH_TIMEOUT(server.requestHeads(), 1, generousWaitMs);
+        QTRY_COMPARE_WITH_TIMEOUT(server.requests().size(), 1, generousWaitMs);
         QVERIFY(state->isLoading());
 
         state->logout();

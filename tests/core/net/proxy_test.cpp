@@ -1,15 +1,13 @@
+#include "core/aws/sts_client.h"
+#include "core/net/http_exchange.h"
+#include "core/portal/orvo_client.h"
 #include "support/call_outcome.h"
 #include "support/certificate_for.h"
 #include "support/connect_proxy.h"
-#include "support/fake_https_server.h"
-#include "core/net/http_exchange.h"
-#include "core/portal/orvo_client.h"
-#include "core/aws/sts_client.h"
+#include "support/http_stand_in.h"
 #include "support/test_ca.h"
 
 #include <QNetworkAccessManager>
-#include <QSslKey>
-#include <QSslServer>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -40,43 +38,26 @@ class ProxyTest : public QObject {
     Q_OBJECT
 
     TestCa _ca;
-    FakeHttpsServer _portal;
-    FakeHttpsServer _sts;
+    HttpStandIn _portal;
+    HttpStandIn _sts;
     QTemporaryDir _awsHome;
     QTemporaryDir _names;
-    QSslServer _portalByName;
-    QSslServer _stsByName;
 
-    FakeHttpsServer &server(Peer peer) { return peer == Peer::Portal ? _portal : _sts; }
+    HttpStandIn &server(Peer peer) { return peer == Peer::Portal ? _portal : _sts; }
     // Only the proxy knows where these names are.
     QUrl url(Peer peer) {
-        return QUrl(
-            QStringLiteral("https://%1:%2")
-                .arg(peer == Peer::Portal ? "portal.test" : "sts.test")
-                .arg(peer == Peer::Portal ? _portalByName.serverPort() : _stsByName.serverPort()));
+        return QUrl(QStringLiteral("https://%1:%2")
+                        .arg(peer == Peer::Portal ? "portal.test" : "sts.test")
+                        .arg(server(peer).serverPort()));
     }
     QByteArray target(Peer peer) { return url(peer).authority().toLatin1(); }
 
-    // Each server also listens with a certificate for the names instead of 127.0.0.1.
-    bool nameServers() {
-        if (!certificateFor(_ca, _names.path(), QStringLiteral("DNS:portal.test,DNS:sts.test")))
-            return false;
-        QFile key(_names.filePath(QStringLiteral("other.key")));
-        const QList<QSslCertificate> certificate =
-            QSslCertificate::fromPath(_names.filePath(QStringLiteral("other.pem")));
-        if (!key.open(QIODevice::ReadOnly) || certificate.isEmpty())
-            return false;
-        QSslConfiguration configuration = QSslConfiguration::defaultConfiguration();
-        configuration.setLocalCertificate(certificate.first());
-        configuration.setPrivateKey(QSslKey(&key, QSsl::Rsa));
-        for (QSslServer *byName : {&_portalByName, &_stsByName}) {
-            byName->setSslConfiguration(configuration);
-            if (!byName->listen(QHostAddress::LocalHost, 0))
-                return false;
-        }
-        _portal.bind(&_portalByName);
-        _sts.bind(&_stsByName);
-        return true;
+    // Both servers answer with a certificate for the names instead of 127.0.0.1.
+    bool startServers() {
+        const QString certificate = _names.filePath(QStringLiteral("other.pem"));
+        const QString key = _names.filePath(QStringLiteral("other.key"));
+        return certificateFor(_ca, _names.path(), QStringLiteral("DNS:portal.test,DNS:sts.test")) &&
+               _portal.start(certificate, key) && _sts.start(certificate, key);
     }
 
     QString call(Peer peer) {
@@ -106,9 +87,7 @@ class ProxyTest : public QObject {
 private slots:
     void initTestCase() {
         useSystemProxySettings();
-        QVERIFY(_portal.start(_ca));
-        QVERIFY(_sts.start(_ca));
-        QVERIFY(nameServers());
+        QVERIFY(startServers());
         _portal.setAnswer(200, oneConsoleApp);
         _sts.setAnswer(200, stsSuccess, "text/xml");
         for (const char *name : {"AWS_ACCESS_KEY_ID", "AWS_SECRET_ACCESS_KEY", "AWS_SESSION_TOKEN",

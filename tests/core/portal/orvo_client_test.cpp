@@ -1,12 +1,11 @@
 #include "core/model/errors.h"
-#include "support/fake_https_server.h"
 #include "core/portal/orvo_client.h"
 #include "support/error_kind.h"
+#include "support/http_stand_in.h"
 #include "support/peer_process.h"
 #include "support/test_ca.h"
 
 #include <QDeadlineTimer>
-#include <QHttpServerRequest>
 #include <QNetworkAccessManager>
 #include <QTest>
 #include <memory>
@@ -79,7 +78,7 @@ class OrvoClientTest : public QObject {
 
     TestCa _ca;
     QNetworkAccessManager _network;
-    std::unique_ptr<FakeHttpsServer> _portal;
+    std::unique_ptr<HttpStandIn> _portal;
 
     OrvoClient client() {
         return OrvoClient(_network, Authorization(token), _portal->baseUrl(), _ca.caCertificates());
@@ -87,7 +86,7 @@ class OrvoClientTest : public QObject {
 
 private slots:
     void init() {
-        _portal = std::make_unique<FakeHttpsServer>();
+        _portal = std::make_unique<HttpStandIn>();
         QVERIFY(_portal->start(_ca));
     }
 
@@ -144,8 +143,8 @@ private slots:
         run(client(), operation, appId);
 
         QCOMPARE(_portal->requests().size(), 1);
-        const FakeHttpsServer::Request &request = _portal->requests().first();
-        QCOMPARE(request.method, QHttpServerRequest::Method::Get);
+        const HttpStandIn::Request &request = _portal->requests().first();
+        QCOMPARE(request.method, QByteArray("GET"));
         QCOMPARE(request.body, QByteArray());
         QCOMPARE(request.url.path(QUrl::FullyEncoded), path);
         QCOMPARE(request.url.hasQuery(), !query.isNull());
@@ -157,8 +156,8 @@ private slots:
         const QList<QByteArray> clientDefaults = {
             "host",          "connection",   "user-agent",    "accept-encoding", "accept-language",
             "authorization", "content-type", "content-length"};
-        for (const auto &[name, value] : request.headers)
-            QVERIFY2(clientDefaults.contains(name.toLower()), name.constData());
+        for (const QByteArray &name : request.headers.keys())
+            QVERIFY2(clientDefaults.contains(name), name.constData());
     }
 
     void unsafeAppIdFailsBeforeSending_data() {

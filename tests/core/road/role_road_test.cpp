@@ -2,7 +2,7 @@
 #include "core/auth/sign_in.h"
 #include "core/road/role_road.h"
 #include "support/call_outcome.h"
-#include "support/fake_https_server.h"
+#include "support/http_stand_in.h"
 #include "support/test_ca.h"
 
 #include <QNetworkAccessManager>
@@ -48,8 +48,8 @@ class RoleRoadTest : public QObject {
 
     TestCa _ca;
     QTemporaryDir _home;
-    FakeHttpsServer _portal;
-    FakeHttpsServer _sts;
+    HttpStandIn _portal;
+    HttpStandIn _sts;
     Settings _settings;
 
 private slots:
@@ -153,7 +153,7 @@ private slots:
         _sts.setAnswer(200, grantedCredentials, "text/xml");
         _portal.setHolding(holdPortal);
         _sts.setHolding(!holdPortal);
-        FakeHttpsServer &held = holdPortal ? _portal : _sts;
+        HttpStandIn &held = holdPortal ? _portal : _sts;
         const qsizetype stsRequestsBefore = _sts.requests().size();
         QNetworkAccessManager network;
         auto road =

@@ -3,8 +3,8 @@
 #include "gui/screens/credentials/aws_assume_role_page_state.h"
 #include "gui/screens/credentials/duration_field.h"
 #include "gui/screens/role_list/aws_role_list_page_state.h"
-#include "support/fake_https_server.h"
 #include "support/fake_sign_in.h"
+#include "support/http_stand_in.h"
 #include "support/local_peers.h"
 #include "support/peer_process.h"
 #include "support/test_ca.h"
@@ -254,7 +254,7 @@ private slots:
         const QByteArray before = "[other]\naws_access_key_id = A\n";
         if (fileExists)
             QVERIFY(writeFile(credentialsPath(), before));
-        FakeHttpsServer portal;
+        HttpStandIn portal;
         QVERIFY(portal.start(_ca));
         portal.setAnswer(404, R"({"error":"not_found"})");
         startApp(portal.baseUrl());
@@ -297,7 +297,7 @@ private slots:
     void fileShownBeforeTheNetworkAnswers() {
         const QByteArray before = "[other]\r\naws_access_key_id = A\r\n";
         QVERIFY(writeFile(credentialsPath(), before));
-        FakeHttpsServer portal;
+        HttpStandIn portal;
         QVERIFY(portal.start(_ca));
         portal.setAnswer(404, "{}");
         portal.setHolding(true);
@@ -551,7 +551,7 @@ private slots:
         QFETCH(QString, reason);
         const QByteArray before = "[other]\naws_access_key_id = KEEP\n";
         QVERIFY(writeFile(credentialsPath(), before));
-        FakeHttpsServer fake;
+        HttpStandIn fake;
         QVERIFY(fake.start(_ca));
         fake.setAnswer(status, answer, failing == u"sts" ? "text/xml" : "application/json");
         if (failing == u"sts")
@@ -601,7 +601,7 @@ private slots:
             "# aws_secret_access_key = commented\n  aws_session_token = ••••••••alue\n[x]\n"
             "aws_secret_access_key =\n");
         QVERIFY(writeFile(credentialsPath(), file));
-        FakeHttpsServer portal;
+        HttpStandIn portal;
         QVERIFY(portal.start(_ca));
         portal.setAnswer(404, "{}");
         startApp(portal.baseUrl());
@@ -690,7 +690,7 @@ private slots:
                                       state->credentials()->sessionToken(), _token})
             QVERIFY(!stored.contains(secret.toUtf8()));
 
-        FakeHttpsServer portal;
+        HttpStandIn portal;
         QVERIFY(portal.start(_ca));
         portal.setAnswer(404, "{}");
         _app->context().settings.portalUrl = portal.baseUrl();
@@ -735,7 +735,7 @@ private slots:
         const QString oldKey = state->credentials()->accessKeyId();
         const QByteArray applied = readFile(credentialsPath());
 
-        FakeHttpsServer sts;
+        HttpStandIn sts;
         QVERIFY(sts.start(_ca));
         sts.setAnswer(403, stsError("ExpiredTokenException", "Token expired"), "text/xml");
         qputenv("AWS_ENDPOINT_URL_STS", sts.baseUrl().toString().toUtf8());
@@ -807,7 +807,7 @@ private slots:
         state->credentials()->setKeepFresh(true);
         const QDateTime expires =
             QDateTime::fromString(state->credentials()->expiration(), Qt::ISODateWithMs);
-        FakeHttpsServer sts;
+        HttpStandIn sts;
         QVERIFY(sts.start(_ca));
         sts.setAnswer(400, stsError("InvalidIdentityToken", "Assertion expired"), "text/xml");
         qputenv("AWS_ENDPOINT_URL_STS", sts.baseUrl().toString().toUtf8());

@@ -1,10 +1,10 @@
-#include "support/fake_https_server.h"
-#include "support/fake_sign_in.h"
 #include "gui/quillmere_app.h"
+#include "gui/screens/credentials/aws_assume_role_page_state.h"
+#include "gui/theme/theme.h"
+#include "support/fake_sign_in.h"
+#include "support/http_stand_in.h"
 #include "support/test_ca.h"
 #include "support/window_items.h"
-#include "gui/theme/theme.h"
-#include "gui/screens/credentials/aws_assume_role_page_state.h"
 
 #include <QClipboard>
 #include <QFile>
@@ -83,8 +83,8 @@ class CredentialsWindowTest : public QObject {
 
     TestCa _ca;
     QTemporaryDir _files;
-    FakeHttpsServer _portal;
-    FakeHttpsServer _sts;
+    HttpStandIn _portal;
+    HttpStandIn _sts;
     FakeSignIns _signIns;
     std::unique_ptr<QuillmereApp> _app;
     std::unique_ptr<QQmlApplicationEngine> _engine;

@@ -2,7 +2,7 @@
 #include "gui/screens/credentials/aws_assume_role_page_state.h"
 #include "gui/screens/role_list/aws_role_list_page_state.h"
 #include "screen_fixture.h"
-#include "support/misbehaving_server.h"
+#include "support/http_stand_in.h"
 #include "support/screen_kinds.h"
 #include "support/window_items.h"
 
@@ -338,15 +338,15 @@ private slots:
     // A portal that never answers: nothing is said at first, then the wait names the portal's
     // host beside Cancel, which aborts the fetch and leaves Retry, which asks again.
     void frozenPortalSaysWhatItWaitsFor() {
-        MisbehavingServer frozen;
-        QVERIFY(frozen.start(_ca.certificatePath(), _ca.keyPath(),
-                             MisbehavingServer::Behaviour::NeverAnswer));
+        HttpStandIn frozen;
+        frozen.setAnswer(HttpStandIn::Reply::silence());
+        QVERIFY(frozen.start(_ca));
         _f->context().settings.portalUrl = frozen.baseUrl();
         _f->navigator().reset(new AppListPageState(_f->context(), Authorization("t")));
         settle();
         QQuickItem *page = nullptr;
         QTRY_VERIFY((page = settledPageOf(_window, _f->top())));
-        QTRY_COMPARE(frozen.requestHeads(), 1);
+        QTRY_COMPARE(frozen.requests().size(), 1);
         QQuickItem *line = childNamed(page, "waitingLine");
         QVERIFY(line);
         QVERIFY(!line->isVisible());
@@ -364,7 +364,7 @@ private slots:
         QVERIFY(retry);
         click(retry);
         QVERIFY(_f->top()->isLoading());
-        QTRY_COMPARE(frozen.requestHeads(), 2);
+        QTRY_COMPARE(frozen.requests().size(), 2);
     }
 
     // After Retry the keyboard is on the filter again.

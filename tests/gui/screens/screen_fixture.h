@@ -1,8 +1,8 @@
 #pragma once
 
 #include "gui/quillmere_app.h"
-#include "support/fake_https_server.h"
 #include "support/fake_sign_in.h"
+#include "support/http_stand_in.h"
 #include "support/screen_kinds.h"
 #include "support/test_ca.h"
 
@@ -19,7 +19,7 @@ struct ScreenFixture {
     explicit ScreenFixture(const TestCa &ca) : ca(ca) {}
 
     const TestCa &ca;
-    FakeHttpsServer portal;
+    HttpStandIn portal;
     FakeSignIns signIns;
     // Where the recent roles are kept: never the user's own.
     QTemporaryDir stateDir;
@@ -48,7 +48,7 @@ struct ScreenFixture {
     // The paths the portal saw, in order.
     QStringList paths() const {
         QStringList seen;
-        for (const FakeHttpsServer::Request &request : portal.requests())
+        for (const HttpStandIn::Request &request : portal.requests())
             seen.append(request.url.path());
         return seen;
     }
