@@ -94,6 +94,7 @@ int commandMain(int argc, char *argv[]) {
         std::visit(Runner{context}, command);
         return exitCode(ExitStatus::Success);
     } catch (const CommandFailure &failure) {
+        qCDebug(lcCli) << "the command ends with status" << exitCode(failure.status());
         printLine(failure.reason());
         if (!failure.usage().isEmpty())
             printUsage(failure.usage());

@@ -11,6 +11,7 @@
 #include "core/aws/files/credentials_file.h"
 #include "core/aws/files/entry_checks.h"
 #include "core/diagnostics/console_line.h"
+#include "core/diagnostics/log_categories.h"
 #include "core/fs/private_runtime_folder.h"
 #include "core/model/failure_text.h"
 #include "core/portal/orvo_client.h"
@@ -177,9 +178,14 @@ Credentials roleCredentials(const CredentialsCommand &command, const CommandCont
                                context.settings.signIn.timeoutSeconds);
         credentials = cache->find(key, context.now());
     }
+    if (credentials)
+        qCDebug(lcCache) << "credentials found in the cache, valid until"
+                         << credentials->Expiration.toString(Qt::ISODate);
     if (!credentials) {
         credentials = freshCredentials(command, context);
-        if (cache && !cache->store(key, *credentials))
+        if (cache && cache->store(key, *credentials))
+            qCDebug(lcCache).noquote() << "credentials kept in" << cache->folder();
+        else if (cache)
             printLine(QStringLiteral("cannot keep the credentials in the cache at %1")
                           .arg(cache->folder()));
     }

@@ -75,7 +75,7 @@ int main(int argc, char *argv[]) {
     try {
         channel.listen();
     } catch (const Error &error) {
-        qCWarning(lcWindow).noquote()
+        qCWarning(lcGui).noquote()
             << QStringLiteral("a second start will open a second window: %1").arg(error.message());
     }
 
@@ -86,10 +86,10 @@ int main(int argc, char *argv[]) {
             Settings settings =
                 loadSettings(standardConfigFiles(), QProcessEnvironment::systemEnvironment());
             for (const QString &notice : settings.notices)
-                qCWarning(lcWindow).noquote() << notice;
+                qCWarning(lcGui).noquote() << notice;
             return settings;
         } catch (const SettingsError &error) {
-            qCWarning(lcWindow).noquote() << error.message();
+            qCWarning(lcGui).noquote() << error.message();
             throw;
         }
     });

@@ -65,14 +65,14 @@ QuillmereApp::QuillmereApp(WebAuthSession &session, const std::function<Settings
          certificates = settings->caCertificates]() -> std::unique_ptr<SignIn> {
             return std::make_unique<OAuth>(signIn, certificates, session, *_resumeWatcher);
         },
-        [](const QString &line) { qCWarning(lcWindow).noquote() << line; }));
+        [](const QString &line) { qCWarning(lcGui).noquote() << line; }));
     _context.makeSignIn = [this] { return std::make_unique<SharedLogin>(*_sharedSignIn); };
     _context.renewSignIn = [this](const Authorization &refused) {
         return _sharedSignIn->signIn(refused);
     };
     _context.forgetSignIn = [this] {
         _sharedSignIn->forget().onFailed([](const SecretServiceError &error) {
-            qCWarning(lcWindow).noquote()
+            qCWarning(lcGui).noquote()
                 << QStringLiteral("the sign-in could not be removed: %1").arg(error.message());
         });
     };
@@ -86,7 +86,7 @@ QQuickWindow *QuillmereApp::load(QQmlApplicationEngine &engine) {
                          QStringLiteral(":/i18n")))
         QCoreApplication::installTranslator(&_translator);
     else
-        qCWarning(lcWindow) << "no catalogue of the window's texts for" << QLocale().name();
+        qCWarning(lcGui) << "no catalogue of the window's texts for" << QLocale().name();
     engine.addImportPath(QStringLiteral("qrc:/"));
     engine.setInitialProperties(
         {{QStringLiteral("navigator"), QVariant::fromValue(&_context.navigator)}});

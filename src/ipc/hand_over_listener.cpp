@@ -1,5 +1,6 @@
 #include "ipc/hand_over_listener.h"
 
+#include "core/diagnostics/log_categories.h"
 #include "ipc/hand_over.h"
 
 HandOverListener::HandOverListener(Take take)
@@ -9,6 +10,8 @@ HandOverListener::HandOverListener(Take take)
                                ? QUrl::fromEncoded(line.mid(openPrefix.size()), QUrl::StrictMode)
                                : QUrl();
           const bool accepted = url.isValid() && take(url);
+          // Never the URL: it carries the sign-in's code.
+          qCDebug(lcIpc) << "a sign-in answer was handed over:" << (accepted ? "taken" : "refused");
           return QByteArray(accepted ? taken.data() : refused.data());
       }) {}
 

@@ -12,12 +12,18 @@ import sys
 import tempfile
 from pathlib import Path
 
+# Every logging category of the program, turned on at every level besides all of Qt's.
+AREAS = ["auth", "portal", "sts", "files", "cache", "settings", "ipc", "cli", "gui"]
+# Those that the window's road through sign-in, lists, STS and Apply must hear from.
+SPEAKING_ON_THE_ROAD = ["auth", "portal", "sts", "files", "settings", "ipc"]
+
 
 def main() -> int:
     scripts, build = Path(sys.argv[1]), Path(sys.argv[2])
     with tempfile.TemporaryDirectory() as audit_dir:
         audit = Path(audit_dir)
-        env = dict(os.environ, QT_LOGGING_RULES="*=true", AWS_EC2_METADATA_DISABLED="true")
+        rules = ";".join(["*=true"] + [f"quillmere.{area}=true" for area in AREAS])
+        env = dict(os.environ, QT_LOGGING_RULES=rules, AWS_EC2_METADATA_DISABLED="true")
         run = subprocess.run(
             ["xvfb-run", "-a", "-s", "-screen 0 1280x800x24", str(scripts / "demo-drive"),
              str(build), str(audit / "shots"), str(audit)],
@@ -26,6 +32,13 @@ def main() -> int:
         if run.returncode != 0:
             print(output)
             print(f"the road failed with status {run.returncode}")
+            return 1
+
+        silent = [area for area in SPEAKING_ON_THE_ROAD if f"quillmere.{area}: " not in output]
+        if silent:
+            print(output)
+            print(f"no line of quillmere.{', quillmere.'.join(silent)}: the audit would prove "
+                  "nothing about them")
             return 1
 
         credentials = audit / "work" / "home" / ".aws" / "credentials"

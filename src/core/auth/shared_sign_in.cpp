@@ -1,6 +1,7 @@
 #include "core/auth/shared_sign_in.h"
 
 #include "core/async/completion.h"
+#include "core/diagnostics/log_categories.h"
 
 namespace {
 
@@ -44,7 +45,11 @@ struct SharedAttempt : std::enable_shared_from_this<SharedAttempt> {
         auto self = shared_from_this();
         takeWhenFree(
             shared._lock, std::chrono::seconds(shared._options.waitSeconds),
-            [self] { self->tell(SignInWait::OtherSignIn); }, guarded ? wantedBy : nullptr)
+            [self] {
+                qCDebug(lcAuth) << "waiting for another sign-in to finish";
+                self->tell(SignInWait::OtherSignIn);
+            },
+            guarded ? wantedBy : nullptr)
             .then([self](QFuture<void> taken) {
                 try {
                     taken.waitForFinished();
@@ -70,6 +75,7 @@ struct SharedAttempt : std::enable_shared_from_this<SharedAttempt> {
             try {
                 const std::optional<Authorization> kept = read.result();
                 if (self->shared.usable(kept, self->refused)) {
+                    qCDebug(lcAuth) << "the sign-in kept in the Secret Service is used";
                     self->shared._latest = kept;
                     return self->finish(*kept);
                 }
@@ -84,6 +90,7 @@ struct SharedAttempt : std::enable_shared_from_this<SharedAttempt> {
 
     // Whatever happens in the browser, no other process is to try the refused token again.
     void dropRefusedThenOpenBrowser() {
+        qCDebug(lcAuth) << "the kept sign-in was refused by the portal: it is dropped";
         auto self = shared_from_this();
         shared._options.kept.forget().then([self](QFuture<void> forgotten) {
             try {
@@ -98,6 +105,7 @@ struct SharedAttempt : std::enable_shared_from_this<SharedAttempt> {
     void openBrowser() {
         if (!stillWanted())
             return finish(SignInError(QStringLiteral("The sign-in was abandoned")));
+        qCDebug(lcAuth) << "signing in through the browser";
         tell(SignInWait::Browser);
         browser = shared._options.browserSignIn();
         auto self = shared_from_this();

@@ -116,17 +116,23 @@ void send(const std::shared_ptr<PendingCall> &call, QNetworkAccessManager &netwo
           const StsClient::Clock &clock, QPointer<QObject> requests, const QNetworkRequest &request,
           const QByteArray &body, std::optional<QNetworkRequest> unsignedRetry,
           std::exception_ptr earlierRefusal) {
+    qCDebug(lcSts).noquote() << "AssumeRoleWithSAML at"
+                             << request.url().toString(QUrl::RemoveUserInfo)
+                             << (request.hasRawHeader("Authorization") ? "signed" : "unsigned");
     exchange(network, *requests, request, QByteArrayLiteral("POST"), body)
         .then([=, &network](QFuture<HttpResponse> answer) {
             try {
                 call->succeed(
                     checkedUsable(readAnswer(answer.result(), request.url().host()), clock()));
             } catch (const StsServiceError &refusal) {
-                if (unsignedRetry && requests && refusesSignature(refusal.code()))
+                if (unsignedRetry && requests && refusesSignature(refusal.code())) {
+                    qCDebug(lcSts).noquote() << "the signature was refused with" << refusal.code()
+                                             << "- sending again unsigned";
                     send(call, network, clock, requests, *unsignedRetry, body, std::nullopt,
                          std::current_exception());
-                else
+                } else {
                     call->fail(std::current_exception());
+                }
             } catch (const UnusableCredentialsError &) {
                 call->fail(std::current_exception());
             } catch (...) {

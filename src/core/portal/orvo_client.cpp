@@ -1,7 +1,8 @@
 #include "core/portal/orvo_client.h"
 
-#include "core/model/errors.h"
 #include "core/async/completion.h"
+#include "core/diagnostics/log_categories.h"
+#include "core/model/errors.h"
 #include "core/net/http_exchange.h"
 #include "core/portal/app_path.h"
 #include "core/portal/portal_answer.h"
@@ -74,6 +75,12 @@ QFuture<QJsonValue> OrvoClient::fetchData(const QString &encodedPath, const QStr
     request.setTransferTimeout(_transferTimeoutMs);
     trustAlso(request, _extraCaCertificates);
     const QString host = url.host();
+    // The path names the application; neither the token nor the body is told.
+    const auto answered = [host, encodedPath](const HttpResponse &response) {
+        qCDebug(lcPortal).noquote()
+            << "GET" << encodedPath << "at" << host << "answered HTTP" << response.status;
+        return portalData(response, host);
+    };
     // The client may be gone by the time a renewed sign-in comes; its requests go with it.
     const auto send = [network = &_network, requests = QPointer<QObject>(_requests.get()),
                        request](const Authorization &authorization) {
@@ -87,13 +94,13 @@ QFuture<QJsonValue> OrvoClient::fetchData(const QString &encodedPath, const QStr
     };
     const Authorization used = *_authorization;
     if (!_renewal)
-        return send(used).then(
-            [host](const HttpResponse &response) { return portalData(response, host); });
+        return send(used).then(answered);
     return send(used)
         .then([send, used, renewal = _renewal,
                current = _authorization](const HttpResponse &response) {
             if (response.status != 401)
                 return QtFuture::makeReadyFuture(response);
+            qCDebug(lcPortal) << "the portal refused the sign-in (HTTP 401): renewing it";
             return renewal(used)
                 .then([send, current](const Authorization &renewed) {
                     *current = renewed;
@@ -102,5 +109,5 @@ QFuture<QJsonValue> OrvoClient::fetchData(const QString &encodedPath, const QStr
                 .unwrap();
         })
         .unwrap()
-        .then([host](const HttpResponse &response) { return portalData(response, host); });
+        .then(answered);
 }

@@ -1,6 +1,7 @@
 #include "core/settings/settings.h"
 
 #include "build_settings.h"
+#include "core/diagnostics/log_categories.h"
 #include "core/fs/regular_file.h"
 #include "core/net/http_exchange.h"
 #include "core/net/loopback_host.h"
@@ -70,6 +71,7 @@ void readConfigFile(const QString &path, ConfigValues &config) {
     } catch (const FileError &error) {
         throw SettingsError(QStringLiteral("the settings cannot be read: %1").arg(error.message()));
     }
+    qCDebug(lcSettings).noquote() << path << (bytes ? "is read" : "is not there");
     if (!bytes)
         return;
     const QStringList lines = QString::fromUtf8(*bytes).split(u'\n');

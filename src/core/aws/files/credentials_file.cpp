@@ -8,6 +8,7 @@
 #include "core/aws/files/entry_checks.h"
 #include "core/aws/files/file_structure.h"
 #include "core/aws/files/profile_update.h"
+#include "core/diagnostics/log_categories.h"
 #include "core/fs/durable_file.h"
 #include "core/text/strict_utf8.h"
 
@@ -75,6 +76,7 @@ QFuture<ApplyOutcome> CredentialsFile::apply(const QString &profile, const Crede
                 throw LongTermKeysError(profile, *ending);
         const QByteArray bytes = updateProfile(old, profile, credentials);
         writeCredentialsFile(path, bytes);
+        qCDebug(lcFiles).noquote() << "profile" << profile << "written to" << path;
         return ApplyOutcome{path, bytes};
     });
 }
