@@ -77,11 +77,12 @@ def main():
     parser = argparse.ArgumentParser(description=__doc__)
     parser.add_argument("bare", help="the bare window program")
     parser.add_argument("quillmere", help="the quillmere program")
-    parser.add_argument("--runs", type=int, default=7)
+    parser.add_argument("--runs", type=int, default=21)
     parser.add_argument("--settle", type=float, default=1.0,
                         help="seconds each program keeps running after its first frame")
     parser.add_argument("--timeout", type=float, default=30.0)
-    parser.add_argument("--target", type=float, default=1.3)
+    parser.add_argument("--frame-target", type=float, default=1.10)
+    parser.add_argument("--memory-target", type=float, default=1.05)
     args = parser.parse_args()
 
     programs = {"bare window": args.bare, "quillmere": args.quillmere}
@@ -108,9 +109,10 @@ def main():
               f"{medians[name][1]:8.1f} {min(memory):8.1f} {max(memory):8.1f}")
     frame_ratio = medians["quillmere"][0] / medians["bare window"][0]
     memory_ratio = medians["quillmere"][1] / medians["bare window"][1]
-    print(f"ratio quillmere / bare window: first frame {frame_ratio:.2f}, "
-          f"peak memory {memory_ratio:.2f} (target <= {args.target})")
-    within = frame_ratio <= args.target and memory_ratio <= args.target
+    print(f"ratio quillmere / bare window: first frame {frame_ratio:.2f} "
+          f"(target <= {args.frame_target:.2f}), peak memory {memory_ratio:.2f} "
+          f"(target <= {args.memory_target:.2f})")
+    within = frame_ratio <= args.frame_target and memory_ratio <= args.memory_target
     print("within target" if within else "OVER TARGET")
     return 0 if within else 1
 

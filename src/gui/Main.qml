@@ -9,19 +9,20 @@ ApplicationWindow {
 
     required property Navigator navigator
 
+    // The Welcome screen is compiled with the window; the others only when they are first
+    // shown, so that the first frame waits for nothing it does not draw.
     function pageOf(screen) {
         switch (screen.kind) {
         case ScreenState.WelcomePage: return welcomePage
-        case ScreenState.AppListPage: return appListPage
-        case ScreenState.AwsRoleListPage: return awsRoleListPage
-        case ScreenState.AwsAssumeRolePage: return awsAssumeRolePage
+        case ScreenState.AppListPage: return Qt.resolvedUrl("screens/app_list/AppListPage.qml")
+        case ScreenState.AwsRoleListPage:
+            return Qt.resolvedUrl("screens/role_list/AwsRoleListPage.qml")
+        case ScreenState.AwsAssumeRolePage:
+            return Qt.resolvedUrl("screens/credentials/AwsAssumeRolePage.qml")
         }
     }
 
     Component { id: welcomePage; WelcomePage {} }
-    Component { id: appListPage; AppListPage {} }
-    Component { id: awsRoleListPage; AwsRoleListPage {} }
-    Component { id: awsAssumeRolePage; AwsAssumeRolePage {} }
 
     // Enter activates the focused control, as Space does: buttons, rows and tiles alike, and
     // a switch changes over first, as a click would.
