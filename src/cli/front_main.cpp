@@ -1,3 +1,4 @@
+#include "core/diagnostics/core_dumps.h"
 #include "core/road/cached_credentials.h"
 #include "core/road/credentials_call_key.h"
 
@@ -10,13 +11,10 @@
 #include <optional>
 #include <string>
 #include <string_view>
-#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 #ifdef __APPLE__
 #include <mach-o/dyld.h>
-#else
-#include <sys/prctl.h>
 #endif
 
 // quillmere itself: the AWS SDKs start it for every credentials call, so a call whose answer is
@@ -159,15 +157,6 @@ std::string programBeside(const char *relativePath) {
     std::fprintf(stderr, "quillmere: cannot start the %s %s: %s\n", what, program.c_str(),
                  std::strerror(errno));
     std::exit(1);
-}
-
-// A crash must not leave the tokens and keys it held in a core file.
-void forbidCoreDumps() {
-    const rlimit none{0, 0};
-    ::setrlimit(RLIMIT_CORE, &none);
-#ifndef __APPLE__
-    ::prctl(PR_SET_DUMPABLE, 0);
-#endif
 }
 
 } // namespace
