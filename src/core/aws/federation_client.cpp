@@ -100,6 +100,11 @@ QFuture<QString> FederationClient::getSigninToken(const Credentials &credentials
     trustAlso(request, _caCertificates);
     const QString host = url.host();
     return exchange(_network, *_requests, request, "GET")
+        .onFailed([](const NetworkError &error) -> HttpResponse {
+            throw NetworkError(
+                QStringLiteral("The request to the AWS federation endpoint failed: %1")
+                    .arg(error.message()));
+        })
         .then([host, credentials](const HttpResponse &response) {
             return signinToken(response, host, credentials);
         });

@@ -27,6 +27,14 @@
         <source>Remove from recent roles</source>
         <translation type="unfinished"></translation>
     </message>
+    <message>
+        <source>Open console</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Open the AWS console for this role in your browser (Shift+Enter)</source>
+        <translation type="unfinished"></translation>
+    </message>
 </context>
 <context>
     <name>AppListPageState</name>
@@ -125,6 +133,10 @@
         <source>Cancel</source>
         <translation type="unfinished"></translation>
     </message>
+    <message>
+        <source>Open console</source>
+        <translation type="unfinished"></translation>
+    </message>
 </context>
 <context>
     <name>AwsAssumeRolePageState</name>
@@ -142,6 +154,14 @@
     </message>
     <message>
         <source>%1 · %2 session</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Waiting for the browser to open the AWS console…</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>These credentials have expired: Renew to get new ones</source>
         <translation type="unfinished"></translation>
     </message>
 </context>
@@ -180,6 +200,13 @@
     </message>
     <message>
         <source>The role list could not be read: %1</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>ConsoleOpener</name>
+    <message>
+        <source>The browser did not open the console within %1 s</source>
         <translation type="unfinished"></translation>
     </message>
 </context>

@@ -24,6 +24,8 @@
 #include <QProcess>
 #include <QSignalSpy>
 #include <QSslConfiguration>
+#include <QTcpServer>
+#include <QTcpSocket>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QUrlQuery>
@@ -191,6 +193,27 @@ class CredentialsScreenTest : public QObject {
         return state;
     }
 
+    // BROWSER: a script that records the URL it is given and, unless told to stand idle,
+    // follows it to the page behind, which it keeps in page.html.
+    void useBrowser(bool follows = true) {
+        const QString script = _files->filePath(QStringLiteral("browser"));
+        QFile file(script);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write("#!/bin/sh\necho \"$1\" >> '" + _files->filePath("browser-calls").toUtf8() +
+                   "'\n");
+        if (follows)
+            file.write("exec python3 -c 'import ssl, sys, urllib.request\n"
+                       "context = ssl.create_default_context(cafile=sys.argv[2])\n"
+                       "page = urllib.request.urlopen(sys.argv[1], context=context).read()\n"
+                       "open(sys.argv[3], \"wb\").write(page)' \"$1\" '" +
+                       _ca.caPath().toUtf8() + "' '" + _files->filePath("page.html").toUtf8() +
+                       "'\n");
+        file.close();
+        QVERIFY(file.setPermissions(file.permissions() | QFile::ExeOwner));
+        qputenv("BROWSER", script.toUtf8());
+        qputenv("AWS_ENDPOINT_URL_SIGNIN", _devportalUrl.toEncoded());
+    }
+
     // Renews and waits until the renewal has ended.
     void renew(AwsAssumeRolePageState *state) {
         state->credentials()->renew();
@@ -238,6 +261,7 @@ private slots:
         setNow({});
     }
     void cleanup() {
+        qunsetenv("AWS_ENDPOINT_URL_SIGNIN");
         _app.reset();
         settle();
         _files.reset();
@@ -722,6 +746,78 @@ private slots:
         QVERIFY(onDisk.startsWith(other));
         QVERIFY(onDisk.contains("[recent]\naws_access_key_id = " +
                                 state->credentials()->accessKeyId().toUtf8()));
+    }
+
+    // Open console: a sign-in token from the federation endpoint, handed to the browser through
+    // the one-time address; it says so meanwhile, with Cancel.
+    void openConsole() {
+        useBrowser();
+        AwsAssumeRolePageState *state = openDeveloper();
+        QVERIFY(state->credentials()->hasCredentials());
+        state->openConsole();
+        QVERIFY(state->isOpeningConsole());
+        QCOMPARE(state->waitingFor(),
+                 QStringLiteral("Waiting for the browser to open the AWS console\u2026"));
+        QTRY_VERIFY_WITH_TIMEOUT(!state->isOpeningConsole(), 30'000);
+        QCOMPARE(state->failure(), QString());
+        QCOMPARE(state->waitingFor(), QString());
+        const QByteArray page = readFile(_files->filePath("page.html"));
+        QVERIFY2(page.contains("console/home?region=us-east-1"), page.constData());
+        const QByteArray calls = readFile(_files->filePath("browser-calls"));
+        QVERIFY2(calls.startsWith("http://127.0.0.1:") && !calls.contains("SigninToken"),
+                 calls.constData());
+    }
+
+    void openConsoleCancelled() {
+        useBrowser(false);
+        AwsAssumeRolePageState *state = openDeveloper();
+        state->openConsole();
+        QTRY_VERIFY_WITH_TIMEOUT(!readFile(_files->filePath("browser-calls")).isEmpty(), 20'000);
+        QVERIFY(state->isOpeningConsole());
+        state->cancelWait();
+        QVERIFY(!state->isOpeningConsole());
+        QCOMPARE(state->waitingFor(), QString());
+        QCOMPARE(state->failure(), QString());
+        // The browser finds nobody at the address any more.
+        const QUrl address(
+            QString::fromUtf8(readFile(_files->filePath("browser-calls")).trimmed()));
+        QTcpSocket socket;
+        socket.connectToHost(QHostAddress::LocalHost, quint16(address.port()));
+        QVERIFY(!socket.waitForConnected(2'000));
+    }
+
+    void openConsoleFails() {
+        useBrowser();
+        QTcpServer gone;
+        QVERIFY(gone.listen(QHostAddress::LocalHost));
+        qputenv("AWS_ENDPOINT_URL_SIGNIN",
+                QByteArray("http://127.0.0.1:") + QByteArray::number(gone.serverPort()));
+        gone.close();
+        AwsAssumeRolePageState *state = openDeveloper();
+        state->openConsole();
+        QTRY_VERIFY_WITH_TIMEOUT(!state->isOpeningConsole(), 30'000);
+        QVERIFY2(state->failure().startsWith(
+                     QStringLiteral("The request to the AWS federation endpoint failed: "
+                                    "127.0.0.1 refused the connection")),
+                 qPrintable(state->failure()));
+        QVERIFY(readFile(_files->filePath("browser-calls")).isEmpty());
+    }
+
+    // A recent role's Open console: the console as soon as the credentials come, no file
+    // written.
+    void openConsoleOnArrival() {
+        useBrowser();
+        startApp(_devportalUrl);
+        auto *state = new AwsAssumeRolePageState(
+            _app->context(), Authorization(_token),
+            App(devApp, "AWS Development", std::nullopt, QStringLiteral("aws-console")),
+            AwsRole(developerRole, portalProvider), 900);
+        state->openConsoleOnArrival();
+        navigator().reset(state);
+        QTRY_VERIFY_WITH_TIMEOUT(readFile(_files->filePath("page.html")).contains("Signed in"),
+                                 30'000);
+        QTRY_VERIFY(!state->isOpeningConsole());
+        QVERIFY(!QFile::exists(credentialsPath()));
     }
 
     // Renew: new keys in the same profile, every other profile as it was; a failed renewal

@@ -98,10 +98,17 @@ ScreenFrame {
                     width: recentColumn.width + leftPadding
                     hoverEnabled: true
                     highlighted: activeFocus
-                    rightPadding: forget.width + 8
+                    rightPadding: forget.width + openConsole.width + 8
                     onClicked: page.state_?.openRecent(index)
-                    Keys.onReturnPressed: page.state_?.openRecent(index)
-                    Keys.onEnterPressed: page.state_?.openRecent(index)
+                    // Shift+Enter opens its console instead.
+                    function press(event) {
+                        if (event.modifiers & Qt.ShiftModifier)
+                            page.state_?.openRecentConsole(index)
+                        else
+                            page.state_?.openRecent(index)
+                    }
+                    Keys.onReturnPressed: (event) => press(event)
+                    Keys.onEnterPressed: (event) => press(event)
                     Keys.onDeletePressed: {
                         // Removing the entry ends this delegate: what follows uses locals only.
                         const screen = page
@@ -127,6 +134,19 @@ ScreenFrame {
                             color: Theme.onSurfaceVariant
                             elide: Text.ElideRight
                         }
+                    }
+
+                    ToolButton {
+                        id: openConsole
+
+                        objectName: "openRecentConsole"
+                        anchors.right: forget.left
+                        anchors.verticalCenter: parent.verticalCenter
+                        focusPolicy: Qt.NoFocus
+                        text: qsTr("Open console")
+                        ToolTip.visible: hovered
+                        ToolTip.text: qsTr("Open the AWS console for this role in your browser (Shift+Enter)")
+                        onClicked: page.state_?.openRecentConsole(recent.index)
                     }
 
                     ToolButton {

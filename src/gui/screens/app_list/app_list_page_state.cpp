@@ -49,14 +49,27 @@ void AppListPageState::readRecentRoles() {
 }
 
 void AppListPageState::openRecent(int index) {
+    if (AwsAssumeRolePageState *screen = recentScreen(index, true))
+        context().navigator.push(screen);
+}
+
+void AppListPageState::openRecentConsole(int index) {
+    if (AwsAssumeRolePageState *screen = recentScreen(index, false)) {
+        screen->openConsoleOnArrival();
+        context().navigator.push(screen);
+    }
+}
+
+AwsAssumeRolePageState *AppListPageState::recentScreen(int index, bool applying) {
     if (!showsRecentRoles() || index < 0 || index >= _recentRows.rowCount() ||
         !context().navigator.contains(this))
-        return;
+        return nullptr;
     const RecentRole &recent = _recentRows.row(index).recent;
-    context().navigator.push(new AwsAssumeRolePageState(
+    return new AwsAssumeRolePageState(
         context(), _authorization,
         App(recent.appId, recent.appName, std::nullopt, QStringLiteral("aws-console")),
-        AwsRole(recent.roleArn, recent.principalArn), recent.durationSeconds, recent.profile));
+        AwsRole(recent.roleArn, recent.principalArn), recent.durationSeconds,
+        applying ? std::optional(recent.profile) : std::nullopt);
 }
 
 void AppListPageState::forgetRecent(int index) {

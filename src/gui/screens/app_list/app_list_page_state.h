@@ -7,6 +7,8 @@
 #include "gui/screens/list_page_state.h"
 
 // The application grid, its rows AppRows, under the recent roles.
+class AwsAssumeRolePageState;
+
 class AppListPageState : public ListPageState {
     Q_OBJECT
     QML_ELEMENT
@@ -28,6 +30,9 @@ public:
     // Opens the Credentials screen for this recent role, which applies them to its profile;
     // only while the recent roles are shown.
     Q_INVOKABLE void openRecent(int index);
+    // Opens the Credentials screen for this recent role, which opens the AWS console with the
+    // credentials it gets (and writes no file); only while the recent roles are shown.
+    Q_INVOKABLE void openRecentConsole(int index);
     Q_INVOKABLE void forgetRecent(int index);
 
 signals:
@@ -36,6 +41,9 @@ signals:
 private:
     void fetch() override;
     void readRecentRoles();
+    // The Credentials screen for a shown recent role, applying to its profile or not; none
+    // when the index or the moment does not fit.
+    AwsAssumeRolePageState *recentScreen(int index, bool applying);
 
     Authorization _authorization;
     AppRowsModel _apps;

@@ -290,6 +290,16 @@ ScreenFrame {
                 onClicked: page.credentials_?.renew()
                 FocusFrame { target: renewButton }
             }
+            Button {
+                id: consoleButton
+
+                objectName: "openConsoleButton"
+                text: qsTr("Open console")
+                enabled: (page.credentials_?.hasCredentials ?? false)
+                         && !(page.state_?.isOpeningConsole ?? true)
+                onClicked: page.state_?.openConsole()
+                FocusFrame { target: consoleButton }
+            }
             Switch {
                 id: keepFreshSwitch
 

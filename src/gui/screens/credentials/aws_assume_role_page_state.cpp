@@ -40,7 +40,41 @@ AwsAssumeRolePageState::AwsAssumeRolePageState(AppContext &context, Authorizatio
     _copiedTimer.setSingleShot(true);
     _copiedTimer.setInterval(2'000);
     connect(&_copiedTimer, &QTimer::timeout, this, [this] { setJustCopied(-1); });
+    _console = new ConsoleOpener(context, _app, _awsRole, this);
+    connect(_console, &ConsoleOpener::isOpeningChanged, this, [this] {
+        if (_console->isOpening())
+            beginWait(tr("Waiting for the browser to open the AWS console\u2026"),
+                      WaitNotice::AtOnce);
+        else
+            endWait();
+        emit isOpeningConsoleChanged();
+    });
+    connect(_console, &ConsoleOpener::failed, this,
+            [this](const QString &reason) { setFailure(reason); });
+    connect(_credentials, &RoleCredentials::credentialsChanged, this, [this] {
+        if (std::exchange(_consoleOnArrival, false))
+            openConsole();
+    });
     _credentials->fetch();
+}
+
+void AwsAssumeRolePageState::openConsole() {
+    const std::optional<Credentials> &credentials = _credentials->current();
+    if (!credentials || _console->isOpening())
+        return;
+    if (credentials->Expiration <= context().clock()) {
+        setFailure(tr("These credentials have expired: Renew to get new ones"));
+        return;
+    }
+    setFailure({});
+    _console->open(*credentials);
+}
+
+void AwsAssumeRolePageState::openConsoleOnArrival() {
+    if (_credentials->hasCredentials())
+        openConsole();
+    else
+        _consoleOnArrival = true;
 }
 
 void AwsAssumeRolePageState::retry() {
@@ -51,7 +85,10 @@ void AwsAssumeRolePageState::retry() {
 }
 
 void AwsAssumeRolePageState::cancelWait() {
-    _credentials->cancelSignIn();
+    if (_console->isOpening())
+        _console->cancel();
+    else
+        _credentials->cancelSignIn();
 }
 
 void AwsAssumeRolePageState::showLoading() {

@@ -1,10 +1,11 @@
 #pragma once
 
-#include "core/model/app.h"
 #include "core/auth/authorization.h"
+#include "core/model/app.h"
 #include "core/model/aws_role.h"
 #include "core/model/credentials_export.h"
 #include "gui/screen_state.h"
+#include "gui/screens/credentials/console_opener.h"
 #include "gui/screens/credentials/profile_writer.h"
 #include "gui/screens/credentials/role_credentials.h"
 
@@ -29,6 +30,8 @@ class AwsAssumeRolePageState : public ScreenState {
     Q_PROPERTY(QString appLine READ appLine NOTIFY appLineChanged)
     // What was copied a moment ago, for a short "Copied"; -1 when nothing.
     Q_PROPERTY(int justCopied READ justCopied NOTIFY justCopiedChanged)
+    // The AWS console is being opened in the browser for these credentials.
+    Q_PROPERTY(bool isOpeningConsole READ isOpeningConsole NOTIFY isOpeningConsoleChanged)
 
 public:
     // With applyToProfile, the credentials are written to that profile as soon as they come.
@@ -56,7 +59,14 @@ public:
     void retry() override;
     void cancelWait() override;
 
+    bool isOpeningConsole() const { return _console->isOpening(); }
+    // Opens the AWS console for the role with the credentials shown.
+    Q_INVOKABLE void openConsole();
+    // Opens it as soon as the credentials come, for a recent role's one press.
+    void openConsoleOnArrival();
+
 signals:
+    void isOpeningConsoleChanged();
     void shellIndexChanged();
     void appLineChanged();
     void justCopiedChanged();
@@ -75,4 +85,6 @@ private:
     ProfileWriter *_file;
     int _justCopied = -1;
     QTimer _copiedTimer;
+    ConsoleOpener *_console;
+    bool _consoleOnArrival = false;
 };
