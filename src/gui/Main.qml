@@ -48,7 +48,9 @@ ApplicationWindow {
     width: Math.min(1180, Screen.width - 16, Screen.desktopAvailableWidth - 16)
     height: Math.min(760, Screen.height - 48, Screen.desktopAvailableHeight - 48)
     visible: true
-    // Light whatever the system's appearance.
+    // Every control, popups too, in the theme's scheme, whatever the style's own settings or
+    // variables say: never a half dark window.
+    Material.theme: Theme.dark ? Material.Dark : Material.Light
     Material.primary: Theme.primary
     Material.accent: Theme.primary
     Material.background: Theme.surface

@@ -88,6 +88,8 @@ QQuickWindow *QuillmereApp::load(QQmlApplicationEngine &engine) {
     else
         qCWarning(lcGui) << "no catalogue of the window's texts for" << QLocale().name();
     engine.addImportPath(QStringLiteral("qrc:/"));
+    followColorScheme();
+    _theme.lendTo(engine);
     engine.setInitialProperties(
         {{QStringLiteral("navigator"), QVariant::fromValue(&_context.navigator)}});
     engine.load(QUrl(QStringLiteral("qrc:/Quillmere/Main.qml")));
@@ -97,4 +99,19 @@ QQuickWindow *QuillmereApp::load(QQmlApplicationEngine &engine) {
     if (window)
         _context.navigator.start();
     return window;
+}
+
+void QuillmereApp::followColorScheme() {
+    const ColorSchemeChoice choice = _context.settings.colorScheme;
+    if (choice != ColorSchemeChoice::System) {
+        _desktopColorScheme.reset();
+        _theme.setDark(choice == ColorSchemeChoice::Dark);
+        return;
+    }
+    if (!_desktopColorScheme) {
+        _desktopColorScheme = std::make_unique<DesktopColorScheme>();
+        QObject::connect(_desktopColorScheme.get(), &DesktopColorScheme::prefersDarkChanged,
+                         &_theme, [this] { _theme.setDark(_desktopColorScheme->prefersDark()); });
+    }
+    _theme.setDark(_desktopColorScheme->prefersDark());
 }

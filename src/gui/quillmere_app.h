@@ -3,6 +3,8 @@
 #include "core/auth/resume_watcher.h"
 #include "core/auth/shared_sign_in.h"
 #include "gui/app_context.h"
+#include "gui/theme/desktop_color_scheme.h"
+#include "gui/theme/theme.h"
 
 #include <QCoreApplication>
 #include <QTranslator>
@@ -28,8 +30,12 @@ public:
     // The main window, or nullptr when the root could not be loaded.
     QQuickWindow *load(QQmlApplicationEngine &engine);
     AppContext &context() { return _context; }
+    const Theme &theme() const { return _theme; }
 
 private:
+    // Light or dark as the settings say; with "system", as the desktop prefers, from now on.
+    void followColorScheme();
+
     // Before the context, so that the screens, which may still be waiting on a sign-in, go
     // first.
     std::unique_ptr<ResumeWatcher> _resumeWatcher;
@@ -37,4 +43,6 @@ private:
     AppContext _context;
     // The window's texts in the program's language.
     QTranslator _translator;
+    Theme _theme{nullptr};
+    std::unique_ptr<DesktopColorScheme> _desktopColorScheme;
 };

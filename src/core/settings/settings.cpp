@@ -49,6 +49,7 @@ const QStringList knownKeys = {
     QStringLiteral("keep_sign_in"),
     QStringLiteral("console_browser"),
     QStringLiteral("console_issuer"),
+    QStringLiteral("color_scheme"),
 };
 
 // Far beyond any real settings file; a device or a runaway file must not fill the memory.
@@ -169,6 +170,19 @@ bool switchSetting(const Values &values, const QString &name, bool byDefault) {
     throw SettingProblem{name, QStringLiteral("must be true or false")};
 }
 
+ColorSchemeChoice colorSchemeSetting(const Values &values) {
+    const QString value = values.value(QStringLiteral("color_scheme"), QStringLiteral("system"));
+    const QString name = value.toLower();
+    if (name == u"system")
+        return ColorSchemeChoice::System;
+    if (name == u"light")
+        return ColorSchemeChoice::Light;
+    if (name == u"dark")
+        return ColorSchemeChoice::Dark;
+    throw SettingProblem{QStringLiteral("color_scheme"),
+                         QStringLiteral("must be system, light or dark")};
+}
+
 Settings settingsFrom(const Values &values) {
     Settings settings;
     SignInSettings &signIn = settings.signIn;
@@ -225,6 +239,7 @@ Settings settingsFrom(const Values &values) {
             throw SettingProblem{QStringLiteral("console_issuer"),
                                  QStringLiteral("must be an http or https URL")};
     }
+    settings.colorScheme = colorSchemeSetting(values);
     return settings;
 }
 

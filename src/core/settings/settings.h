@@ -21,6 +21,9 @@ struct SignInSettings {
     QString issuer;
 };
 
+// Which colour scheme the window draws in: the desktop's preference, or always one.
+enum class ColorSchemeChoice { System, Light, Dark };
+
 struct Settings {
     SignInSettings signIn;
     QUrl portalUrl;
@@ -33,6 +36,7 @@ struct Settings {
     QHash<QString, QString> accountNames;
     // How long a copied secret stays on the clipboard.
     int clipboardClearSeconds = 30;
+    ColorSchemeChoice colorScheme = ColorSchemeChoice::System;
     // One line each about what the files held that was passed over (an unknown key), for the
     // console.
     QStringList notices;

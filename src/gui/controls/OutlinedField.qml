@@ -2,7 +2,7 @@ import QtQuick
 import QtQuick.Controls
 import Quillmere
 
-// A single-line input with a thin black outline, its label on the outline and a hint inside.
+// A single-line input with a thin outline (black on the light scheme), its label on the outline and a hint inside.
 TextField {
     id: field
 
@@ -23,7 +23,7 @@ TextField {
         color: "transparent"
         // Thicker and in the primary colour while the field has the focus.
         border.width: field.activeFocus ? 2 : 1
-        border.color: field.activeFocus ? Theme.primary : "black"
+        border.color: field.activeFocus ? Theme.primary : Theme.fieldOutline
 
         Label {
             x: 8

@@ -2,7 +2,7 @@
 
 #include <QRgb>
 
-// The Material 3 light colour scheme of a seed colour, from its core tonal palettes.
+// The Material 3 light and dark colour schemes of a seed colour, from its core tonal palettes.
 struct ColorScheme {
     QRgb primary, onPrimary, primaryContainer, onPrimaryContainer;
     QRgb secondary, onSecondary, secondaryContainer, onSecondaryContainer;
@@ -13,4 +13,5 @@ struct ColorScheme {
     QRgb inverseSurface, inverseOnSurface, inversePrimary;
 
     static ColorScheme light(QRgb seed);
+    static ColorScheme dark(QRgb seed);
 };

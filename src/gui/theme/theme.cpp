@@ -1,15 +1,32 @@
 #include "gui/theme/theme.h"
 
-#include "gui/theme/color_scheme.h"
+#include <QQmlEngine>
 
-Theme::Theme(QObject *parent) : QObject(parent) {
-    const ColorScheme scheme = ColorScheme::light(seed);
-    _primary = QColor::fromRgba(scheme.primary);
-    _primaryContainer = QColor::fromRgba(scheme.primaryContainer);
-    _onPrimaryContainer = QColor::fromRgba(scheme.onPrimaryContainer);
-    _surface = QColor::fromRgba(scheme.surface);
-    _onSurface = QColor::fromRgba(scheme.onSurface);
-    _onSurfaceVariant = QColor::fromRgba(scheme.onSurfaceVariant);
-    _inversePrimary = QColor::fromRgba(scheme.inversePrimary);
-    _error = QColor::fromRgba(scheme.error);
+namespace {
+
+// Where an engine keeps the theme lent to it.
+constexpr char lentTheme[] = "quillmereTheme";
+
+} // namespace
+
+Theme::Theme(QObject *parent) : QObject(parent), _scheme(ColorScheme::light(seed)) {}
+
+Theme *Theme::create(QQmlEngine *engine, QJSEngine *) {
+    if (auto *theme = engine->property(lentTheme).value<Theme *>()) {
+        QJSEngine::setObjectOwnership(theme, QJSEngine::CppOwnership);
+        return theme;
+    }
+    return new Theme(nullptr);
+}
+
+void Theme::lendTo(QQmlEngine &engine) {
+    engine.setProperty(lentTheme, QVariant::fromValue(this));
+}
+
+void Theme::setDark(bool dark) {
+    if (_dark == dark)
+        return;
+    _dark = dark;
+    _scheme = dark ? ColorScheme::dark(seed) : ColorScheme::light(seed);
+    emit changed();
 }

@@ -46,6 +46,8 @@ QString valueOf(const Settings &settings, const QString &key) {
         return settings.consoleBrowser.join(u'|');
     if (key == u"console_issuer")
         return settings.consoleIssuer;
+    if (key == u"color_scheme")
+        return QStringList{"system", "light", "dark"}.at(int(settings.colorScheme));
     return QStringLiteral("?");
 }
 
@@ -271,6 +273,17 @@ private slots:
             << QByteArray() << minimal + "console_issuer = our portal\n"
             << noEnv << "console_issuer"
             << "console_issuer must be an http or https URL" << true;
+        QTest::newRow("the desktop's colour scheme by default")
+            << QByteArray() << minimal << noEnv << "color_scheme"
+            << "system" << false;
+        QTest::newRow("dark, the user's over the system's")
+            << "color_scheme = light\n"_ba << minimal + "color_scheme = Dark\n"
+            << noEnv << "color_scheme"
+            << "dark" << false;
+        QTest::newRow("colour scheme unknown")
+            << QByteArray() << minimal + "color_scheme = auto\n"
+            << noEnv << "color_scheme"
+            << "color_scheme must be system, light or dark" << true;
         QTest::newRow("line without =") << QByteArray() << minimal + "client_secret\n"
                                         << noEnv << "client_secret"
                                         << "line 3: unreadable line" << true;

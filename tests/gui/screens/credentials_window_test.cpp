@@ -441,7 +441,7 @@ private slots:
         QQuickItem *outcome = named("applyOutcome");
         QCOMPARE(outcome->property("text").toString(),
                  QStringLiteral("These credentials have expired: Renew to get new ones"));
-        QCOMPARE(outcome->property("color").value<QColor>(), Theme().error());
+        QCOMPARE(outcome->property("color").value<QColor>(), Theme(nullptr).error());
         QTRY_VERIFY(named("renewButton")->hasActiveFocus());
         QTest::qWait(300);
         QCOMPARE(readFile(credentialsPath()), before);
@@ -456,13 +456,13 @@ private slots:
         QQuickItem *outcome = named("applyOutcome");
         QTRY_VERIFY_WITH_TIMEOUT(
             outcome->property("text").toString().startsWith("Saved profile [fine]"), 20'000);
-        QCOMPARE(outcome->property("color").value<QColor>(), Theme().onSurface());
+        QCOMPARE(outcome->property("color").value<QColor>(), Theme(nullptr).onSurface());
         state->file()->setProfileField(QStringLiteral("bad\nname"));
         state->file()->apply();
         QTRY_VERIFY_WITH_TIMEOUT(outcome->property("text").toString().startsWith("Not saved: "),
                                  20'000);
         QVERIFY(!outcome->property("text").toString().contains("Saved profile"));
-        QCOMPARE(outcome->property("color").value<QColor>(), Theme().error());
+        QCOMPARE(outcome->property("color").value<QColor>(), Theme(nullptr).error());
     }
 
     // Escape in a filled Profile field empties it and keeps the screen and its keys; in the

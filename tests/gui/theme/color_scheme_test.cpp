@@ -250,6 +250,196 @@ const SeedScheme seedSchemes[] = {
       .inversePrimary = 0xFFFFB1C8}},
 };
 
+// The dark schemes of the same seeds, from the same reference library.
+const SeedScheme darkSeedSchemes[] = {
+    {"purple",
+     0xFF673AB7,
+     {.primary = 0xFFD3BBFF,
+      .onPrimary = 0xFF3F008D,
+      .primaryContainer = 0xFF5727A6,
+      .onPrimaryContainer = 0xFFEBDDFF,
+      .secondary = 0xFFCDC2DB,
+      .onSecondary = 0xFF342D40,
+      .secondaryContainer = 0xFF4B4358,
+      .onSecondaryContainer = 0xFFE9DEF8,
+      .tertiary = 0xFFF0B7C5,
+      .onTertiary = 0xFF4A2530,
+      .tertiaryContainer = 0xFF643B46,
+      .onTertiaryContainer = 0xFFFFD9E1,
+      .error = 0xFFFFB4AB,
+      .onError = 0xFF690005,
+      .errorContainer = 0xFF93000A,
+      .onErrorContainer = 0xFFFFB4AB,
+      .background = 0xFF1D1B1E,
+      .onBackground = 0xFFE6E1E6,
+      .surface = 0xFF1D1B1E,
+      .onSurface = 0xFFE6E1E6,
+      .surfaceVariant = 0xFF49454E,
+      .onSurfaceVariant = 0xFFCBC4CF,
+      .outline = 0xFF948F99,
+      .outlineVariant = 0xFF49454E,
+      .shadow = 0xFF000000,
+      .scrim = 0xFF000000,
+      .inverseSurface = 0xFFE6E1E6,
+      .inverseOnSurface = 0xFF323033,
+      .inversePrimary = 0xFF6F43C0}},
+    {"blue",
+     0xFF4285F4,
+     {.primary = 0xFFADC6FF,
+      .onPrimary = 0xFF002E69,
+      .primaryContainer = 0xFF004494,
+      .onPrimaryContainer = 0xFFD8E2FF,
+      .secondary = 0xFFBFC6DC,
+      .onSecondary = 0xFF293041,
+      .secondaryContainer = 0xFF3F4759,
+      .onSecondaryContainer = 0xFFDBE2F9,
+      .tertiary = 0xFFDEBCDF,
+      .onTertiary = 0xFF402843,
+      .tertiaryContainer = 0xFF583E5B,
+      .onTertiaryContainer = 0xFFFBD7FC,
+      .error = 0xFFFFB4AB,
+      .onError = 0xFF690005,
+      .errorContainer = 0xFF93000A,
+      .onErrorContainer = 0xFFFFB4AB,
+      .background = 0xFF1B1B1F,
+      .onBackground = 0xFFE3E2E6,
+      .surface = 0xFF1B1B1F,
+      .onSurface = 0xFFE3E2E6,
+      .surfaceVariant = 0xFF44474F,
+      .onSurfaceVariant = 0xFFC4C6D0,
+      .outline = 0xFF8E9099,
+      .outlineVariant = 0xFF44474F,
+      .shadow = 0xFF000000,
+      .scrim = 0xFF000000,
+      .inverseSurface = 0xFFE3E2E6,
+      .inverseOnSurface = 0xFF303033,
+      .inversePrimary = 0xFF005AC1}},
+    {"red",
+     0xFFB3261E,
+     {.primary = 0xFFFFB4AA,
+      .onPrimary = 0xFF690003,
+      .primaryContainer = 0xFF910809,
+      .onPrimaryContainer = 0xFFFFDAD5,
+      .secondary = 0xFFE7BDB7,
+      .onSecondary = 0xFF442926,
+      .secondaryContainer = 0xFF5D3F3B,
+      .onSecondaryContainer = 0xFFFFDAD5,
+      .tertiary = 0xFFDFC38C,
+      .onTertiary = 0xFF3E2E04,
+      .tertiaryContainer = 0xFF574419,
+      .onTertiaryContainer = 0xFFFCDFA6,
+      .error = 0xFFFFB4AB,
+      .onError = 0xFF690005,
+      .errorContainer = 0xFF93000A,
+      .onErrorContainer = 0xFFFFB4AB,
+      .background = 0xFF201A19,
+      .onBackground = 0xFFEDE0DE,
+      .surface = 0xFF201A19,
+      .onSurface = 0xFFEDE0DE,
+      .surfaceVariant = 0xFF534341,
+      .onSurfaceVariant = 0xFFD8C2BE,
+      .outline = 0xFFA08C89,
+      .outlineVariant = 0xFF534341,
+      .shadow = 0xFF000000,
+      .scrim = 0xFF000000,
+      .inverseSurface = 0xFFEDE0DE,
+      .inverseOnSurface = 0xFF362F2E,
+      .inversePrimary = 0xFFB4271F}},
+    {"green",
+     0xFF386A20,
+     {.primary = 0xFF9CD67E,
+      .onPrimary = 0xFF113800,
+      .primaryContainer = 0xFF205107,
+      .onPrimaryContainer = 0xFFB8F397,
+      .secondary = 0xFFBDCBB0,
+      .onSecondary = 0xFF283420,
+      .secondaryContainer = 0xFF3E4A35,
+      .onSecondaryContainer = 0xFFD8E7CB,
+      .tertiary = 0xFFA0CFD0,
+      .onTertiary = 0xFF003738,
+      .tertiaryContainer = 0xFF1E4E4F,
+      .onTertiaryContainer = 0xFFBBEBEC,
+      .error = 0xFFFFB4AB,
+      .onError = 0xFF690005,
+      .errorContainer = 0xFF93000A,
+      .onErrorContainer = 0xFFFFB4AB,
+      .background = 0xFF1A1C18,
+      .onBackground = 0xFFE3E3DC,
+      .surface = 0xFF1A1C18,
+      .onSurface = 0xFFE3E3DC,
+      .surfaceVariant = 0xFF43483E,
+      .onSurfaceVariant = 0xFFC3C8BB,
+      .outline = 0xFF8D9286,
+      .outlineVariant = 0xFF43483E,
+      .shadow = 0xFF000000,
+      .scrim = 0xFF000000,
+      .inverseSurface = 0xFFE3E3DC,
+      .inverseOnSurface = 0xFF2F312D,
+      .inversePrimary = 0xFF386A1F}},
+    {"grey",
+     0xFF808080,
+     {.primary = 0xFF4FD8EB,
+      .onPrimary = 0xFF00363D,
+      .primaryContainer = 0xFF004F58,
+      .onPrimaryContainer = 0xFF97F0FF,
+      .secondary = 0xFFB1CBD0,
+      .onSecondary = 0xFF1C3438,
+      .secondaryContainer = 0xFF334B4F,
+      .onSecondaryContainer = 0xFFCDE7EC,
+      .tertiary = 0xFFBAC6EA,
+      .onTertiary = 0xFF24304D,
+      .tertiaryContainer = 0xFF3B4664,
+      .onTertiaryContainer = 0xFFDAE2FF,
+      .error = 0xFFFFB4AB,
+      .onError = 0xFF690005,
+      .errorContainer = 0xFF93000A,
+      .onErrorContainer = 0xFFFFB4AB,
+      .background = 0xFF191C1D,
+      .onBackground = 0xFFE1E3E3,
+      .surface = 0xFF191C1D,
+      .onSurface = 0xFFE1E3E3,
+      .surfaceVariant = 0xFF3F484A,
+      .onSurfaceVariant = 0xFFBFC8CA,
+      .outline = 0xFF899294,
+      .outlineVariant = 0xFF3F484A,
+      .shadow = 0xFF000000,
+      .scrim = 0xFF000000,
+      .inverseSurface = 0xFFE1E3E3,
+      .inverseOnSurface = 0xFF2E3132,
+      .inversePrimary = 0xFF006874}},
+    {"black",
+     0xFF000000,
+     {.primary = 0xFFFFB1C8,
+      .onPrimary = 0xFF5E1133,
+      .primaryContainer = 0xFF7B2949,
+      .onPrimaryContainer = 0xFFFFD9E2,
+      .secondary = 0xFFE3BDC6,
+      .onSecondary = 0xFF422931,
+      .secondaryContainer = 0xFF5A3F47,
+      .onSecondaryContainer = 0xFFFFD9E2,
+      .tertiary = 0xFFEFBD94,
+      .onTertiary = 0xFF48290B,
+      .tertiaryContainer = 0xFF623F20,
+      .onTertiaryContainer = 0xFFFFDCC1,
+      .error = 0xFFFFB4AB,
+      .onError = 0xFF690005,
+      .errorContainer = 0xFF93000A,
+      .onErrorContainer = 0xFFFFB4AB,
+      .background = 0xFF201A1B,
+      .onBackground = 0xFFEBE0E1,
+      .surface = 0xFF201A1B,
+      .onSurface = 0xFFEBE0E1,
+      .surfaceVariant = 0xFF514347,
+      .onSurfaceVariant = 0xFFD5C2C6,
+      .outline = 0xFF9E8C90,
+      .outlineVariant = 0xFF514347,
+      .shadow = 0xFF000000,
+      .scrim = 0xFF000000,
+      .inverseSurface = 0xFFEBE0E1,
+      .inverseOnSurface = 0xFF352F30,
+      .inversePrimary = 0xFF984061}},
+};
+
 } // namespace
 
 class TestColorScheme : public QObject {
@@ -265,6 +455,8 @@ private slots:
     void toneHeldAtGamutEdge();
     void lightScheme_data();
     void lightScheme();
+    void darkScheme_data();
+    void darkScheme();
 };
 
 void TestColorScheme::hctOfColour_data() {
@@ -375,6 +567,27 @@ void TestColorScheme::lightScheme() {
     QFETCH(QRgb, expected);
 
     QCOMPARE(hex(ColorScheme::light(seed).*roles[role].member), hex(expected));
+}
+
+void TestColorScheme::darkScheme_data() {
+    QTest::addColumn<QRgb>("seed");
+    QTest::addColumn<int>("role");
+    QTest::addColumn<QRgb>("expected");
+
+    for (const SeedScheme &s : darkSeedSchemes) {
+        for (int role = 0; role < int(std::size(roles)); ++role) {
+            QTest::addRow("%s/%s", s.name, roles[role].name)
+                << s.seed << role << s.expected.*roles[role].member;
+        }
+    }
+}
+
+void TestColorScheme::darkScheme() {
+    QFETCH(QRgb, seed);
+    QFETCH(int, role);
+    QFETCH(QRgb, expected);
+
+    QCOMPARE(hex(ColorScheme::dark(seed).*roles[role].member), hex(expected));
 }
 
 QTEST_APPLESS_MAIN(TestColorScheme)

@@ -3,7 +3,7 @@ import QtQuick.Controls
 import QtQuick.Controls.Material
 import Quillmere
 
-// One application: a flat white button with the icon on a card and the name below it, in up
+// One application: a flat button in the card colour with the icon on a card and the name below it, in up
 // to two lines. Without an icon that loads, the card shows the name's initial on a circle.
 AbstractButton {
     id: tile
@@ -23,7 +23,7 @@ AbstractButton {
     ToolTip.delay: focused ? 0 : 500
 
     background: Rectangle {
-        color: tile.down ? "#f2f2f2" : "white"
+        color: tile.down ? Theme.pressedCard : Theme.card
     }
 
     contentItem: Item {
@@ -47,7 +47,7 @@ AbstractButton {
 
                 anchors.fill: parent
                 radius: 10
-                color: "white"
+                color: Theme.card
 
                 Image {
                     id: icon
@@ -95,7 +95,7 @@ AbstractButton {
             height: Math.max(tile.height * 0.2, implicitHeight)
             topPadding: 2
             text: tile.name
-            color: "black"
+            color: Theme.onCard
             horizontalAlignment: Text.AlignHCenter
             verticalAlignment: Text.AlignVCenter
             wrapMode: Text.Wrap

@@ -1,0 +1,178 @@
+#include "gui/quillmere_app.h"
+#include "gui/theme/desktop_color_scheme.h"
+#include "support/fake_sign_in.h"
+#include "support/window_items.h"
+
+#include <QGuiApplication>
+#include <QProcess>
+#include <QQmlApplicationEngine>
+#include <QQmlContext>
+#include <QQmlExpression>
+#include <QQuickWindow>
+#include <QSignalSpy>
+#include <QTest>
+#include <unistd.h>
+
+namespace {
+
+// Set in the run under the test's own session bus.
+const char ownBusFlag[] = "QUILLMERE_TEST_OWN_SESSION_BUS";
+
+const QRgb lightSurface = 0xFFFFFBFF;
+const QRgb darkSurface = 0xFF1D1B1E;
+
+// The stand-in portal on the session bus, with its value; stopped when it goes.
+class AppearancePortal {
+public:
+    ~AppearancePortal() {
+        _process.closeWriteChannel();
+        if (!_process.waitForFinished(5'000))
+            _process.kill();
+        _process.waitForFinished();
+    }
+    bool start(int value, bool readOnly = false) {
+        QStringList arguments{
+            QStringLiteral(QUILLMERE_SOURCE_DIR "/tests/gui/theme/appearance_portal.py"),
+            QString::number(value)};
+        if (readOnly)
+            arguments.append(QStringLiteral("--read-only"));
+        _process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        _process.start(QStringLiteral("/usr/bin/python3"), arguments);
+        return _process.waitForStarted() && _process.waitForReadyRead(10'000) &&
+               _process.readLine().trimmed() == "ready";
+    }
+    // A new value, or "other" for a change of another key.
+    void announce(const QByteArray &line) {
+        _process.write(line + '\n');
+        _process.waitForBytesWritten();
+    }
+
+private:
+    QProcess _process;
+};
+
+Settings withColorScheme(ColorSchemeChoice choice) {
+    Settings settings;
+    settings.colorScheme = choice;
+    return settings;
+}
+
+} // namespace
+
+// The desktop's light or dark preference, read from a stand-in portal of the test's own on a
+// session bus of its own, and the whole window drawn in it.
+class DesktopColorSchemeTest : public QObject {
+    Q_OBJECT
+
+    FakeSignIns _signIns;
+
+    // The window's own colour and the Material theme its title bar's controls are drawn in.
+    static std::pair<QRgb, int> drawnIn(QQuickWindow *window) {
+        QQuickItem *titleBar = childNamed(window->contentItem(), "titleBar");
+        if (!titleBar)
+            return {0, -1};
+        QQmlExpression theme(qmlContext(titleBar), titleBar, QStringLiteral("Material.theme"));
+        return {window->color().rgba(), theme.evaluate().toInt()};
+    }
+
+private slots:
+    // The portal's values: 0 no preference, 1 dark, 2 light; anything else, or no portal,
+    // is light. A portal before version 2 is read with Read.
+    void readsThePreference_data() {
+        QTest::addColumn<int>("value"); // -1: no portal on the bus
+        QTest::addColumn<bool>("readOnly");
+        QTest::addColumn<bool>("prefersDark");
+        QTest::newRow("dark") << 1 << false << true;
+        QTest::newRow("light") << 2 << false << false;
+        QTest::newRow("no preference") << 0 << false << false;
+        QTest::newRow("unknown value") << 7 << false << false;
+        QTest::newRow("dark, from an old portal") << 1 << true << true;
+        QTest::newRow("no portal") << -1 << false << false;
+    }
+    void readsThePreference() {
+        QFETCH(int, value);
+        QFETCH(bool, readOnly);
+        QFETCH(bool, prefersDark);
+        AppearancePortal portal;
+        if (value >= 0)
+            QVERIFY(portal.start(value, readOnly));
+        const DesktopColorScheme scheme;
+        QCOMPARE(scheme.prefersDark(), prefersDark);
+    }
+
+    // A change on the desktop is followed at once; other settings change nothing.
+    void followsChanges() {
+        AppearancePortal portal;
+        QVERIFY(portal.start(2));
+        const DesktopColorScheme scheme;
+        QSignalSpy changes(&scheme, &DesktopColorScheme::prefersDarkChanged);
+        QVERIFY(!scheme.prefersDark());
+        portal.announce("1");
+        QTRY_VERIFY(scheme.prefersDark());
+        portal.announce("other");
+        portal.announce("1");
+        portal.announce("0");
+        QTRY_VERIFY(!scheme.prefersDark());
+        QCOMPARE(changes.size(), 2);
+    }
+
+    // The whole window turns with the desktop, every control with it, and the setting
+    // overrides the desktop either way, whatever the style's own variable says.
+    void theWindowFollows_data() {
+        QTest::addColumn<ColorSchemeChoice>("choice");
+        QTest::addColumn<int>("desktop");
+        QTest::addColumn<bool>("dark");
+        QTest::addColumn<bool>("followsChanges");
+        QTest::newRow("system, dark") << ColorSchemeChoice::System << 1 << true << true;
+        QTest::newRow("system, light") << ColorSchemeChoice::System << 2 << false << true;
+        QTest::newRow("light on a dark desktop") << ColorSchemeChoice::Light << 1 << false << false;
+        QTest::newRow("dark on a light desktop") << ColorSchemeChoice::Dark << 2 << true << false;
+    }
+    void theWindowFollows() {
+        QFETCH(ColorSchemeChoice, choice);
+        QFETCH(int, desktop);
+        QFETCH(bool, dark);
+        QFETCH(bool, followsChanges);
+        AppearancePortal portal;
+        QVERIFY(portal.start(desktop));
+        // The style's variable asks for the opposite: it must not win anywhere.
+        qputenv("QT_QUICK_CONTROLS_MATERIAL_THEME", dark ? "Light" : "Dark");
+        QuillmereApp app(_signIns.factory(), withColorScheme(choice));
+        QQmlApplicationEngine engine;
+        QQuickWindow *window = app.load(engine);
+        QVERIFY(window);
+        QVERIFY(QTest::qWaitForWindowExposed(window));
+        const std::pair<QRgb, int> light{lightSurface, 0};    // Material.Light
+        const std::pair<QRgb, int> darkDrawn{darkSurface, 1}; // Material.Dark
+        QTRY_COMPARE(drawnIn(window), dark ? darkDrawn : light);
+        QCOMPARE(app.theme().dark(), dark);
+
+        portal.announce(desktop == 1 ? "2" : "1");
+        if (followsChanges)
+            QTRY_COMPARE(drawnIn(window), dark ? light : darkDrawn);
+        else {
+            QTest::qWait(300);
+            QCOMPARE(drawnIn(window), dark ? darkDrawn : light);
+        }
+        qunsetenv("QT_QUICK_CONTROLS_MATERIAL_THEME");
+    }
+};
+
+// The tests run again under a session bus of their own, made and ended by dbus-run-session.
+int main(int argc, char *argv[]) {
+    if (!qEnvironmentVariableIsSet(ownBusFlag)) {
+        qputenv(ownBusFlag, "1");
+        std::vector<char *> arguments{const_cast<char *>("dbus-run-session"),
+                                      const_cast<char *>("--")};
+        arguments.insert(arguments.end(), argv, argv + argc);
+        arguments.push_back(nullptr);
+        execvp("dbus-run-session", arguments.data());
+        perror("dbus-run-session");
+        return 1;
+    }
+    QGuiApplication application(argc, argv);
+    DesktopColorSchemeTest test;
+    return QTest::qExec(&test, argc, argv);
+}
+
+#include "desktop_color_scheme_test.moc"
