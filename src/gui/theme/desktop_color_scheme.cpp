@@ -49,7 +49,7 @@ DesktopColorScheme::DesktopColorScheme(QObject *parent) : QObject(parent) {
     if (answer.type() == QDBusMessage::ReplyMessage && !answer.arguments().isEmpty())
         setPreference(answer.arguments().constFirst());
     else
-        qCDebug(lcWindow).noquote()
+        qCDebug(lcGui).noquote()
             << "no colour scheme from the desktop portal:" << answer.errorMessage();
 }
 
