@@ -40,8 +40,10 @@ int main(int argc, char **argv) {
 
     const long long before = peakResidentBytes();
     const auto start = std::chrono::steady_clock::now();
-    const std::optional<SigningKeys> keys = lookUpSigningKeys(
-        environment, [](const QString &line) { std::fprintf(stderr, "%s\n", qPrintable(line)); });
+    const std::optional<SigningKeys> keys =
+        lookUpSigningKeys(environment, [](KeyLookupNote, const QString &line) {
+            std::fprintf(stderr, "%s\n", qPrintable(line));
+        });
     const double seconds =
         std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     std::printf("seconds %.6f rss_before %lld rss_peak %lld found %d\n", seconds, before,

@@ -1,313 +1,282 @@
 #include "cli/command_line.h"
 
+#include "cli/command_table.h"
+#include "cli/completion_scripts.h"
 #include "cli/exit_status.h"
+#include "cli/nearest_word.h"
 
-#include <QCommandLineParser>
+#include <QHash>
 
 namespace {
 
 constexpr qint64 shortestDuration = 900;
 constexpr qint64 longestDuration = 43'200;
 
-const QString exitStatuses =
-    QStringLiteral("Exit status:\n"
-                   "  0  success\n"
-                   "  1  another failure (settings, the sign-in hand-over)\n"
-                   "  2  usage error\n"
-                   "  3  sign-in failed, was cancelled or timed out\n"
-                   "  4  no such application or role\n"
-                   "  5  AWS STS refused or could not be reached\n"
-                   "  6  the credentials file was not written\n"
-                   "  7  the portal refused or could not be reached\n");
+const QString programHint = QStringLiteral("Run 'quillmere --help' for the commands.");
 
-const QString appsUsage = QStringLiteral(
-    "Usage: quillmere apps [--json]\n"
-    "Lists the AWS applications the portal assigns to you: id and name, one per line.\n"
-    "Signs in through your browser unless a kept sign-in lasts.\n\n"
-    "  --json    one JSON array of {\"id\", \"name\"}\n"
-    "  --help    show this help\n");
-
-const QString rolesUsage = QStringLiteral(
-    "Usage: quillmere roles --app APP [--json]\n"
-    "Lists the roles an application offers: role name, account id, account name and role ARN,\n"
-    "one per line, separated by tabs. Signs in through your browser unless a kept sign-in\n"
-    "lasts.\n\n"
-    "  --app APP   the application's id or exact name\n"
-    "  --json      one JSON array of {\"roleName\", \"accountId\", \"accountName\", \"roleArn\",\n"
-    "              \"principalArn\"}\n"
-    "  --help      show this help\n");
-
-const QString credentialsUsage = QStringLiteral(
-    "Usage: quillmere credentials --app APP --role ROLE [--duration SECONDS]\n"
-    "                             [--format json|env|ini] [--profile NAME] [--no-cache]\n"
-    "                             [--replace-long-term-keys]\n"
-    "Prints temporary AWS credentials for a role. The default output is the object an AWS\n"
-    "credential_process prints. Credentials are kept in a private cache and given again,\n"
-    "with no sign-in, while more than 5 minutes of their validity remain.\n\n"
-    "  --app APP          the application's id or exact name\n"
-    "  --role ROLE        the role's ARN, or its name when no other role has it\n"
-    "  --duration S       validity asked of AWS STS, 900 to 43200 seconds\n"
-    "  --format F         json (default), env (exports for $SHELL) or ini (a profile section)\n"
-    "  --profile NAME     write them into the AWS credentials file as this profile; nothing\n"
-    "                     is printed unless --format is given; a profile holding long-term\n"
-    "                     keys (an access key without a session token) is left alone\n"
-    "  --replace-long-term-keys\n"
-    "                     with --profile: replace such keys too\n"
-    "  --no-cache         neither read nor keep the cache\n"
-    "  --help             show this help\n");
-
-const QString consoleUsage = QStringLiteral(
-    "Usage: quillmere console --app APP --role ROLE [--duration SECONDS] [--region R]\n"
-    "                         [--service NAME | --destination URL] [--print]\n"
-    "Opens the AWS web console in your browser, signed in as the role, through AWS's\n"
-    "federation sign-in. The credentials come as `quillmere credentials` gets them. The\n"
-    "browser is handed a one-time address on 127.0.0.1, never the login URL itself, which\n"
-    "signs anyone who has it in for 15 minutes.\n\n"
-    "  --app APP          the application's id or exact name\n"
-    "  --role ROLE        the role's ARN, or its name when no other role has it\n"
-    "  --duration S       validity asked of AWS STS, 900 to 43200 seconds\n"
-    "  --region R         the console's region (default: $AWS_REGION, $AWS_DEFAULT_REGION,\n"
-    "                     else sts_region)\n"
-    "  --service NAME     open this service's page (s3, ec2, cloudwatch, ...)\n"
-    "  --destination URL  open this https URL on the console's host\n"
-    "  --print            print the login URL instead of opening it (a secret: keep it so)\n"
-    "  --help             show this help\n");
-
-const QString logoutUsage = QStringLiteral(
-    "Usage: quillmere logout\n"
-    "Removes the portal's sign-in kept in your desktop's Secret Service, so that the next\n"
-    "command or Login signs in through your browser again. Credentials already cached stay\n"
-    "until they expire.\n\n"
-    "  --help    show this help\n");
-
-const QString execUsage = QStringLiteral(
-    "Usage: quillmere exec --app APP --role ROLE [--duration SECONDS] [--region R] [--env]\n"
-    "                      [--] CMD [ARG...]\n"
-    "Runs CMD with a role's credentials. By default they are served to CMD's AWS SDKs and\n"
-    "aws CLI on a local endpoint only CMD knows the token of, and renewed there before they\n"
-    "expire (through your browser only when the kept sign-in has run out), for as long as CMD\n"
-    "runs. CMD takes them even when your [default] profile holds keys of its own; your other\n"
-    "AWS settings still apply. The exit status is CMD's (128 + N when signal N ended it; 127\n"
-    "when CMD is not found, 126 when it cannot be run), or Quillmere's own before CMD starts.\n\n"
-    "  --app APP          the application's id or exact name\n"
-    "  --role ROLE        the role's ARN, or its name when no other role has it\n"
-    "  --duration S       validity asked of AWS STS, 900 to 43200 seconds\n"
-    "  --region R         sets AWS_REGION and AWS_DEFAULT_REGION for CMD\n"
-    "  --env              no endpoint: CMD gets AWS_ACCESS_KEY_ID, AWS_SECRET_ACCESS_KEY,\n"
-    "                     AWS_SESSION_TOKEN and AWS_CREDENTIAL_EXPIRATION, which are not\n"
-    "                     renewed\n"
-    "  --help             show this help\n");
-
-[[noreturn]] void usageError(const QString &reason, const QString &usage) {
-    throw CommandFailure(ExitStatus::UsageError, reason, usage);
+QString commandHint(const CommandSpec &command) {
+    return QStringLiteral("Run 'quillmere %1 --help' for its options.").arg(command.name);
 }
 
-QCommandLineOption helpOption() {
-    return QCommandLineOption(QStringLiteral("help"), QStringLiteral("Show this help."));
+// "unknown command 'x'", and the nearest word when there is one.
+QString unknownWord(const QString &what, const QString &word, const QStringList &candidates) {
+    const QString nearest = nearestWord(word, candidates);
+    QString reason = QStringLiteral("unknown %1 '%2'").arg(what, word);
+    if (!nearest.isEmpty())
+        reason += QStringLiteral("; did you mean '%1'?").arg(nearest);
+    return reason;
 }
 
-// Parses with the options given; no positional arguments are accepted.
-void parseStrictly(QCommandLineParser &parser, const QStringList &arguments, const QString &usage) {
-    // QCommandLineParser wants the program's name first.
-    if (!parser.parse(QStringList{QStringLiteral("quillmere")} + arguments.mid(1)))
-        usageError(parser.errorText(), usage);
-    if (!parser.positionalArguments().isEmpty())
-        usageError(QStringLiteral("unexpected argument: %1").arg(parser.positionalArguments()[0]),
-                   usage);
+[[noreturn]] void unknownCommand(const QString &word) {
+    throw CommandFailure(ExitStatus::UsageError,
+                         unknownWord(QStringLiteral("command"), word, commandNames()), programHint);
 }
 
-QString requiredValue(const QCommandLineParser &parser, const QString &name, const QString &usage) {
-    const QString value = parser.value(name);
-    if (value.isEmpty())
-        usageError(QStringLiteral("--%1 is required").arg(name), usage);
-    return value;
-}
+// The arguments of one command, checked against its options in the table.
+class ParsedArguments {
+public:
+    ParsedArguments(const CommandSpec &command, const QStringList &arguments) : _command(command) {
+        for (qsizetype i = 0; i < arguments.size(); ++i) {
+            const QString &argument = arguments[i];
+            if (command.argumentTakesRest &&
+                (argument == u"--" || !argument.startsWith(u'-') || argument == u"-")) {
+                _rest = arguments.mid(argument == u"--" ? i + 1 : i);
+                break;
+            }
+            if (argument == u"--help" || argument == u"-h") {
+                _help = true;
+            } else if (argument.startsWith(u"--")) {
+                const qsizetype equals = argument.indexOf(u'=');
+                const QString name =
+                    argument.sliced(2, (equals < 0 ? argument.size() : equals) - 2);
+                const OptionSpec &option = known(name, QStringLiteral("--") + name);
+                if (option.valueName.isEmpty()) {
+                    if (equals >= 0)
+                        fail(QStringLiteral("option '--%1' takes no value").arg(name));
+                    add(option, QString());
+                } else if (equals >= 0) {
+                    add(option, argument.sliced(equals + 1));
+                } else if (i + 1 < arguments.size() && !isOption(arguments[i + 1])) {
+                    add(option, arguments[++i]);
+                } else {
+                    fail(QStringLiteral("option '--%1' needs a value (%2)")
+                             .arg(name, option.valueName));
+                }
+            } else if (argument.startsWith(u'-') && argument.size() > 1) {
+                known({}, argument);
+            } else if (!command.argumentName.isEmpty() && !_argument) {
+                _argument = argument;
+            } else {
+                fail(QStringLiteral("unexpected argument '%1'").arg(argument));
+            }
+        }
+    }
 
-qint64 durationSeconds(const QString &text, const QString &usage) {
+    bool help() const { return _help; }
+    bool isSet(const QString &name) const { return _values.contains(name); }
+    QString value(const QString &name) const { return _values.value(name).value(0); }
+    QStringList values(const QString &name) const { return _values.value(name); }
+    const std::optional<QString> &argument() const { return _argument; }
+    const QStringList &rest() const { return _rest; }
+
+    QString required(const QString &name) const {
+        const QString given = value(name);
+        if (given.isEmpty())
+            fail(QStringLiteral("--%1 is required").arg(name));
+        return given;
+    }
+
+    [[noreturn]] void fail(const QString &reason) const {
+        throw CommandFailure(ExitStatus::UsageError, reason, commandHint(_command));
+    }
+
+private:
+    // The option named so (written as it was typed), or the end of the command with the
+    // nearest one. The commands have no short options.
+    const OptionSpec &known(const QString &name, const QString &written) const {
+        if (const OptionSpec *option = name.isEmpty() ? nullptr : findOption(_command, name))
+            return *option;
+        QStringList names{QStringLiteral("--help")};
+        for (const OptionSpec &option : _command.options)
+            names.append(QStringLiteral("--") + option.name);
+        fail(unknownWord(QStringLiteral("option"), written, names));
+    }
+
+    // A known option where a value is due is taken for a forgotten value.
+    bool isOption(const QString &argument) const {
+        return argument == u"--help" ||
+               (argument.startsWith(u"--") &&
+                findOption(_command, argument.sliced(2).section(u'=', 0, 0)));
+    }
+
+    void add(const OptionSpec &option, const QString &value) {
+        QStringList &given = _values[option.name];
+        if (!given.isEmpty() && !option.repeatable)
+            fail(QStringLiteral("option '--%1' is given twice").arg(option.name));
+        given.append(value);
+    }
+
+    const CommandSpec &_command;
+    QHash<QString, QStringList> _values;
+    std::optional<QString> _argument;
+    QStringList _rest;
+    bool _help = false;
+};
+
+qint64 durationSeconds(const ParsedArguments &parsed) {
+    const QString text = parsed.value(QStringLiteral("duration"));
     bool ok = false;
     const qint64 value = text.toLongLong(&ok);
     const bool digitsOnly = !text.isEmpty() && std::all_of(text.begin(), text.end(),
                                                            [](QChar c) { return c.isDigit(); });
     if (!ok || !digitsOnly || value < shortestDuration || value > longestDuration)
-        usageError(QStringLiteral("--duration must be a whole number of seconds from %1 to %2")
-                       .arg(shortestDuration)
-                       .arg(longestDuration),
-                   usage);
+        parsed.fail(QStringLiteral("--duration must be a whole number of seconds from %1 to %2")
+                        .arg(shortestDuration)
+                        .arg(longestDuration));
     return value;
 }
 
-CredentialsFormat credentialsFormat(const QString &text) {
+CredentialsFormat credentialsFormat(const ParsedArguments &parsed) {
+    const QString text = parsed.value(QStringLiteral("format"));
     if (text == u"json")
         return CredentialsFormat::Json;
     if (text == u"env")
         return CredentialsFormat::Env;
     if (text == u"ini")
         return CredentialsFormat::Ini;
-    usageError(QStringLiteral("--format must be json, env or ini"), credentialsUsage);
+    parsed.fail(QStringLiteral("--format must be json, env or ini"));
 }
 
-Command parseApps(const QStringList &arguments) {
-    QCommandLineParser parser;
-    const QCommandLineOption json(QStringLiteral("json"));
-    parser.addOptions({json, helpOption()});
-    parseStrictly(parser, arguments, appsUsage);
-    if (parser.isSet(QStringLiteral("help")))
-        return HelpRequest{appsUsage + u'\n' + exitStatuses};
-    return ListAppsCommand{parser.isSet(json)};
-}
-
-Command parseRoles(const QStringList &arguments) {
-    QCommandLineParser parser;
-    const QCommandLineOption app(QStringLiteral("app"), {}, QStringLiteral("APP"));
-    const QCommandLineOption json(QStringLiteral("json"));
-    parser.addOptions({app, json, helpOption()});
-    parseStrictly(parser, arguments, rolesUsage);
-    if (parser.isSet(QStringLiteral("help")))
-        return HelpRequest{rolesUsage + u'\n' + exitStatuses};
-    return ListRolesCommand{requiredValue(parser, QStringLiteral("app"), rolesUsage),
-                            parser.isSet(json)};
-}
-
-Command parseCredentials(const QStringList &arguments) {
-    QCommandLineParser parser;
-    const QCommandLineOption app(QStringLiteral("app"), {}, QStringLiteral("APP"));
-    const QCommandLineOption role(QStringLiteral("role"), {}, QStringLiteral("ROLE"));
-    const QCommandLineOption duration(QStringLiteral("duration"), {}, QStringLiteral("S"));
-    const QCommandLineOption format(QStringLiteral("format"), {}, QStringLiteral("F"));
-    const QCommandLineOption profile(QStringLiteral("profile"), {}, QStringLiteral("NAME"));
-    const QCommandLineOption noCache(QStringLiteral("no-cache"));
-    const QCommandLineOption replaceLongTermKeys(QStringLiteral("replace-long-term-keys"));
-    parser.addOptions(
-        {app, role, duration, format, profile, noCache, replaceLongTermKeys, helpOption()});
-    parseStrictly(parser, arguments, credentialsUsage);
-    if (parser.isSet(QStringLiteral("help")))
-        return HelpRequest{credentialsUsage + u'\n' + exitStatuses};
-
+Command credentialsCommand(const ParsedArguments &parsed) {
     CredentialsCommand command;
-    command.app = requiredValue(parser, QStringLiteral("app"), credentialsUsage);
-    command.role = requiredValue(parser, QStringLiteral("role"), credentialsUsage);
-    if (parser.isSet(duration))
-        command.durationSeconds = durationSeconds(parser.value(duration), credentialsUsage);
-    command.formatGiven = parser.isSet(format);
+    command.app = parsed.required(QStringLiteral("app"));
+    command.role = parsed.required(QStringLiteral("role"));
+    if (parsed.isSet(QStringLiteral("duration")))
+        command.durationSeconds = durationSeconds(parsed);
+    command.formatGiven = parsed.isSet(QStringLiteral("format"));
     if (command.formatGiven)
-        command.format = credentialsFormat(parser.value(format));
-    if (parser.isSet(profile))
-        command.profile = requiredValue(parser, QStringLiteral("profile"), credentialsUsage);
-    command.useCache = !parser.isSet(noCache);
-    command.replaceLongTermKeys = parser.isSet(replaceLongTermKeys);
+        command.format = credentialsFormat(parsed);
+    if (parsed.isSet(QStringLiteral("profile")))
+        command.profile = parsed.required(QStringLiteral("profile"));
+    command.replaceLongTermKeys = parsed.isSet(QStringLiteral("replace-long-term-keys"));
     if (command.replaceLongTermKeys && command.profile.isEmpty())
-        usageError(QStringLiteral("--replace-long-term-keys needs --profile"), credentialsUsage);
+        parsed.fail(QStringLiteral("--replace-long-term-keys needs --profile"));
+    command.useCache = !parsed.isSet(QStringLiteral("no-cache"));
     return command;
 }
 
-Command parseConsole(const QStringList &arguments) {
-    QCommandLineParser parser;
-    const QCommandLineOption app(QStringLiteral("app"), {}, QStringLiteral("APP"));
-    const QCommandLineOption role(QStringLiteral("role"), {}, QStringLiteral("ROLE"));
-    const QCommandLineOption duration(QStringLiteral("duration"), {}, QStringLiteral("S"));
-    const QCommandLineOption region(QStringLiteral("region"), {}, QStringLiteral("R"));
-    const QCommandLineOption service(QStringLiteral("service"), {}, QStringLiteral("NAME"));
-    const QCommandLineOption destination(QStringLiteral("destination"), {}, QStringLiteral("URL"));
-    const QCommandLineOption print(QStringLiteral("print"));
-    parser.addOptions({app, role, duration, region, service, destination, print, helpOption()});
-    parseStrictly(parser, arguments, consoleUsage);
-    if (parser.isSet(QStringLiteral("help")))
-        return HelpRequest{consoleUsage + u'\n' + exitStatuses};
-
+Command consoleCommand(const ParsedArguments &parsed) {
     ConsoleCommand command;
-    command.credentials.app = requiredValue(parser, QStringLiteral("app"), consoleUsage);
-    command.credentials.role = requiredValue(parser, QStringLiteral("role"), consoleUsage);
-    if (parser.isSet(duration))
-        command.credentials.durationSeconds = durationSeconds(parser.value(duration), consoleUsage);
-    if (parser.isSet(region))
-        command.region = requiredValue(parser, QStringLiteral("region"), consoleUsage);
-    if (parser.isSet(service) && parser.isSet(destination))
-        usageError(QStringLiteral("--service and --destination go one at a time"), consoleUsage);
-    if (parser.isSet(service))
-        command.service = requiredValue(parser, QStringLiteral("service"), consoleUsage);
-    if (parser.isSet(destination))
-        command.destination = requiredValue(parser, QStringLiteral("destination"), consoleUsage);
-    command.print = parser.isSet(print);
+    command.credentials.app = parsed.required(QStringLiteral("app"));
+    command.credentials.role = parsed.required(QStringLiteral("role"));
+    if (parsed.isSet(QStringLiteral("duration")))
+        command.credentials.durationSeconds = durationSeconds(parsed);
+    if (parsed.isSet(QStringLiteral("region")))
+        command.region = parsed.required(QStringLiteral("region"));
+    if (parsed.isSet(QStringLiteral("service")) && parsed.isSet(QStringLiteral("destination")))
+        parsed.fail(QStringLiteral("--service and --destination go one at a time"));
+    if (parsed.isSet(QStringLiteral("service")))
+        command.service = parsed.required(QStringLiteral("service"));
+    if (parsed.isSet(QStringLiteral("destination")))
+        command.destination = parsed.required(QStringLiteral("destination"));
+    command.print = parsed.isSet(QStringLiteral("print"));
     return command;
 }
 
-Command parseLogout(const QStringList &arguments) {
-    QCommandLineParser parser;
-    parser.addOptions({helpOption()});
-    parseStrictly(parser, arguments, logoutUsage);
-    if (parser.isSet(QStringLiteral("help")))
-        return HelpRequest{logoutUsage + u'\n' + exitStatuses};
-    return LogoutCommand{};
+Command profilesCommand(const ParsedArguments &parsed) {
+    ProfilesCommand command;
+    command.apps = parsed.values(QStringLiteral("app"));
+    if (command.apps.contains(QString()))
+        parsed.fail(QStringLiteral("--app needs an application's id or name"));
+    if (parsed.isSet(QStringLiteral("region")))
+        command.region = parsed.required(QStringLiteral("region"));
+    if (parsed.isSet(QStringLiteral("name-template")))
+        command.nameTemplate = parsed.required(QStringLiteral("name-template"));
+    command.dryRun = parsed.isSet(QStringLiteral("dry-run"));
+    command.prune = parsed.isSet(QStringLiteral("prune"));
+    return command;
 }
 
-Command parseExec(const QStringList &arguments) {
-    QCommandLineParser parser;
-    // Everything from CMD on is CMD's, its options included.
-    parser.setOptionsAfterPositionalArgumentsMode(QCommandLineParser::ParseAsPositionalArguments);
-    const QCommandLineOption app(QStringLiteral("app"), {}, QStringLiteral("APP"));
-    const QCommandLineOption role(QStringLiteral("role"), {}, QStringLiteral("ROLE"));
-    const QCommandLineOption duration(QStringLiteral("duration"), {}, QStringLiteral("S"));
-    const QCommandLineOption region(QStringLiteral("region"), {}, QStringLiteral("R"));
-    const QCommandLineOption env(QStringLiteral("env"));
-    parser.addOptions({app, role, duration, region, env, helpOption()});
-    if (!parser.parse(QStringList{QStringLiteral("quillmere")} + arguments.mid(1)))
-        usageError(parser.errorText(), execUsage);
-    if (parser.isSet(QStringLiteral("help")))
-        return HelpRequest{execUsage + u'\n' + exitStatuses};
-
+Command execCommand(const ParsedArguments &parsed) {
     ExecCommand command;
-    command.app = requiredValue(parser, QStringLiteral("app"), execUsage);
-    command.role = requiredValue(parser, QStringLiteral("role"), execUsage);
-    if (parser.isSet(duration))
-        command.durationSeconds = durationSeconds(parser.value(duration), execUsage);
-    if (parser.isSet(region))
-        command.region = requiredValue(parser, QStringLiteral("region"), execUsage);
-    command.keysInEnvironment = parser.isSet(env);
-    command.program = parser.positionalArguments();
+    command.app = parsed.required(QStringLiteral("app"));
+    command.role = parsed.required(QStringLiteral("role"));
+    if (parsed.isSet(QStringLiteral("duration")))
+        command.durationSeconds = durationSeconds(parsed);
+    if (parsed.isSet(QStringLiteral("region")))
+        command.region = parsed.required(QStringLiteral("region"));
+    command.keysInEnvironment = parsed.isSet(QStringLiteral("env"));
+    command.program = parsed.rest();
     if (command.program.isEmpty())
-        usageError(QStringLiteral("a command to run is required"), execUsage);
+        parsed.fail(QStringLiteral("a command to run is required"));
     return command;
+}
+
+Command helpCommand(const ParsedArguments &parsed) {
+    if (!parsed.argument())
+        return TextRequest{programHelp()};
+    const CommandSpec *command = findCommand(*parsed.argument());
+    if (!command)
+        unknownCommand(*parsed.argument());
+    return TextRequest{commandHelp(*command)};
+}
+
+Command completionCommand(const CommandSpec &spec, const ParsedArguments &parsed) {
+    if (!parsed.argument())
+        parsed.fail(QStringLiteral("completion needs a shell: %1")
+                        .arg(spec.argumentChoices.join(QStringLiteral(", "))));
+    const QString &shell = *parsed.argument();
+    if (!spec.argumentChoices.contains(shell))
+        parsed.fail(unknownWord(QStringLiteral("shell"), shell, spec.argumentChoices));
+    return TextRequest{completionScript(shell)};
 }
 
 } // namespace
 
 bool isSubcommand(const QString &word) {
-    return word == u"apps" || word == u"roles" || word == u"credentials" || word == u"console" ||
-           word == u"logout" || word == u"exec";
+    return findCommand(word) != nullptr;
 }
 
 Command parseCommand(const QStringList &arguments) {
-    const QString subcommand = arguments.value(0);
-    if (subcommand == u"apps")
-        return parseApps(arguments);
-    if (subcommand == u"roles")
-        return parseRoles(arguments);
-    if (subcommand == u"credentials")
-        return parseCredentials(arguments);
-    if (subcommand == u"console")
-        return parseConsole(arguments);
-    if (subcommand == u"logout")
-        return parseLogout(arguments);
-    if (subcommand == u"exec")
-        return parseExec(arguments);
-    usageError(QStringLiteral("unknown command: %1").arg(subcommand), programHelp());
+    const QString name = arguments.value(0);
+    const CommandSpec *spec = findCommand(name);
+    if (!spec)
+        unknownCommand(name);
+    const ParsedArguments parsed(*spec, arguments.mid(1));
+    if (parsed.help())
+        return TextRequest{commandHelp(*spec)};
+    if (name == u"apps")
+        return ListAppsCommand{parsed.isSet(QStringLiteral("json"))};
+    if (name == u"roles")
+        return ListRolesCommand{parsed.required(QStringLiteral("app")),
+                                parsed.isSet(QStringLiteral("json"))};
+    if (name == u"credentials")
+        return credentialsCommand(parsed);
+    if (name == u"console")
+        return consoleCommand(parsed);
+    if (name == u"profiles")
+        return profilesCommand(parsed);
+    if (name == u"exec")
+        return execCommand(parsed);
+    if (name == u"completion")
+        return completionCommand(*spec, parsed);
+    if (name == u"help")
+        return helpCommand(parsed);
+    if (name == u"logout")
+        return LogoutCommand{};
+    unknownCommand(name);
 }
 
-QString programHelp() {
-    return QStringLiteral(
-               "Usage: quillmere [URL]\n"
-               "       quillmere apps|roles|credentials|console|exec [options]\n"
-               "Temporary AWS credentials through your organisation's sign-in portal.\n\n"
-               "Without arguments, opens the window (or brings the open one to the front).\n"
-               "With a URL, hands a sign-in redirect to the process waiting for it.\n\n"
-               "Commands (each has --help):\n"
-               "  apps          list the AWS applications the portal assigns to you\n"
-               "  roles         list the roles of an application\n"
-               "  credentials   print credentials for a role; suits credential_process\n"
-               "  console       open the AWS console for a role in your browser\n"
-               "  exec          run a command with a role's credentials, renewed as it runs\n"
-               "  logout        remove the kept sign-in\n\n"
-               "  --help        show this help\n"
-               "  --version     show the version\n\n") +
-           exitStatuses;
+void refuseProgramArguments(const QStringList &arguments) {
+    const QString &first = arguments.constFirst();
+    if (first.startsWith(u'-'))
+        throw CommandFailure(ExitStatus::UsageError,
+                             unknownWord(QStringLiteral("option"), first,
+                                         {QStringLiteral("--help"), QStringLiteral("--version")}),
+                             programHint);
+    if (first.contains(u':'))
+        throw CommandFailure(ExitStatus::UsageError,
+                             QStringLiteral("a sign-in URL comes alone, with no other argument"),
+                             programHint);
+    unknownCommand(first);
 }

@@ -4,7 +4,7 @@
 #include <optional>
 #include <variant>
 
-// What a subcommand was asked to do, parsed from its arguments.
+// What a command was asked to do, parsed from its arguments by the command table's rules.
 
 struct ListAppsCommand {
     bool json = false;
@@ -38,6 +38,14 @@ struct ConsoleCommand {
     bool print = false;  // the login URL on standard output instead of the browser
 };
 
+struct ProfilesCommand {
+    QStringList apps; // ids or exact names; empty for all
+    QString region;   // empty: none written
+    QString nameTemplate;
+    bool dryRun = false;
+    bool prune = false;
+};
+
 struct LogoutCommand {};
 
 struct ExecCommand {
@@ -49,20 +57,22 @@ struct ExecCommand {
     QStringList program;            // the program and its arguments
 };
 
-// --help of a subcommand: the text for standard output.
-struct HelpRequest {
+// A text for standard output that needs neither settings nor a sign-in: a help, a completion
+// script.
+struct TextRequest {
     QString text;
 };
 
 using Command = std::variant<ListAppsCommand, ListRolesCommand, CredentialsCommand, ConsoleCommand,
-                             LogoutCommand, ExecCommand, HelpRequest>;
+                             ProfilesCommand, LogoutCommand, ExecCommand, TextRequest>;
 
-// True for the first argument of a subcommand: apps, roles, credentials, console, logout, exec.
+// True for a word that names a command of the table.
 bool isSubcommand(const QString &word);
 
-// Parses "<subcommand> [options]" (the program's name left off). Throws CommandFailure with
-// UsageError, whose usage is the subcommand's.
+// Parses "<command> [options]" (the program's name left off). Throws CommandFailure with
+// UsageError: one line naming the word at fault and the nearest the table knows, and a hint.
 Command parseCommand(const QStringList &arguments);
 
-// The program's own help: the window, the hand-over, the subcommands and the exit statuses.
-QString programHelp();
+// The failure for arguments of the program itself that are no command, no URL, no --help
+// and no --version.
+[[noreturn]] void refuseProgramArguments(const QStringList &arguments);

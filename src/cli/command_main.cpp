@@ -18,11 +18,12 @@ namespace {
 
 struct Runner {
     const CommandContext &context;
-    void operator()(const HelpRequest &help) const { writeResult(help.text.toUtf8()); }
+    void operator()(const TextRequest &request) const { writeResult(request.text.toUtf8()); }
     void operator()(const ListAppsCommand &command) const { listApps(command, context); }
     void operator()(const ListRolesCommand &command) const { listRoles(command, context); }
     void operator()(const CredentialsCommand &command) const { printCredentials(command, context); }
     void operator()(const ConsoleCommand &command) const { openConsole(command, context); }
+    void operator()(const ProfilesCommand &command) const { writeProfiles(command, context); }
     void operator()(const LogoutCommand &) const { logout(context); }
     void operator()(const ExecCommand &) const {} // runs apart: its status is its program's
 };
@@ -64,8 +65,11 @@ struct NoticeSubject {
         return QStringLiteral("%1 in %2, for %3")
             .arg(command.role, command.app, command.program.first().section(u'/', -1));
     }
+    QString operator()(const ProfilesCommand &) const {
+        return QStringLiteral("the profiles of your roles, for %1").arg(parentProgram());
+    }
     QString operator()(const LogoutCommand &) const { return {}; }
-    QString operator()(const HelpRequest &) const { return {}; }
+    QString operator()(const TextRequest &) const { return {}; }
 };
 
 } // namespace
@@ -78,7 +82,7 @@ int commandMain(int argc, char *argv[]) {
     arguments.removeFirst();
     try {
         const Command command = parseCommand(arguments);
-        if (std::holds_alternative<HelpRequest>(command)) {
+        if (std::holds_alternative<TextRequest>(command)) {
             std::visit(Runner{CommandContext{}}, command);
             return exitCode(ExitStatus::Success);
         }
@@ -96,8 +100,8 @@ int commandMain(int argc, char *argv[]) {
     } catch (const CommandFailure &failure) {
         qCDebug(lcCli) << "the command ends with status" << exitCode(failure.status());
         printLine(failure.reason());
-        if (!failure.usage().isEmpty())
-            printUsage(failure.usage());
+        if (!failure.hint().isEmpty())
+            printHint(failure.hint());
         return exitCode(failure.status());
     }
 }

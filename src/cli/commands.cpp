@@ -7,9 +7,13 @@
 #include "cli/credentials_turn.h"
 #include "cli/exit_status.h"
 #include "cli/portal_choice.h"
+#include "cli/profiles_report.h"
 #include "cli/result_output.h"
+#include "core/aws/files/config_profiles.h"
 #include "core/aws/files/credentials_file.h"
+#include "core/aws/files/credentials_file_location.h"
 #include "core/aws/files/entry_checks.h"
+#include "core/aws/files/profile_names.h"
 #include "core/diagnostics/console_line.h"
 #include "core/diagnostics/log_categories.h"
 #include "core/fs/private_runtime_folder.h"
@@ -18,11 +22,15 @@
 #include "core/road/cached_credentials.h"
 #include "core/road/credentials_cache.h"
 #include "core/road/role_road.h"
+#include "core/road/seen_names.h"
 #include "core/text/terminal_text.h"
 
+#include <QCoreApplication>
+#include <QDir>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QRegularExpression>
 
 namespace {
 
@@ -38,8 +46,15 @@ template <typename T> T fromPortal(QFuture<T> future) {
     }
 }
 
+// The applications the portal lists, kept for completion on the way.
+QList<App> listedApps(const OrvoClient &portal) {
+    QList<App> apps = fromPortal(portal.listMyAwsConsoleApps());
+    keepSeenApps(apps);
+    return apps;
+}
+
 App chosenApp(const OrvoClient &portal, const QString &idOrName) {
-    return chooseApp(fromPortal(portal.listMyAwsConsoleApps()), idOrName);
+    return chooseApp(listedApps(portal), idOrName);
 }
 
 QList<AwsRole> rolesOf(const OrvoClient &portal, const App &app) {
@@ -50,6 +65,7 @@ QList<AwsRole> rolesOf(const OrvoClient &portal, const App &app) {
     } catch (const RangeError &error) {
         throw CommandFailure(ExitStatus::PortalFailed, failureText(error, FailedAt::Portal));
     }
+    keepSeenRoles(app, roles);
     return roles;
 }
 
@@ -105,6 +121,37 @@ void writeProfile(const CredentialsCommand &command, const Credentials &credenti
     }
 }
 
+// The profiles of every role of the applications, named by the template.
+QList<WantedProfile> wantedProfiles(const OrvoClient &portal, const QList<App> &apps,
+                                    const QString &nameTemplate, const CommandContext &context) {
+    const QString program = QDir::cleanPath(QCoreApplication::applicationDirPath() +
+                                            QStringLiteral("/" QUILLMERE_FRONT_PROGRAM));
+    QList<WantedProfile> wanted;
+    for (const App &app : apps) {
+        for (const AwsRole &role : rolesOf(portal, app)) {
+            const QString accountName = context.settings.accountNames.value(role.accountId());
+            const RoleNameParts parts{role.accountId(),
+                                      accountName.isEmpty() ? role.accountId() : accountName,
+                                      role.roleName(), app.name(), app.id()};
+            wanted.append({profileName(nameTemplate, parts),
+                           app.id(),
+                           role.roleArn(),
+                           credentialProcessFor(program, app.id(), role.roleArn()),
+                           {}});
+        }
+    }
+    return wanted;
+}
+
+// A region goes into the file as it is: it must be one word of the kind AWS names them.
+void checkRegion(const QString &region) {
+    static const QRegularExpression word(QStringLiteral("^[A-Za-z0-9][A-Za-z0-9._-]*$"));
+    if (!region.isEmpty() && !word.match(region).hasMatch())
+        throw CommandFailure(ExitStatus::UsageError,
+                             QStringLiteral("--region must be a region's name, such as eu-west-1"),
+                             QStringLiteral("Run 'quillmere profiles --help' for its options."));
+}
+
 // One line of a listing: its fields separated by tabs, a tab or line break within a field
 // shown escaped so that it cannot make a column or a row of its own.
 QByteArray textRow(const QStringList &fields) {
@@ -137,7 +184,7 @@ Credentials roadCredentials(RoleRoad &road, const App &app, const AwsRole &role,
 }
 
 void listApps(const ListAppsCommand &command, const CommandContext &context) {
-    const QList<App> apps = fromPortal(signedInRoad(context).portal().listMyAwsConsoleApps());
+    const QList<App> apps = listedApps(signedInRoad(context).portal());
     QByteArray text;
     QJsonArray array;
     for (const App &app : apps) {
@@ -216,4 +263,58 @@ void printCredentials(const CredentialsCommand &command, const CommandContext &c
 void logout(const CommandContext &context) {
     context.signIn->forget();
     printLine(QStringLiteral("Logged out: the kept sign-in is removed"));
+}
+
+void writeProfiles(const ProfilesCommand &command, const CommandContext &context) {
+    // What the command line gets wrong is said before anyone signs in.
+    const QString nameTemplate =
+        command.nameTemplate.isEmpty() ? defaultProfileNameTemplate() : command.nameTemplate;
+    try {
+        checkProfileNameTemplate(nameTemplate);
+    } catch (const InvalidArgumentError &error) {
+        throw CommandFailure(ExitStatus::UsageError, error.message(),
+                             QStringLiteral("Run 'quillmere profiles --help' for its options."));
+    }
+    checkRegion(command.region);
+
+    const RoleRoad road = signedInRoad(context);
+    const OrvoClient &portal = road.portal();
+    QList<App> apps = listedApps(portal);
+    if (!command.apps.isEmpty()) {
+        QList<App> chosen;
+        for (const QString &idOrName : command.apps)
+            chosen.append(chooseApp(apps, idOrName));
+        apps = chosen;
+    }
+    ProfilesRequest request{
+        wantedProfiles(portal, apps, nameTemplate, context), {}, command.prune, command.dryRun};
+    for (WantedProfile &profile : request.wanted)
+        profile.region = command.region;
+    for (const App &app : apps)
+        request.appIds.insert(app.id());
+    QList<SkippedProfile> unnamed;
+    request.wanted.removeIf([&unnamed](const WantedProfile &profile) {
+        if (!profile.name.isEmpty())
+            return false;
+        unnamed.append({profile.roleArn, QStringLiteral("the name template gives it no name")});
+        return true;
+    });
+
+    const QString path = configFilePath(QProcessEnvironment::systemEnvironment());
+    ProfilesBlockUpdate update;
+    try {
+        update = syncConfigProfiles(path, request);
+    } catch (const ProfileNameClashError &error) {
+        throw CommandFailure(ExitStatus::UsageError, error.message());
+    } catch (const FileError &error) {
+        throw CommandFailure(ExitStatus::FileRefused,
+                             QStringLiteral("Not written: %1").arg(error.message()));
+    }
+    update.skipped = unnamed + update.skipped;
+    if (command.dryRun) {
+        writeResult(dryRunReport(update));
+        printLine(QStringLiteral("nothing written (--dry-run): %1").arg(path));
+    } else {
+        printProfilesSummary(update, path);
+    }
 }

@@ -26,6 +26,8 @@ struct CommandContext {
 void listApps(const ListAppsCommand &command, const CommandContext &context);
 void listRoles(const ListRolesCommand &command, const CommandContext &context);
 void printCredentials(const CredentialsCommand &command, const CommandContext &context);
+// Brings the generated profiles of the AWS config file in step with the roles granted.
+void writeProfiles(const ProfilesCommand &command, const CommandContext &context);
 void logout(const CommandContext &context);
 
 // Steps the commands share; each throws CommandFailure.

@@ -2,6 +2,7 @@
 
 #include "cli/exit_status.h"
 #include "core/aws/files/entry_checks.h"
+#include "core/model/aws_role.h"
 #include "core/model/credentials_export.h"
 #include "core/model/errors.h"
 
@@ -19,6 +20,14 @@ void checkPlainValues(const Credentials &credentials, const QString &format) {
     }
 }
 
+// Named for the role, so that a paste never lands on the user's default profile.
+QString sectionName(const CredentialsCommand &command) {
+    if (!command.profile.isEmpty())
+        return command.profile;
+    // A role's name reads as itself, its ARN as the name it ends in.
+    return AwsRole(command.role, {}).roleName();
+}
+
 } // namespace
 
 QByteArray credentialsOutput(const CredentialsCommand &command, const Credentials &credentials,
@@ -29,10 +38,7 @@ QByteArray credentialsOutput(const CredentialsCommand &command, const Credential
         return environmentExports(credentials, shellFromPath(shellPath)).toUtf8();
     case CredentialsFormat::Ini:
         checkPlainValues(credentials, QStringLiteral("ini"));
-        return profileSection(command.profile.isEmpty() ? QStringLiteral("default")
-                                                        : command.profile,
-                              credentials)
-            .toUtf8();
+        return profileSection(sectionName(command), credentials).toUtf8();
     case CredentialsFormat::Json:
         break;
     }

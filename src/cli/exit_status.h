@@ -20,18 +20,18 @@ constexpr int exitCode(ExitStatus status) {
 }
 
 // Ends a command with its status and one line for standard error, never holding a secret;
-// usage, when given, is the program's own text shown after that line.
+// hint, when given, is a line of the program's own after it, saying where help is.
 class CommandFailure : public std::exception {
 public:
-    CommandFailure(ExitStatus status, QString reason, QString usage = {})
-        : _status(status), _reason(std::move(reason)), _usage(std::move(usage)) {}
+    CommandFailure(ExitStatus status, QString reason, QString hint = {})
+        : _status(status), _reason(std::move(reason)), _hint(std::move(hint)) {}
     ExitStatus status() const { return _status; }
     const QString &reason() const { return _reason; }
-    const QString &usage() const { return _usage; }
+    const QString &hint() const { return _hint; }
     const char *what() const noexcept override { return "command failed"; }
 
 private:
     ExitStatus _status;
     QString _reason;
-    QString _usage;
+    QString _hint;
 };

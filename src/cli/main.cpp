@@ -1,5 +1,7 @@
 #include "cli/command_line.h"
 #include "cli/command_main.h"
+#include "cli/command_table.h"
+#include "cli/completion.h"
 #include "cli/exit_status.h"
 #include "core/diagnostics/console_line.h"
 #include "core/diagnostics/core_dumps.h"
@@ -53,6 +55,16 @@ int handOverMain(int argc, char *argv[]) {
     return exitCode(ExitStatus::OtherFailure);
 }
 
+// "quillmere __complete WORDS...", which the completion scripts run: the candidates for the
+// last word, one a line. Settings, the network and the sign-in stay untouched.
+int completeMain(const QStringList &words) {
+    QByteArray text;
+    for (const QString &candidate : completions(words, readSeenNames()))
+        text += candidate.toUtf8() + '\n';
+    std::fwrite(text.constData(), 1, text.size(), stdout);
+    return exitCode(ExitStatus::Success);
+}
+
 } // namespace
 
 int main(int argc, char *argv[]) {
@@ -60,6 +72,8 @@ int main(int argc, char *argv[]) {
     QCoreApplication::setApplicationName(QStringLiteral("Quillmere"));
     QCoreApplication::setApplicationVersion(QStringLiteral(QUILLMERE_VERSION));
     const QStringList arguments = argumentsOf(argc, argv);
+    if (arguments.value(0) == u"__complete")
+        return completeMain(arguments.mid(1));
     if (!arguments.isEmpty() && isSubcommand(arguments.constFirst())) {
         return commandMain(argc, argv);
     }
@@ -74,17 +88,18 @@ int main(int argc, char *argv[]) {
     }
     // A redirect always has a scheme; a word without one is a mistyped command.
     if (arguments.isEmpty()) {
-        printUsage(programHelp());
+        std::fputs(qPrintable(programHelp()), stderr);
         return exitCode(ExitStatus::UsageError);
     }
     const QString &first = arguments.constFirst();
     if (arguments.size() == 1 && first.contains(u':') && !first.startsWith(u'-'))
         return handOverMain(argc, argv);
-    const QString reason = arguments.size() > 1 ? QStringLiteral("too many arguments")
-                           : first.startsWith(u'-')
-                               ? QStringLiteral("unknown option: %1").arg(first)
-                               : QStringLiteral("unknown command: %1").arg(first);
-    printLine(reason);
-    printUsage(programHelp());
-    return exitCode(ExitStatus::UsageError);
+    escapeProgramMessages();
+    try {
+        refuseProgramArguments(arguments);
+    } catch (const CommandFailure &failure) {
+        printLine(failure.reason());
+        printHint(failure.hint());
+        return exitCode(failure.status());
+    }
 }

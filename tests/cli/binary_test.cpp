@@ -100,12 +100,22 @@ private slots:
         QTest::addColumn<bool>("succeeds");
         QTest::addColumn<QByteArray>("stdoutHolds");
         QTest::addColumn<QByteArray>("stderrHolds");
-        QTest::newRow("unknown option")
-            << QStringList{"--bogus"} << false << QByteArray() << "Usage:"_ba;
-        QTest::newRow("unknown short option")
-            << QStringList{"-x"} << false << QByteArray() << "Usage:"_ba;
-        QTest::newRow("two URLs") << QStringList{"a://b", "c://d"} << false << QByteArray()
-                                  << "Usage:"_ba;
+        const QByteArray hint = "\nRun 'quillmere --help' for the commands.\n";
+        QTest::newRow("unknown option") << QStringList{"--bogus"} << false << QByteArray()
+                                        << "quillmere: unknown option '--bogus'" + hint;
+        QTest::newRow("mistyped option")
+            << QStringList{"--verison"} << false << QByteArray()
+            << "quillmere: unknown option '--verison'; did you mean '--version'?" + hint;
+        QTest::newRow("unknown short option") << QStringList{"-x"} << false << QByteArray()
+                                              << "quillmere: unknown option '-x'" + hint;
+        QTest::newRow("mistyped command")
+            << QStringList{"credentails", "--app", "a"} << false << QByteArray()
+            << "quillmere: unknown command 'credentails'; did you mean 'credentials'?" + hint;
+        QTest::newRow("two URLs") << QStringList{"a://b", "c://d"} << false << QByteArray() << hint;
+        QTest::newRow("completion script") << QStringList{"completion", "bash"} << true
+                                           << "complete -F _quillmere quillmere"_ba << QByteArray();
+        QTest::newRow("help of a command") << QStringList{"help", "profiles"} << true
+                                           << "Usage: quillmere profiles"_ba << QByteArray();
         QTest::newRow("help") << QStringList{"--help"} << true << "Usage:"_ba << QByteArray();
         QTest::newRow("version") << QStringList{"--version"} << true << "Quillmere "_ba
                                  << QByteArray();
@@ -120,8 +130,11 @@ private slots:
         const Run result = run(arguments, environmentIn(home));
         keep(result);
         QVERIFY(!result.crashed);
-        QCOMPARE(result.exitCode == 0, succeeds);
+        QCOMPARE(result.exitCode, succeeds ? 0 : 2);
         QVERIFY2(result.out.contains(stdoutHolds), result.out.constData());
+        // A usage error is two lines, never the whole usage.
+        if (!succeeds)
+            QCOMPARE(result.err.count('\n'), 2);
         QVERIFY2(result.err.contains(stderrHolds), result.err.constData());
     }
 

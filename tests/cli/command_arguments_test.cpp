@@ -1,4 +1,6 @@
 #include "cli/command_line.h"
+#include "cli/command_table.h"
+#include "cli/credentials_output.h"
 #include "cli/exit_status.h"
 #include "cli/portal_choice.h"
 
@@ -26,9 +28,32 @@ private slots:
     void refusedArguments_data() {
         QTest::addColumn<QStringList>("arguments");
         QTest::addColumn<QString>("reason");
-        QTest::newRow("unknown command") << QStringList{"frobnicate"} << "unknown command";
-        QTest::newRow("apps, unknown option") << QStringList{"apps", "--bogus"} << "bogus";
-        QTest::newRow("apps, stray argument") << QStringList{"apps", "extra"} << "extra";
+        QTest::newRow("unknown command")
+            << QStringList{"frobnicate"} << "unknown command 'frobnicate'";
+        QTest::newRow("mistyped command")
+            << QStringList{"credentails", "--app", "a"}
+            << "unknown command 'credentails'; did you mean 'credentials'?";
+        QTest::newRow("command begun")
+            << QStringList{"prof"} << "unknown command 'prof'; did you mean 'profiles'?";
+        QTest::newRow("apps, unknown option")
+            << QStringList{"apps", "--bogus"} << "unknown option '--bogus'";
+        QTest::newRow("apps, mistyped option")
+            << QStringList{"apps", "--jsno"} << "unknown option '--jsno'; did you mean '--json'?";
+        QTest::newRow("short option") << QStringList{"apps", "-x"} << "unknown option '-x'";
+        QTest::newRow("flag with a value")
+            << QStringList{"apps", "--json=yes"} << "'--json' takes no value";
+        QTest::newRow("apps, stray argument") << QStringList{"apps", "extra"} << "'extra'";
+        QTest::newRow("option twice")
+            << QStringList{"roles", "--app", "a", "--app", "b"} << "'--app' is given twice";
+        QTest::newRow("option where a value is due")
+            << QStringList{"credentials", "--app", "--role", "r"} << "'--app' needs a value";
+        QTest::newRow("help of an unknown command")
+            << QStringList{"help", "rols"} << "unknown command 'rols'; did you mean 'roles'?";
+        QTest::newRow("completion without a shell")
+            << QStringList{"completion"} << "needs a shell: bash, zsh, fish";
+        QTest::newRow("completion of another shell")
+            << QStringList{"completion", "tcsh"} << "unknown shell 'tcsh'";
+        QTest::newRow("profiles, empty --app") << QStringList{"profiles", "--app="} << "--app";
         QTest::newRow("roles without --app") << QStringList{"roles"} << "--app is required";
         QTest::newRow("roles, empty --app")
             << QStringList{"roles", "--app", ""} << "--app is required";
@@ -59,7 +84,7 @@ private slots:
             << QStringList{"credentials", "--app", "a", "--role", "r", "--replace-long-term-keys"}
             << "--replace-long-term-keys needs --profile";
     }
-    // Status 2, a reason, and the usage to go with it.
+    // Status 2, one line of reason, and one line saying where the help is: never the usage.
     void refusedArguments() {
         QFETCH(QStringList, arguments);
         QFETCH(QString, reason);
@@ -69,7 +94,10 @@ private slots:
         } catch (const CommandFailure &failure) {
             QCOMPARE(failure.status(), ExitStatus::UsageError);
             QVERIFY2(failure.reason().contains(reason), qPrintable(failure.reason()));
-            QVERIFY(failure.usage().startsWith(u"Usage: quillmere"));
+            QVERIFY(!failure.reason().contains(u'\n'));
+            QVERIFY2(failure.hint().startsWith(u"Run 'quillmere ") &&
+                         !failure.hint().contains(u'\n'),
+                     qPrintable(failure.hint()));
         }
     }
 
@@ -93,12 +121,58 @@ private slots:
         QVERIFY(plain.useCache);
     }
 
+    // Every command of the table has its help, the same through "help COMMAND", naming
+    // each of its options.
     void helpOfEachCommand() {
-        for (const char *name : {"apps", "roles", "credentials"}) {
-            const auto help = std::get<HelpRequest>(parseCommand({name, "--help"}));
-            QVERIFY(help.text.startsWith(QStringLiteral("Usage: quillmere ") + name));
+        for (const CommandSpec &command : commandTable()) {
+            const auto help = std::get<TextRequest>(parseCommand({command.name, "--help"}));
+            QVERIFY(help.text.startsWith(QStringLiteral("Usage: quillmere ") + command.name));
             QVERIFY(help.text.contains(u"Exit status:"));
+            for (const OptionSpec &option : command.options)
+                QVERIFY2(help.text.contains(QStringLiteral("--") + option.name),
+                         qPrintable(option.name));
+            QCOMPARE(std::get<TextRequest>(parseCommand({"help", command.name})).text, help.text);
+            QVERIFY(programHelp().contains(QStringLiteral("  ") + command.name + u' '));
         }
+        QCOMPARE(std::get<TextRequest>(parseCommand({"help"})).text, programHelp());
+    }
+
+    void profilesArguments() {
+        const auto command = std::get<ProfilesCommand>(
+            parseCommand({"profiles", "--app", "AWS Development", "--app=0oa2", "--region",
+                          "eu-west-1", "--name-template", "{app}-{role}", "--dry-run", "--prune"}));
+        QCOMPARE(command.apps, QStringList({"AWS Development", "0oa2"}));
+        QCOMPARE(command.region, QStringLiteral("eu-west-1"));
+        QCOMPARE(command.nameTemplate, QStringLiteral("{app}-{role}"));
+        QVERIFY(command.dryRun);
+        QVERIFY(command.prune);
+        const auto plain = std::get<ProfilesCommand>(parseCommand({"profiles"}));
+        QVERIFY(plain.apps.isEmpty() && plain.nameTemplate.isEmpty() && !plain.dryRun);
+    }
+
+    // --format ini names its section for --profile, else for the role however it was named.
+    void iniSectionName_data() {
+        QTest::addColumn<QString>("role");
+        QTest::addColumn<QString>("profile");
+        QTest::addColumn<QString>("section");
+        QTest::newRow("role name") << "Developer" << QString() << "[Developer]";
+        QTest::newRow("role ARN with a path")
+            << "arn:aws:iam::111111111111:role/team/Ops" << QString() << "[Ops]";
+        QTest::newRow("--profile") << "Developer"
+                                   << "work"
+                                   << "[work]";
+    }
+    void iniSectionName() {
+        QFETCH(QString, role);
+        QFETCH(QString, profile);
+        QFETCH(QString, section);
+        CredentialsCommand command{"app", role};
+        command.format = CredentialsFormat::Ini;
+        command.profile = profile;
+        const Credentials credentials{
+            "ASIAKEY", QDateTime::currentDateTimeUtc().addSecs(3600), "secret", "token", {}};
+        QVERIFY(credentialsOutput(command, credentials, "/bin/bash")
+                    .startsWith(section.toUtf8() + '\n'));
     }
 
     void choosingAnApp() {

@@ -111,6 +111,14 @@ QHash<QString, QByteArray> filesIn(const QString &folder) {
     return files;
 }
 
+QHash<QString, QByteArray> credentialEntries(const QString &folder) {
+    QHash<QString, QByteArray> files = filesIn(folder);
+    files.removeIf([](const auto &file) {
+        return !QFileInfo(file.key()).fileName().startsWith(u"credentials-");
+    });
+    return files;
+}
+
 // The lines the program itself wrote on standard error, but for the note that a sign-in starts.
 QList<QByteArray> programLines(const QByteArray &err) {
     QList<QByteArray> lines;
@@ -204,7 +212,8 @@ class CommandLineTest : public QObject {
         return {"sts", "get-caller-identity", "--profile", "quillmere", "--endpoint-url", _stsUrl};
     }
 
-    QHash<QString, QByteArray> cacheFiles() const { return filesIn(cacheFolder()); }
+    // The cached credentials; the names kept for completion beside them are not counted.
+    QHash<QString, QByteArray> cacheFiles() const { return credentialEntries(cacheFolder()); }
 
 private slots:
     void initTestCase() {
@@ -707,7 +716,8 @@ private slots:
 
         const Run ini = quillmere(developerCredentials + QStringList{"--format", "ini"});
         QCOMPARE(ini.exitCode, 0);
-        QVERIFY(ini.out.startsWith("[default]\naws_access_key_id = " + accessKey.toUtf8()));
+        // Named for the role: a paste never lands on the default profile.
+        QVERIFY(ini.out.startsWith("[Developer]\naws_access_key_id = " + accessKey.toUtf8()));
 
         // Written through the credentials file's writer, read back by the aws CLI; nothing
         // printed.
@@ -907,7 +917,7 @@ private slots:
             QCOMPARE(QFile::permissions(folder), QFile::ReadOwner | QFile::WriteOwner |
                                                      QFile::ExeOwner | QFile::ReadUser |
                                                      QFile::WriteUser | QFile::ExeUser);
-            QCOMPARE(filesIn(folder + "/cache").size(), 1);
+            QCOMPARE(credentialEntries(folder + "/cache").size(), 1);
             QVERIFY(!QFile::exists(runtimeFolder()));
             return;
         }

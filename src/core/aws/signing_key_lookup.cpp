@@ -17,18 +17,19 @@ std::optional<SectionEntries> entriesOfProfile(const QString &path, const QStrin
         bytes = readCredentialsFile(path);
     } catch (const FileError &error) {
         // The call needs no keys: a file that cannot be read only costs the signature.
-        say(error.message());
+        say(KeyLookupNote::FileFault, error.message());
         return std::nullopt;
     }
     std::optional<SectionEntries> entries;
     try {
         entries = sectionEntries(bytes, profile.toUtf8());
     } catch (const FileError &error) {
-        say(QStringLiteral("%1: %2").arg(path, error.message()));
+        say(KeyLookupNote::FileFault, QStringLiteral("%1: %2").arg(path, error.message()));
         return std::nullopt;
     }
     if (!entries)
-        say(QStringLiteral("%1 does not contain [%2] profile").arg(path, profile));
+        say(KeyLookupNote::NoKeys,
+            QStringLiteral("%1 does not contain [%2] profile").arg(path, profile));
     return entries;
 }
 
@@ -41,11 +42,13 @@ std::optional<SigningKeys> keysOfProfile(const QString &path, const QString &pro
                             ? section->constFind(QStringLiteral("aws_secret_access_key"))
                             : section->constFind(QStringLiteral("aws_access_secret_key"));
     if (secret == section->cend()) {
-        say(QStringLiteral("profile [%1] does not contain \"aws_secret_access_key\"").arg(profile));
+        say(KeyLookupNote::NoKeys,
+            QStringLiteral("profile [%1] does not contain \"aws_secret_access_key\"").arg(profile));
         return std::nullopt;
     }
     if (!section->contains(QStringLiteral("aws_access_key_id"))) {
-        say(QStringLiteral("profile [%1] does not contain \"aws_access_key_id\"").arg(profile));
+        say(KeyLookupNote::NoKeys,
+            QStringLiteral("profile [%1] does not contain \"aws_access_key_id\"").arg(profile));
         return std::nullopt;
     }
     // Keys written by an earlier role assumption are temporary: they only sign with their token.

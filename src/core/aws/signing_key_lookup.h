@@ -6,8 +6,13 @@
 #include <functional>
 #include <optional>
 
+// What a diagnostic line of the lookup tells: that the file is at fault (it cannot be read, or
+// the AWS tools could not read it), or only that it holds no keys for the profile, which is
+// ordinary: most users keep none there.
+enum class KeyLookupNote { FileFault, NoKeys };
+
 // Receives one diagnostic line; never given a key.
-using DiagnosticLine = std::function<void(const QString &line)>;
+using DiagnosticLine = std::function<void(KeyLookupNote note, const QString &line)>;
 
 // The keys that sign one request: the environment's pair, else the profile of the shared
 // credentials file (where Apply writes it), read as botocore reads it; of the file's other

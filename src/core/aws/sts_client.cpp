@@ -25,8 +25,12 @@ bool refusesSignature(const QString &code) {
            code == QLatin1String("IncompleteSignature");
 }
 
-void logNote(const QString &line) {
-    qCInfo(lcSts).noquote() << line;
+// A file at fault is worth a line on every run; a file without keys is the usual case.
+void logNote(KeyLookupNote note, const QString &line) {
+    if (note == KeyLookupNote::FileFault)
+        qCWarning(lcSts).noquote() << line;
+    else
+        qCDebug(lcSts).noquote() << line;
 }
 
 // An SDK handed credentials it cannot use would only ask again and again.

@@ -10,6 +10,6 @@ void printLine(const QString &line) {
         stderr);
 }
 
-void printUsage(const QString &usage) {
-    std::fputs((u'\n' + usage).toUtf8().constData(), stderr);
+void printHint(const QString &line) {
+    std::fputs((line + u'\n').toUtf8().constData(), stderr);
 }

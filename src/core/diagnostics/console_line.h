@@ -8,5 +8,5 @@
 // names from the network or the command line.
 void printLine(const QString &line);
 
-// The program's own text (a usage or the help), after an empty line, as it is written.
-void printUsage(const QString &usage);
+// A line of the program's own (where to find help), as it is written.
+void printHint(const QString &line);

@@ -1,15 +1,11 @@
 #include "core/road/credentials_cache.h"
 
-#include "core/fs/durable_file.h"
+#include "core/fs/private_entry.h"
 #include "core/fs/private_runtime_folder.h"
 #include "core/model/credentials_export.h"
-#include "core/model/errors.h"
 #include "core/road/cached_credentials.h"
 
 #include <QFile>
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
 CredentialsCache CredentialsCache::ofThisUser() {
     const QString folder = privateRuntimeFolder() + QStringLiteral("/cache");
@@ -37,22 +33,6 @@ std::optional<Credentials> CredentialsCache::find(const std::string &key,
 }
 
 bool CredentialsCache::store(const std::string &key, const Credentials &credentials) const {
-    const QString name = QString::fromStdString(cacheFileNameOf(key));
-    try {
-        const PrivateFolder folder(_folder);
-        // Whatever else was put under the name (a link, a FIFO) goes, never what it points to.
-        struct stat status {};
-        if (::fstatat(folder.descriptor(), QFile::encodeName(name).constData(), &status,
-                      AT_SYMLINK_NOFOLLOW) == 0 &&
-            !S_ISREG(status.st_mode) &&
-            ::unlinkat(folder.descriptor(), QFile::encodeName(name).constData(), 0) != 0)
-            return false;
-        writeFileWhole(_folder + u'/' + name, credentialProcessJson(credentials),
-                       Replacing::PrivateFile);
-        return true;
-    } catch (const PrivateFolderError &) {
-        return false;
-    } catch (const FileError &) {
-        return false;
-    }
+    return writePrivateEntry(_folder, QByteArray::fromStdString(cacheFileNameOf(key)),
+                             credentialProcessJson(credentials));
 }

@@ -1,12 +1,14 @@
 #include "core/text/shell_words.h"
 
-std::optional<QStringList> splitShellWords(const QString &text) {
+std::optional<QStringList> splitShellWords(const QString &text, ShellRules rules) {
+    const QStringView escapedInQuotes = rules == ShellRules::Posix ? u"\"\\$`" : u"\"\\";
+    const QStringView blanks = rules == ShellRules::Posix ? u" \t\n" : u" \t\r\n";
     QStringList words;
     QString word;
     bool inWord = false;
     for (qsizetype i = 0; i < text.size(); ++i) {
         const QChar c = text[i];
-        if (c == u' ' || c == u'\t' || c == u'\n') {
+        if (blanks.contains(c)) {
             if (inWord)
                 words.append(std::exchange(word, {}));
             inWord = false;
@@ -30,7 +32,7 @@ std::optional<QStringList> splitShellWords(const QString &text) {
                 if (text[i] == u'"')
                     break;
                 if (text[i] == u'\\' && i + 1 < text.size() &&
-                    QStringView(u"\"\\$`").contains(text[i + 1]))
+                    escapedInQuotes.contains(text[i + 1]))
                     ++i;
                 word += text[i];
             }
@@ -41,4 +43,26 @@ std::optional<QStringList> splitShellWords(const QString &text) {
     if (inWord)
         words.append(word);
     return words;
+}
+
+namespace {
+
+bool isPlain(QChar c) {
+    return (c.unicode() < 128 && c.isLetterOrNumber()) || QStringView(u"@%+=:,./-_").contains(c);
+}
+
+} // namespace
+
+QString quotedShellWord(const QString &word) {
+    if (!word.isEmpty() && std::all_of(word.begin(), word.end(), isPlain))
+        return word;
+    QString quoted = word;
+    return u'\'' + quoted.replace(u'\'', QStringLiteral("'\"'\"'")) + u'\'';
+}
+
+QString joinedShellWords(const QStringList &words) {
+    QStringList quoted;
+    for (const QString &word : words)
+        quoted.append(quotedShellWord(word));
+    return quoted.join(u' ');
 }

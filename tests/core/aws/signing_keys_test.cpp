@@ -1,7 +1,7 @@
-#include "files/aws_readers.h"
-#include "core/model/errors.h"
 #include "core/aws/files/section_entries.h"
 #include "core/aws/signing_key_lookup.h"
+#include "core/model/errors.h"
+#include "files/aws_readers.h"
 
 #include <QFile>
 #include <QJsonObject>
@@ -157,8 +157,8 @@ private slots:
         }
 
         QStringList lines;
-        const std::optional<SigningKeys> keys =
-            lookUpSigningKeys(processEnvironment, [&](const QString &line) { lines.append(line); });
+        const std::optional<SigningKeys> keys = lookUpSigningKeys(
+            processEnvironment, [&](KeyLookupNote, const QString &line) { lines.append(line); });
         QCOMPARE(lines, expectedLines.replaceInStrings("$FILE", path));
         QStringList got;
         if (keys)
@@ -191,7 +191,7 @@ private slots:
         if (!setting.isNull())
             environment.insert("AWS_SHARED_CREDENTIALS_FILE",
                                setting.replace("<folder>", folder.path()));
-        const auto keys = lookUpSigningKeys(environment, [](const QString &) {});
+        const auto keys = lookUpSigningKeys(environment, [](KeyLookupNote, const QString &) {});
         QVERIFY(keys);
         QCOMPARE(keys->accessKeyId, QString("AK"));
     }
@@ -228,7 +228,10 @@ private slots:
         QProcessEnvironment environment;
         environment.insert("AWS_SHARED_CREDENTIALS_FILE", path);
         QStringList lines;
-        QVERIFY(!lookUpSigningKeys(environment, [&](const QString &said) { lines.append(said); }));
+        QVERIFY(!lookUpSigningKeys(environment, [&](KeyLookupNote note, const QString &said) {
+            QCOMPARE(note, KeyLookupNote::FileFault);
+            lines.append(said);
+        }));
         QCOMPARE(lines.size(), 1);
         QVERIFY2(lines.first().startsWith(line.replace("$FILE", path)), qPrintable(lines.first()));
         QVERIFY(!lines.first().contains(u'\n'));

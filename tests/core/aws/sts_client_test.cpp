@@ -7,7 +7,9 @@
 
 #include <QDir>
 #include <QFile>
+#include <QLoggingCategory>
 #include <QNetworkAccessManager>
+#include <QScopeGuard>
 #include <QTcpServer>
 #include <QTemporaryDir>
 #include <QTest>
@@ -272,29 +274,38 @@ private slots:
         QCOMPARE(authorization, reference.authorization);
     }
 
-    // Without keys the request goes unsigned; the diagnostic lines say why a file gave none.
+    // Without keys the request goes unsigned. A file at fault is named on every run; a file
+    // without the profile only when the category's notes are asked for.
     void sendsUnsignedWithoutKeys_data() {
         QTest::addColumn<QByteArray>("keyId");
         QTest::addColumn<QByteArray>("profile");
         QTest::addColumn<QByteArray>("file"); // empty: none
+        QTest::addColumn<QString>("rules");   // QLoggingCategory filter rules
         QTest::addColumn<QString>("console");
+        const QByteArray withoutProd = "[default]\naws_access_key_id=AK\n";
         QTest::newRow("no keys anywhere")
-            << QByteArray() << QByteArray() << QByteArray() << QString();
+            << QByteArray() << QByteArray() << QByteArray() << QString() << QString();
         QTest::newRow("only AWS_ACCESS_KEY_ID, no file")
-            << QByteArray("AKIAENVEXAMPLE") << QByteArray() << QByteArray() << QString();
-        QTest::newRow("missing profile")
-            << QByteArray() << QByteArray("prod") << QByteArray("[default]\naws_access_key_id=AK\n")
+            << QByteArray("AKIAENVEXAMPLE") << QByteArray() << QByteArray() << QString()
+            << QString();
+        QTest::newRow("missing profile, quiet by default")
+            << QByteArray() << QByteArray("prod") << withoutProd << QString() << QString();
+        QTest::newRow("missing profile, notes asked for")
+            << QByteArray() << QByteArray("prod") << withoutProd << "quillmere.sts.debug=true"
             << "$FILE does not contain [prod] profile\n";
         QTest::newRow("file not UTF-8")
             << QByteArray() << QByteArray()
             << QByteArray("[default]\naws_access_key_id=AK\naws_secret_access_key=S\xe9\n")
-            << "$FILE is not valid UTF-8\n";
+            << QString() << "$FILE is not valid UTF-8\n";
     }
     void sendsUnsignedWithoutKeys() {
         QFETCH(QByteArray, keyId);
         QFETCH(QByteArray, profile);
         QFETCH(QByteArray, file);
+        QFETCH(QString, rules);
         QFETCH(QString, console);
+        QLoggingCategory::setFilterRules(rules);
+        const auto defaultRules = qScopeGuard([] { QLoggingCategory::setFilterRules({}); });
         if (!keyId.isEmpty())
             qputenv("AWS_ACCESS_KEY_ID", keyId);
         if (!profile.isEmpty())
@@ -311,7 +322,12 @@ private slots:
         QNetworkAccessManager network;
         StsClient client(network, "ap-northeast-2");
         QCOMPARE(finish(call(client)), credentialsOk);
-        QCOMPARE(capture.finish(), console.replace("$FILE", path));
+        // The lines about the file; debug notes of the request besides them do not count here.
+        QString aboutTheFile;
+        for (const QString &line : capture.finish().split(u'\n', Qt::SkipEmptyParts))
+            if (line.contains(path))
+                aboutTheFile += line + u'\n';
+        QCOMPARE(aboutTheFile, console.replace("$FILE", path));
         QCOMPARE(_server->requests().size(), 1);
         QVERIFY(!_server->requests().first().headers.contains("authorization"));
         QVERIFY(!_server->requests().first().headers.contains("x-amz-security-token"));

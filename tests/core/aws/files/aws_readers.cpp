@@ -53,6 +53,25 @@ const { loadSharedConfigFiles } = require("@smithy/shared-ini-file-loader");
 })();
 )";
 
+// The config files as a botocore session loads them, with each credential_process split as
+// botocore splits it to run it.
+constexpr auto configScript = R"(
+import json, os, shlex, sys
+import botocore.session
+result = {}
+for path in sys.argv[1:]:
+    os.environ["AWS_CONFIG_FILE"] = path
+    try:
+        config = botocore.session.Session().full_config
+        for profile in config["profiles"].values():
+            if "credential_process" in profile:
+                profile["credential_process words"] = shlex.split(profile["credential_process"])
+        result[path] = config
+    except Exception as error:
+        result[path] = {"error": type(error).__name__}
+print(json.dumps(result))
+)";
+
 QProcessEnvironment toolEnvironment(const QString &home) {
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     for (const char *name : {"AWS_ACCESS_KEY_ID", "AWS_SECRET_ACCESS_KEY", "AWS_SESSION_TOKEN",
@@ -118,6 +137,10 @@ QJsonObject javascriptSdkSections(const QStringList &paths) {
         return {};
     }
     return QJsonDocument::fromJson(output).object();
+}
+
+QJsonObject botocoreConfigs(const QStringList &paths) {
+    return runPython(configScript, paths);
 }
 
 QString awsConfigureGet(const QString &path, const QString &key, const QString &profile) {

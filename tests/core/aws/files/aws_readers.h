@@ -23,6 +23,12 @@ QJsonObject botocoreReadings(const QStringList &paths);
 // Node or the SDK cannot run (scripts/test installs it with npm ci in tests/support/js).
 QJsonObject javascriptSdkSections(const QStringList &paths);
 
+// For each path, the config file as a botocore session loads it (AWS_CONFIG_FILE set to it):
+// {"profiles", "sso_sessions", "services"}, each name to key to value (a sub-key's keys in an
+// object of their own), and every credential_process also split into "credential_process
+// words" as botocore splits it to run it; or {"error": exception name} when it refuses the file.
+QJsonObject botocoreConfigs(const QStringList &paths);
+
 // `aws configure get key --profile profile` with AWS_SHARED_CREDENTIALS_FILE set to path: the
 // value, or a null QString when the CLI finds none.
 QString awsConfigureGet(const QString &path, const QString &key, const QString &profile);
