@@ -47,6 +47,23 @@ add_custom_command(OUTPUT ${PROJECT_BINARY_DIR}/packaging/quillmere.1.gz
     VERBATIM)
 add_custom_target(quillmere_manual_page ALL DEPENDS ${PROJECT_BINARY_DIR}/packaging/quillmere.1.gz)
 install(FILES ${PROJECT_BINARY_DIR}/packaging/quillmere.1.gz DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
+# The completion scripts, where each shell looks for them, as the program itself prints them.
+set(completion_folder ${PROJECT_BINARY_DIR}/packaging/completion)
+foreach(shell bash zsh fish)
+    add_custom_command(OUTPUT ${completion_folder}/${shell}
+        COMMAND ${CMAKE_COMMAND} -E make_directory ${completion_folder}
+        COMMAND $<TARGET_FILE:quillmere_commands> completion ${shell} > ${completion_folder}/${shell}
+        DEPENDS quillmere_commands
+        VERBATIM)
+    list(APPEND completion_scripts ${completion_folder}/${shell})
+endforeach()
+add_custom_target(quillmere_completion_scripts ALL DEPENDS ${completion_scripts})
+install(FILES ${completion_folder}/bash
+        DESTINATION ${CMAKE_INSTALL_DATADIR}/bash-completion/completions RENAME quillmere)
+install(FILES ${completion_folder}/zsh
+        DESTINATION ${CMAKE_INSTALL_DATADIR}/zsh/vendor-completions RENAME _quillmere)
+install(FILES ${completion_folder}/fish
+        DESTINATION ${CMAKE_INSTALL_DATADIR}/fish/vendor_completions.d RENAME quillmere.fish)
 install(FILES ${PROJECT_SOURCE_DIR}/assets/eraser.png
         DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/256x256/apps RENAME quillmere.png)
 

@@ -9,11 +9,8 @@ _quillmere() {
     local current=${COMP_WORDS[COMP_CWORD]} line
     COMPREPLY=()
     while IFS= read -r line; do
-        if [[ $current == [\"\']* ]]; then
-            COMPREPLY+=("$line")
-        else
-            COMPREPLY+=("$(printf '%q' "$line")")
-        fi
+        [[ $current == [\"\']* ]] || printf -v line '%q' "$line"
+        COMPREPLY+=("$line")
     done < <(command quillmere __complete "${COMP_WORDS[@]:1:COMP_CWORD}" 2>/dev/null)
 }
 complete -F _quillmere quillmere

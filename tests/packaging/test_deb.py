@@ -20,6 +20,9 @@ EXPECTED_FILES = {
     "usr/share/man/man1/quillmere.1.gz",
     "usr/share/applications/quillmere.desktop",
     "usr/share/icons/hicolor/256x256/apps/quillmere.png",
+    "usr/share/bash-completion/completions/quillmere",
+    "usr/share/zsh/vendor-completions/_quillmere",
+    "usr/share/fish/vendor_completions.d/quillmere.fish",
 }
 QT_RUNTIME = {
     "libqt6core6", "libqt6gui6", "libqt6network6", "libqt6qml6", "libqt6quick6",
