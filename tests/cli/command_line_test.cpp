@@ -367,7 +367,7 @@ private slots:
                                      << QStringList() << 1 << "setting client_secret"_ba;
         QTest::newRow("sign-in refused")
             << QStringList{"apps"} << QByteArray() << QStringList{"SCRIPTED_BROWSER_ACTION=deny"}
-            << 3 << "refused or cancelled in the browser: access_denied"_ba;
+            << 3 << "The portal refused the sign-in: access denied"_ba;
         QTest::newRow("sign-in timed out")
             << QStringList{"apps"} << "sign_in_timeout_seconds = 10\n"_ba
             << QStringList{"SCRIPTED_BROWSER_ACTION=cancel"} << 3 << "The sign-in timed out"_ba;

@@ -241,7 +241,7 @@ private slots:
         QTRY_COMPARE_WITH_TIMEOUT(handedOver.size(), 1, 30'000);
         QTRY_COMPARE_WITH_TIMEOUT(
             welcome->failure(),
-            u"The sign-in was refused or cancelled in the browser: access_denied"_s, 10'000);
+            u"The portal refused the sign-in: access denied"_s, 10'000);
         QCOMPARE(top(), welcome);
 
         login("signin");

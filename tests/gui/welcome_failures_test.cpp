@@ -156,16 +156,15 @@ private slots:
         QTest::addColumn<std::optional<WebAuthError::Cause>>("cause");
         QTest::addColumn<QString>("reason");
         const std::optional<WebAuthError::Cause> none;
-        const QString refused = u"The sign-in was refused or cancelled in the browser"_s;
         const QString issuer = u"https://id.example.com/tenant"_s;
         QTest::newRow("refused, with the server's description")
             << QString()
             << callback + "?error=access_denied&error_description=Not+today&state={state}" << none
-            << refused + ": access_denied (Not today)";
+            << u"The portal refused the sign-in: access denied (Not today)"_s;
         QTest::newRow("refused, the description echoing the state")
             << QString()
             << callback + "?error=invalid_request&error_description=state+{state}&state={state}"
-            << none << refused + ": invalid_request";
+            << none << u"The portal refused the sign-in: invalid request"_s;
         QTest::newRow("cancelled")
             << QString() << QByteArray() << std::optional(WebAuthError::Cause::Cancelled)
             << u"The sign-in was cancelled before it finished"_s;

@@ -115,6 +115,9 @@ class DebPackageTest(unittest.TestCase):
         self.assertEqual(self.field("Architecture"), run("dpkg", "--print-architecture").strip())
         missing = QT_RUNTIME - package_names(self.field("Depends"))
         self.assertEqual(missing, set())
+        # Korean, Japanese, Chinese and emoji in portal names, which other fonts show as boxes.
+        self.assertEqual(package_names(self.field("Recommends")),
+                         {"fonts-noto-cjk", "fonts-noto-color-emoji"})
 
     def test_postinst_refreshes_the_desktop_database(self):
         with tempfile.TemporaryDirectory() as control:

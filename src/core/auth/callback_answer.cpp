@@ -8,13 +8,24 @@ namespace {
 
 using Parameters = QHash<QString, QString>;
 
+// The error codes of RFC 6749 (4.1.2.1), said as words; others are quoted as they came.
+const QStringList standardErrors = {
+    QStringLiteral("access_denied"),           QStringLiteral("invalid_request"),
+    QStringLiteral("unauthorized_client"),     QStringLiteral("unsupported_response_type"),
+    QStringLiteral("invalid_scope"),           QStringLiteral("server_error"),
+    QStringLiteral("temporarily_unavailable"),
+};
+
 QString refusal(const Parameters &parameters, const QStringList &secrets) {
-    QString reason = QStringLiteral("The sign-in was refused or cancelled in the browser");
     const std::optional<QString> error =
         quotableServerText(parameters.value(QStringLiteral("error")), secrets);
     if (!error)
-        return reason;
-    reason += QStringLiteral(": ") + *error;
+        return QStringLiteral("The sign-in was refused or cancelled in the browser");
+    QString reason =
+        standardErrors.contains(*error)
+            ? QStringLiteral("The portal refused the sign-in: %1")
+                  .arg(QString(*error).replace(u'_', u' '))
+            : QStringLiteral("The sign-in was refused or cancelled in the browser: %1").arg(*error);
     if (const std::optional<QString> description =
             quotableServerText(parameters.value(QStringLiteral("error_description")), secrets))
         reason += QStringLiteral(" (%1)").arg(*description);

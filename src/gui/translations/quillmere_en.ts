@@ -4,10 +4,6 @@
 <context>
     <name>AppListPage</name>
     <message>
-        <source>Select App</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
         <source>Logout</source>
         <translation type="unfinished"></translation>
     </message>
@@ -35,6 +31,10 @@
         <source>Open the AWS console for this role in your browser (Shift+Enter)</source>
         <translation type="unfinished"></translation>
     </message>
+    <message>
+        <source>AWS applications</source>
+        <translation type="unfinished"></translation>
+    </message>
 </context>
 <context>
     <name>AppListPageState</name>
@@ -57,10 +57,6 @@
 </context>
 <context>
     <name>AwsAssumeRolePage</name>
-    <message>
-        <source>AWS Assume Role</source>
-        <translation type="unfinished"></translation>
-    </message>
     <message>
         <source>Logout</source>
         <translation type="unfinished"></translation>
@@ -91,10 +87,6 @@
     </message>
     <message>
         <source>Profile</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>Input profile name</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
@@ -137,6 +129,14 @@
         <source>Open console</source>
         <translation type="unfinished"></translation>
     </message>
+    <message>
+        <source>Credentials</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Profile name</source>
+        <translation type="unfinished"></translation>
+    </message>
 </context>
 <context>
     <name>AwsAssumeRolePageState</name>
@@ -168,10 +168,6 @@
 <context>
     <name>AwsRoleListPage</name>
     <message>
-        <source>Select Role</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
         <source>Logout</source>
         <translation type="unfinished"></translation>
     </message>
@@ -187,6 +183,10 @@
         <source>role, account id or name</source>
         <translation type="unfinished"></translation>
     </message>
+    <message>
+        <source>Roles</source>
+        <translation type="unfinished"></translation>
+    </message>
 </context>
 <context>
     <name>AwsRoleListPageState</name>
@@ -200,6 +200,10 @@
     </message>
     <message>
         <source>The role list could not be read: %1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Roles of %1</source>
         <translation type="unfinished"></translation>
     </message>
 </context>

@@ -372,7 +372,7 @@ private slots:
         QTest::newRow("refused in the browser")
             << QStringList{"apps"} << u"deny"_s << true
             << QStringList{"Sign in to continue: your AWS applications, for python3",
-                           "The sign-in was refused or cancelled in the browser: access_denied"};
+                           "The portal refused the sign-in: access denied"};
         QTest::newRow("no sign-in needed")
             << QStringList{"exec", "--help"} << QString() << true << QStringList();
         QTest::newRow("no notification service")

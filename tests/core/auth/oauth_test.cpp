@@ -174,6 +174,7 @@ private slots:
         const QString unreadable = u"The browser's answer could not be read"_s;
         const QString notOurs = u"The browser's answer does not belong to this sign-in"_s;
         const QString refused = u"The sign-in was refused or cancelled in the browser"_s;
+        const QString portalRefused = u"The portal refused the sign-in: "_s;
         QTest::newRow("code") << callback + "?code=abc&state={state}" << some(u"abc"_s) << "";
         QTest::newRow("code among other parameters")
             << callback + "?foo=1&code=abc&bar&state={state}&baz=x%20y" << some(u"abc"_s) << "";
@@ -188,23 +189,25 @@ private slots:
         QTest::newRow("no code") << callback + "?state={state}" << none << noCode;
         QTest::newRow("error with its description")
             << callback + "?error=access_denied&error_description=User+said+no&state={state}"
-            << none << refused + ": access_denied (User said no)";
+            << none << portalRefused + "access denied (User said no)";
         QTest::newRow("error alone") << callback + "?error=temporarily_unavailable&state={state}"
-                                     << none << refused + ": temporarily_unavailable";
+                                     << none << portalRefused + "temporarily unavailable";
         QTest::newRow("error beside a code wins")
             << callback + "?code=abc&error=server_error&state={state}" << none
-            << refused + ": server_error";
+            << portalRefused + "server error";
+        QTest::newRow("error of the server's own")
+            << callback + "?error=mfa_missing&state={state}" << none << refused + ": mfa_missing";
         // What the server echoes is not quoted when it holds a secret or is no plain text.
         QTest::newRow("description echoing the state")
             << callback + "?error=invalid_request&error_description=bad+state+{state}&state={state}"
-            << none << refused + ": invalid_request";
+            << none << portalRefused + "invalid request";
         QTest::newRow("description echoing the client secret")
             << callback + "?error=invalid_request&error_description=" + clientSecret.toLatin1() +
                    "&state={state}"
-            << none << refused + ": invalid_request";
+            << none << portalRefused + "invalid request";
         QTest::newRow("description with a line break")
             << callback + "?error=access_denied&error_description=a%0Ab&state={state}" << none
-            << refused + ": access_denied";
+            << portalRefused + "access denied";
         QTest::newRow("error that is no plain text")
             << callback + "?error=%E2%9C%93&state={state}" << none << refused;
         QTest::newRow("error of a whole page")

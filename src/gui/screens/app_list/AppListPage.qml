@@ -20,7 +20,7 @@ ScreenFrame {
             filterField.forceActiveFocus()
     }
 
-    title: qsTr("Select App")
+    title: qsTr("AWS applications")
     actionLabel: qsTr("Logout")
     onAction: screen?.logout()
     onBodyShown: focusFilter()

@@ -17,7 +17,7 @@ ScreenFrame {
     property bool pointerMoved: false
 
     // Whose keys these are, where the eye lands first.
-    title: state_?.roleTitle ?? qsTr("AWS Assume Role")
+    title: state_?.roleTitle ?? qsTr("Credentials")
     // The keyboard starts where the work is: the profile name.
     StackView.onActivated: profileField.forceActiveFocus()
     actionLabel: qsTr("Logout")
@@ -255,7 +255,7 @@ ScreenFrame {
                 focus: true
                 Layout.preferredWidth: 200
                 label: qsTr("Profile")
-                hint: qsTr("Input profile name")
+                hint: qsTr("Profile name")
                 text: page.file_?.profileField ?? ""
                 onTextEdited: if (page.file_) page.file_.profileField = text
                 onAccepted: page.apply()

@@ -13,7 +13,7 @@ ScreenFrame {
             filterField.forceActiveFocus()
     }
 
-    title: qsTr("Select Role")
+    title: state_?.title ?? qsTr("Roles")
     actionLabel: qsTr("Logout")
     onAction: screen?.logout()
     onBodyShown: focusFilter()

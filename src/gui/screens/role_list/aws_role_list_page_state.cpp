@@ -50,6 +50,10 @@ QString AwsRoleListPageState::durationProblem() const {
     return readDurationField(_durationField).problem;
 }
 
+QString AwsRoleListPageState::title() const {
+    return tr("Roles of %1").arg(_app.name());
+}
+
 QString AwsRoleListPageState::durationHint() const {
     return ::durationHint(_applicationSessionSeconds);
 }

@@ -19,6 +19,8 @@ class AwsRoleListPageState : public ListPageState {
     // What the empty field stands for: the application's session duration once the fetch has
     // read one, else STS's default.
     Q_PROPERTY(QString durationHint READ durationHint NOTIFY durationHintChanged)
+    // "Roles of AWS Development": the screen's title names the application.
+    Q_PROPERTY(QString title READ title CONSTANT)
 
 public:
     AwsRoleListPageState(AppContext &context, Authorization authorization, App app);
@@ -27,6 +29,7 @@ public:
     void setDurationField(const QString &text);
     QString durationProblem() const;
     QString durationHint() const;
+    QString title() const;
 
     // Opens the Credentials screen for this shown row with the duration typed so far.
     Q_INVOKABLE void open(int row);
