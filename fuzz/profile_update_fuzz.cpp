@@ -1,8 +1,8 @@
-#include "core/model/errors.h"
 #include "core/aws/files/entry_checks.h"
 #include "core/aws/files/file_structure.h"
 #include "core/aws/files/profile_update.h"
 #include "core/aws/files/section_entries.h"
+#include "core/model/errors.h"
 
 #include <QSet>
 #include <cstddef>

@@ -1,6 +1,6 @@
-#include "core/model/errors.h"
 #include "core/aws/files/file_structure.h"
 #include "core/aws/files/section_entries.h"
+#include "core/model/errors.h"
 
 #include <cstddef>
 #include <cstdint>

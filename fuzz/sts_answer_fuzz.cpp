@@ -1,5 +1,5 @@
-#include "core/model/errors.h"
 #include "core/aws/sts_answer_reader.h"
+#include "core/model/errors.h"
 
 #include <cstddef>
 #include <cstdint>

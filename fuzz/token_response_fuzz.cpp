@@ -1,5 +1,5 @@
-#include "core/auth/token_response.h"
 #include "core/auth/sign_in.h"
+#include "core/auth/token_response.h"
 
 #include <cstddef>
 #include <cstdint>

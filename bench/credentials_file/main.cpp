@@ -7,8 +7,8 @@
 //   credentials_file_bench FILE PROFILE RUNS
 //       Prints one line per run: "apply <seconds> floor <seconds>".
 
-#include "core/model/credentials.h"
 #include "core/aws/files/credentials_file.h"
+#include "core/model/credentials.h"
 
 #include <QCoreApplication>
 #include <QFile>

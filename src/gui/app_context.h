@@ -1,12 +1,12 @@
 #pragma once
 
+#include "core/auth/sign_in.h"
 #include "core/aws/files/credentials_file.h"
 #include "core/portal/orvo_client.h"
-#include "core/auth/sign_in.h"
-#include "gui/navigator.h"
-#include "gui/secret_clipboard.h"
 #include "core/settings/recent_roles.h"
 #include "core/settings/settings.h"
+#include "gui/navigator.h"
+#include "gui/secret_clipboard.h"
 
 #include <QDateTime>
 #include <QNetworkAccessManager>

@@ -77,8 +77,8 @@ class CachedAnswerTest : public QObject {
         QDir(cacheFolder()).removeRecursively();
         QVERIFY(QDir().mkpath(cacheFolder()));
         for (const QString &folder : {QFileInfo(cacheFolder()).path(), cacheFolder()})
-            QVERIFY(QFile::setPermissions(folder, QFile::ReadOwner | QFile::WriteOwner |
-                                                      QFile::ExeOwner));
+            QVERIFY(QFile::setPermissions(folder,
+                                          QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
         const QString duration = state == "another duration" ? u"3600"_s : QString();
         const std::string name = cacheFileNameOf(
             credentialsCallKey("AWS Development", "Developer", duration.toStdString()).key);

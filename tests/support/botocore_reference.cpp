@@ -28,7 +28,8 @@ ReferenceSignature botocoreSignature(const QByteArray &url, const QByteArray &bo
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     environment.insert("AWS_EC2_METADATA_DISABLED", "true");
     python.setProcessEnvironment(environment);
-    python.start("python3", {QStringLiteral(QUILLMERE_SOURCE_DIR "/tests/support/botocore_sigv4.py")});
+    python.start("python3",
+                 {QStringLiteral(QUILLMERE_SOURCE_DIR "/tests/support/botocore_sigv4.py")});
     python.write(QJsonDocument(input).toJson());
     python.closeWriteChannel();
     if (!python.waitForFinished(60'000) || python.exitCode() != 0)

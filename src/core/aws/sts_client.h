@@ -1,7 +1,7 @@
 #pragma once
 
-#include "core/net/http_exchange.h"
 #include "core/aws/assume_role_with_saml_response.h"
+#include "core/net/http_exchange.h"
 
 #include <QDateTime>
 #include <QFuture>

@@ -1,7 +1,7 @@
 #include "core/net/http_exchange.h"
 
-#include "core/model/errors.h"
 #include "core/async/completion.h"
+#include "core/model/errors.h"
 
 #include <QNetworkAccessManager>
 #include <QNetworkProxyFactory>

@@ -1,8 +1,8 @@
 #pragma once
 
+#include "core/auth/authorization.h"
 #include "core/model/app.h"
 #include "core/model/attribute.h"
-#include "core/auth/authorization.h"
 #include "core/model/saml_assertion.h"
 #include "core/net/http_exchange.h"
 

@@ -49,8 +49,8 @@ DesktopColorScheme::DesktopColorScheme(QObject *parent) : QObject(parent) {
     if (answer.type() == QDBusMessage::ReplyMessage && !answer.arguments().isEmpty())
         setPreference(answer.arguments().constFirst());
     else
-        qCDebug(lcGui).noquote()
-            << "no colour scheme from the desktop portal:" << answer.errorMessage();
+        qCDebug(lcGui).noquote() << "no colour scheme from the desktop portal:"
+                                 << answer.errorMessage();
 }
 
 void DesktopColorScheme::settingChanged(const QString &group, const QString &key,

@@ -1,6 +1,6 @@
-#include "support/botocore_reference.h"
 #include "core/aws/sha256.h"
 #include "core/aws/sigv4_signer.h"
+#include "support/botocore_reference.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "core/model/errors.h"
 #include "core/aws/sts_client.h"
+#include "core/model/errors.h"
 #include "support/error_kind.h"
 
 #include <QFuture>

@@ -1,7 +1,7 @@
 #include "core/aws/files/credentials_file_reader.h"
 
-#include "core/model/errors.h"
 #include "core/fs/regular_file.h"
+#include "core/model/errors.h"
 
 QByteArray readCredentialsFile(const QString &path) {
     if (path.isEmpty())

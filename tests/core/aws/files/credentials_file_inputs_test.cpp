@@ -1,6 +1,6 @@
-#include "core/model/errors.h"
 #include "core/aws/files/credentials_file_location.h"
 #include "core/aws/files/entry_checks.h"
+#include "core/model/errors.h"
 
 #include <QFile>
 #include <QProcess>

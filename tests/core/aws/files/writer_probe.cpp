@@ -1,7 +1,7 @@
 // Writes the credentials file at argv[1] ROUNDS times (argv[2]), or over and over until it is
 // killed. Prints "failed: REASON" and exits with 1 when a write fails.
-#include "core/model/errors.h"
 #include "core/aws/files/credentials_file_writer.h"
+#include "core/model/errors.h"
 #include "kill_probe_text.h"
 
 #include <cstdio>
