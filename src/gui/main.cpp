@@ -4,6 +4,7 @@
 #include "core/net/http_exchange.h"
 #include "core/settings/settings.h"
 #include "gui/quillmere_app.h"
+#include "gui/window_raise.h"
 #include "ipc/browser_web_auth_session.h"
 #include "ipc/instance_channel.h"
 
@@ -25,12 +26,6 @@ namespace {
 bool hasDisplay() {
     return qEnvironmentVariableIsSet("DISPLAY") || qEnvironmentVariableIsSet("WAYLAND_DISPLAY") ||
            qEnvironmentVariableIsSet("QT_QPA_PLATFORM");
-}
-
-void bringToFront(QWindow *window) {
-    window->show();
-    window->raise();
-    window->requestActivate();
 }
 
 #ifdef Q_OS_MACOS
