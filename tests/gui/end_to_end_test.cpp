@@ -239,9 +239,8 @@ private slots:
         QSignalSpy handedOver(_session.get(), &BrowserWebAuthSession::handedOver);
         login("deny");
         QTRY_COMPARE_WITH_TIMEOUT(handedOver.size(), 1, 30'000);
-        QTRY_COMPARE_WITH_TIMEOUT(
-            welcome->failure(),
-            u"The portal refused the sign-in: access denied"_s, 10'000);
+        QTRY_COMPARE_WITH_TIMEOUT(welcome->failure(),
+                                  u"The portal refused the sign-in: access denied"_s, 10'000);
         QCOMPARE(top(), welcome);
 
         login("signin");
