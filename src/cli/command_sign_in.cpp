@@ -13,10 +13,17 @@ void sayWaiting(SignInWait wait) {
         printLine(otherSignInWaitText());
 }
 
+// A command may wait its turn behind others for the same credentials before it asks for a
+// sign-in: what they signed in with meanwhile is what it waited for.
+SharedSignIn::Options waitingFromNow(SharedSignIn::Options options) {
+    options.waitingSince = options.now();
+    return options;
+}
+
 } // namespace
 
 CommandSignIn::CommandSignIn(const Settings &settings)
-    : _shared(sharedSignInOptions(
+    : _shared(waitingFromNow(sharedSignInOptions(
           settings,
           [this, signIn = settings.signIn,
            certificates = settings.caCertificates]() -> std::unique_ptr<SignIn> {
@@ -25,7 +32,7 @@ CommandSignIn::CommandSignIn(const Settings &settings)
                   _notice.show(QStringLiteral("Sign in to continue: %1").arg(_noticeSubject));
               return std::make_unique<OAuth>(signIn, certificates, _session, _resumeWatcher);
           },
-          [](const QString &line) { printLine(line); })) {}
+          [](const QString &line) { printLine(line); }))) {}
 
 Authorization CommandSignIn::signIn() {
     try {

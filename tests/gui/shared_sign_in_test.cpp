@@ -178,6 +178,16 @@ class SharedSignInTest : public QObject {
         return ask.waitForFinished(5'000) && ask.readAllStandardOutput().contains("boolean true");
     }
 
+    bool portalRefusesTokens(bool refusing) const {
+        QNetworkAccessManager network;
+        QNetworkRequest request(
+            QUrl(QString::fromUtf8(_portalUrl) + (refusing ? u"/devportal/refuse-tokens?on=1"_s
+                                                           : u"/devportal/refuse-tokens?on=0"_s)));
+        std::unique_ptr<QNetworkReply> reply(network.post(request, QByteArray()));
+        return QTest::qWaitFor([&] { return reply->isFinished(); }, 10'000) &&
+               reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt() == 200;
+    }
+
 private slots:
     void initTestCase() {
         QVERIFY(_files.isValid());
@@ -386,6 +396,32 @@ private slots:
         }
         QCOMPARE(launches(), before + 8);
         QCOMPARE(overlaps(), 0);
+    }
+
+    // A portal that refuses every token, however fresh: 32 cold calls at once open one browser
+    // between them and all fail as the portal's refusal. The next call, with the refused
+    // sign-in kept from before it started, renews it once and fails the same way.
+    void freshSignInRefusedOpensNoOtherBrowser() {
+        const Run logout = quillmere({"logout"});
+        QVERIFY2(logout.exitCode == 0, logout.err.constData());
+        QVERIFY(portalRefusesTokens(true));
+        const int before = launches();
+        const QList<Run> runs =
+            quillmereAtOnce(QList<QStringList>(32, credentialsFor("AWS Production", "Operator")),
+                            _keyringBus.address);
+        const QByteArray refused = "quillmere: the portal at 127.0.0.1 refused a fresh sign-in: "
+                                   "HTTP 401\n";
+        for (const Run &run : runs) {
+            QCOMPARE(run.exitCode, 7);
+            QVERIFY2(run.err.endsWith(refused), run.err.constData());
+        }
+        QCOMPARE(launches(), before + 1);
+
+        const Run later = quillmere(credentialsFor("AWS Production", "Operator"));
+        QCOMPARE(later.exitCode, 7);
+        QVERIFY2(later.err.endsWith(refused), later.err.constData());
+        QCOMPARE(launches(), before + 2);
+        QVERIFY(portalRefusesTokens(false));
     }
 
     // The keyring's collection locked, and its unlock prompt owned by a prompter that never

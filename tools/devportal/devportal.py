@@ -230,6 +230,8 @@ class Portal:
         self.redirect_uri = redirect_uri
         self.clock = clock
         self.wall_clock = wall_clock
+        # While set, the API refuses every token, however fresh (POST /devportal/refuse-tokens).
+        self.refuse_tokens = False
         self.base_url = ""
         self.users = {u["username"]: u for u in seed["users"]}
         self.apps = {a["id"]: a for a in seed["apps"]}
@@ -316,6 +318,8 @@ class Portal:
 
     def user_for_token(self, token: str) -> dict | None:
         with self._lock:
+            if self.refuse_tokens:
+                return None
             entry = self._tokens.get(token)
             if entry is None or self.clock() >= entry["expires"]:
                 return None
@@ -543,6 +547,9 @@ class Handler(BaseHTTPRequestHandler):
                 return self._json(200, self.portal.issued_signin_tokens())
             if segments == ["devportal", "revoke-tokens"] and method == "POST":
                 return self._json(200, {"revoked": self.portal.revoke_tokens()})
+            if segments == ["devportal", "refuse-tokens"] and method == "POST":
+                self.portal.refuse_tokens = parse_form(parts.query).get("on") != "0"
+                return self._json(200, {"refusing": self.portal.refuse_tokens})
             if len(segments) == 2 and segments[0] == "icons" and method == "GET":
                 return self._icon(segments[1])
             if segments[:3] == ["app", "v1", "my-apps"] and method == "GET":

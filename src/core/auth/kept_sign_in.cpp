@@ -15,7 +15,17 @@ QByteArray entryText(const Authorization &authorization) {
     QJsonObject object{{QStringLiteral("accessToken"), authorization.accessToken()}};
     if (const std::optional<QDateTime> expiresAt = authorization.expiresAt())
         object.insert(QStringLiteral("expiresAt"), expiresAt->toUTC().toString(Qt::ISODate));
+    // So that a process that waited for this sign-in knows it as fresh.
+    if (const std::optional<QDateTime> obtainedAt = authorization.obtainedAt())
+        object.insert(QStringLiteral("obtainedAt"),
+                      obtainedAt->toUTC().toString(Qt::ISODateWithMs));
     return QJsonDocument(object).toJson(QJsonDocument::Compact);
+}
+
+// A time that is missing or unreadable is not known.
+std::optional<QDateTime> timeOf(const QJsonValue &value) {
+    const QDateTime time = QDateTime::fromString(value.toString(), Qt::ISODateWithMs);
+    return time.isValid() ? std::optional(time) : std::nullopt;
 }
 
 std::optional<Authorization> authorizationFrom(const QByteArray &text) {
@@ -24,12 +34,13 @@ std::optional<Authorization> authorizationFrom(const QByteArray &text) {
     const QJsonValue expiresAt = object.value(QStringLiteral("expiresAt"));
     if (!token.isString())
         return std::nullopt;
+    const std::optional<QDateTime> obtainedAt = timeOf(object.value(QStringLiteral("obtainedAt")));
     if (expiresAt.isUndefined())
-        return Authorization(token.toString());
-    const QDateTime expiry = QDateTime::fromString(expiresAt.toString(), Qt::ISODate);
-    if (!expiry.isValid())
+        return Authorization(token.toString(), std::nullopt, obtainedAt);
+    const std::optional<QDateTime> expiry = timeOf(expiresAt);
+    if (!expiry)
         return std::nullopt;
-    return Authorization(token.toString(), expiry);
+    return Authorization(token.toString(), expiry, obtainedAt);
 }
 
 SecretServiceError failureOf(const QKeychain::Job &job) {

@@ -22,6 +22,7 @@ struct SharedAttempt : std::enable_shared_from_this<SharedAttempt> {
         Completion<Authorization>::make(SignInError(QStringLiteral("The sign-in was abandoned")));
     bool holdsTurn = false;
     std::unique_ptr<SignIn> browser;
+    const QDateTime waitingSince = shared._options.waitingSince.value_or(shared._options.now());
 
     SharedAttempt(SharedSignIn &shared, std::optional<Authorization> refused,
                   const QObject *wantedBy, std::function<void(SignInWait)> waiting)
@@ -76,6 +77,9 @@ struct SharedAttempt : std::enable_shared_from_this<SharedAttempt> {
                 const std::optional<Authorization> kept = read.result();
                 if (self->shared.usable(kept, self->refused)) {
                     qCDebug(lcAuth) << "the sign-in kept in the Secret Service is used";
+                    // Only a sign-in that this one waited for is fresh.
+                    if (!(kept->obtainedAt() >= self->waitingSince))
+                        kept->markUsed();
                     self->shared._latest = kept;
                     return self->finish(*kept);
                 }

@@ -31,6 +31,10 @@ public:
         // One line for the user, saying why the sign-in is not kept.
         std::function<void(const QString &)> notice;
         std::function<QDateTime()> now = &QDateTime::currentDateTimeUtc;
+        // A kept sign-in obtained since then is one this process waited for, so fresh (see
+        // Authorization::isFresh); unset, since the sign-in asked for began. A command that
+        // waits its turn before it signs in sets its own start.
+        std::optional<QDateTime> waitingSince;
     };
 
     explicit SharedSignIn(Options options)

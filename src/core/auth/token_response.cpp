@@ -109,7 +109,8 @@ Authorization readTokenResponse(const HttpResponse &response, const QDateTime &r
                     "The sign-in server at %1 answered with a token that cannot be used: %2")
                     .arg(serverHost, *fault));
         return Authorization(token.toString(),
-                             expiryOf(answer.value(QStringLiteral("expires_in")), receivedAt));
+                             expiryOf(answer.value(QStringLiteral("expires_in")), receivedAt),
+                             receivedAt);
     }
     const std::optional<QString> code =
         quotableServerText(answer.value(QStringLiteral("error")).toString(), secrets);

@@ -82,7 +82,7 @@ QFuture<QJsonValue> OrvoClient::fetchData(const QString &encodedPath, const QStr
         return portalData(response, host);
     };
     // The client may be gone by the time a renewed sign-in comes; its requests go with it.
-    const auto send = [network = &_network, requests = QPointer<QObject>(_requests.get()),
+    const Send send = [network = &_network, requests = QPointer<QObject>(_requests.get()),
                        request](const Authorization &authorization) {
         if (!requests)
             return failedFuture<HttpResponse>(
@@ -92,22 +92,34 @@ QFuture<QJsonValue> OrvoClient::fetchData(const QString &encodedPath, const QStr
                                    "Bearer " + authorization.accessToken().toUtf8());
         return exchange(*network, *requests, signedRequest, "GET");
     };
-    const Authorization used = *_authorization;
-    if (!_renewal)
-        return send(used).then(answered);
+    return sendRenewing(send, _renewal, _authorization, *_authorization, host, maximumRenewals)
+        .then(answered);
+}
+
+QFuture<HttpResponse> OrvoClient::sendRenewing(const Send &send, const Renewal &renewal,
+                                               const std::shared_ptr<Authorization> &current,
+                                               const Authorization &used, const QString &host,
+                                               int renewalsLeft) {
     return send(used)
-        .then([send, used, renewal = _renewal,
-               current = _authorization](const HttpResponse &response) {
-            if (response.status != 401)
+        .then([=](const HttpResponse &response) {
+            if (response.status != 401) {
+                used.markUsed();
+                return QtFuture::makeReadyFuture(response);
+            }
+            // Another sign-in would only be refused as well: the browser is not asked again.
+            if (used.isFresh())
+                throw HttpStatusError(
+                    401,
+                    QStringLiteral("the portal at %1 refused a fresh sign-in: HTTP 401").arg(host));
+            if (!renewal || renewalsLeft == 0)
                 return QtFuture::makeReadyFuture(response);
             qCDebug(lcPortal) << "the portal refused the sign-in (HTTP 401): renewing it";
             return renewal(used)
-                .then([send, current](const Authorization &renewed) {
+                .then([=](const Authorization &renewed) {
                     *current = renewed;
-                    return send(renewed);
+                    return sendRenewing(send, renewal, current, renewed, host, renewalsLeft - 1);
                 })
                 .unwrap();
         })
-        .unwrap()
-        .then(answered);
+        .unwrap();
 }

@@ -29,7 +29,10 @@ public:
 
     // A new sign-in for one the portal refused (HTTP 401).
     using Renewal = std::function<QFuture<Authorization>(const Authorization &refused)>;
-    // From now on a refused request gets one renewed sign-in and is sent once more with it.
+    // From now on a request refused for a token that is not fresh (Authorization::isFresh)
+    // gets a renewed sign-in and is sent again with it, however often that happens in the
+    // client's life. A refused fresh token fails the request at once, renewal or not: the
+    // portal refuses the sign-in itself.
     void renewRefusedWith(Renewal renewal) { _renewal = std::move(renewal); }
 
     QFuture<QList<App>> listMyApps() const;
@@ -38,6 +41,15 @@ public:
     QFuture<SamlAssertion> getMyAppSamlAssertion(const App &app) const;
 
 private:
+    using Send = std::function<QFuture<HttpResponse>(const Authorization &)>;
+    // A renewal may give a token kept by another process, which the portal has since refused
+    // too; past a few such the request fails rather than going round for ever.
+    static constexpr int maximumRenewals = 3;
+    static QFuture<HttpResponse> sendRenewing(const Send &send, const Renewal &renewal,
+                                              const std::shared_ptr<Authorization> &current,
+                                              const Authorization &used, const QString &host,
+                                              int renewalsLeft);
+
     QFuture<QJsonValue> fetchData(const QString &encodedPath, const QString &query) const;
     QFuture<QJsonValue> fetchAppData(const App &app, QStringView leaf) const;
 
