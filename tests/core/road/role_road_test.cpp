@@ -41,6 +41,38 @@ QString outcome(const QFuture<Credentials> &future) {
     }
 }
 
+// What the process's shared sign-in does, over a portal that takes only the token it
+// issued last: a refused token that is not the latest gives the latest, the latest refused
+// gives a new one from the browser (fresh: given now, not yet used).
+struct Sessions {
+    HttpStandIn &portal;
+    int browserSignIns = 0;
+    Authorization latest{QStringLiteral("token-0")};
+    bool portalTakesNewTokens = true;
+
+    OrvoClient::Renewal renewal() {
+        return [this](const Authorization &refused) {
+            if (refused.accessToken() == latest.accessToken()) {
+                ++browserSignIns;
+                latest = Authorization(QStringLiteral("token-%1").arg(browserSignIns), std::nullopt,
+                                       QDateTime::currentDateTimeUtc());
+                portal.setAnswerFor(assertionPath, portalTakesNewTokens ? 200 : 401,
+                                    assertionAnswer);
+            }
+            return QtFuture::makeReadyFuture(latest);
+        };
+    }
+};
+
+QString roadOutcome(const Settings &settings, const Authorization &signIn, Sessions &sessions) {
+    QNetworkAccessManager network;
+    RoleRoad road(network, settings, signIn, sessions.renewal());
+    const QFuture<Credentials> future = road.credentials(consoleApp(), developer, {});
+    if (!QTest::qWaitFor([&] { return future.isFinished(); }, 20'000))
+        return QStringLiteral("never finished");
+    return outcome(future);
+}
+
 } // namespace
 
 class RoleRoadTest : public QObject {
@@ -136,6 +168,34 @@ private slots:
         QTRY_VERIFY_WITH_TIMEOUT(future.isFinished(), 20'000);
         QCOMPARE(outcome(future), QStringLiteral("sign-in: The sign-in was cancelled"));
         QCOMPARE(renewals, 1);
+    }
+
+    // Each refusal of a token that was used gets its renewal, the second too, also when a
+    // screen still holds the token of the first sign-in; a fresh token refused is the
+    // portal's failure, with no other sign-in.
+    void everyRefusalOfAUsedTokenIsRenewed() {
+        _sts.setAnswer(200, grantedCredentials, "text/xml");
+        Sessions sessions{_portal};
+        const Authorization first = sessions.latest;
+        _portal.setAnswerFor(assertionPath, 401, {});
+        QCOMPARE(roadOutcome(_settings, first, sessions), QStringLiteral("ASIAROAD"));
+        QCOMPARE(sessions.browserSignIns, 1);
+
+        // An hour on, the portal withdraws the renewed token too.
+        _portal.setAnswerFor(assertionPath, 401, {});
+        QCOMPARE(roadOutcome(_settings, first, sessions), QStringLiteral("ASIAROAD"));
+        QCOMPARE(sessions.browserSignIns, 2);
+
+        _portal.setAnswerFor(assertionPath, 401, {});
+        sessions.portalTakesNewTokens = false;
+        QCOMPARE(
+            roadOutcome(_settings, sessions.latest, sessions),
+            QStringLiteral("portal: the portal at 127.0.0.1 refused a fresh sign-in: HTTP 401"));
+        QCOMPARE(sessions.browserSignIns, 3);
+        QCOMPARE(
+            roadOutcome(_settings, sessions.latest, sessions),
+            QStringLiteral("portal: the portal at 127.0.0.1 refused a fresh sign-in: HTTP 401"));
+        QCOMPARE(sessions.browserSignIns, 3);
     }
 
     // A road that goes while it waits on either peer ends its future as that step's failure,
