@@ -698,6 +698,82 @@ private slots:
         QVERIFY2(result.err.contains(reason), result.err.constData());
     }
 
+    // The profiles of every role, in the AWS config file, for the aws CLI and botocore: two
+    // roles that come to one name write nothing; a dry run writes nothing; the written
+    // profiles get credentials through quillmere; the user's own profile stays; a second run
+    // finds all up to date.
+    void profilesForTheAwsTools() {
+        QVERIFY(
+            _home->writeConfig(configuration("[accounts]\n123456789012 = Payments production\n")));
+        const QString config = path("profiles-config");
+        const QByteArray mine = "[profile mine]\nregion = eu-west-1\ns3 =\n"
+                                "  max_concurrent_requests = 20\n";
+        QFile seed(config);
+        QVERIFY(seed.open(QIODevice::WriteOnly | QIODevice::Truncate) && seed.write(mine) > 0);
+        seed.close();
+        QProcessEnvironment changed = environment();
+        changed.insert("AWS_CONFIG_FILE", config);
+
+        // The hostile application offers the development roles again.
+        const Run clash = quillmere({"profiles"}, changed);
+        QCOMPARE(clash.exitCode, 2);
+        QVERIFY2(clash.err.contains("are both named payments-production-developer"),
+                 clash.err.constData());
+        QCOMPARE(readAll(config), mine);
+
+        const QStringList twoApps{"profiles",    "--app",    "AWS Development", "--app",
+                                  "0oa2prod9m4", "--region", "eu-central-1"};
+        const Run dry = quillmere(twoApps + QStringList{"--dry-run"}, changed);
+        QVERIFY2(dry.exitCode == 0, dry.err.constData());
+        QCOMPARE(dry.out, "add     payments-production-developer\n"
+                          "add     payments-production-readonly\n"
+                          "add     210987654321-operator\n"_ba);
+        QCOMPARE(readAll(config), mine);
+
+        const Run made = quillmere(twoApps, changed);
+        QVERIFY2(made.exitCode == 0, made.err.constData());
+        QVERIFY(made.out.isEmpty());
+        QVERIFY2(made.err.contains("quillmere: added 3 to " + config.toUtf8() +
+                                   ": payments-production-developer, "
+                                   "payments-production-readonly, 210987654321-operator\n"),
+                 made.err.constData());
+        QVERIFY(readAll(config).startsWith(mine));
+
+        const Run listed = run(awsCliV2, {"configure", "list-profiles"}, changed);
+        QCOMPARE(listed.out.split('\n'),
+                 (QList<QByteArray>{"mine", "payments-production-developer",
+                                    "payments-production-readonly", "210987654321-operator", ""}));
+        const Run aws = run(awsCliV2,
+                            {"sts", "get-caller-identity", "--profile",
+                             "payments-production-developer", "--endpoint-url", _stsUrl},
+                            changed);
+        QVERIFY2(aws.exitCode == 0, aws.err.constData());
+        QVERIFY2(QJsonDocument::fromJson(aws.out)["Arn"].toString().contains(
+                     "123456789012:assumed-role/Developer"),
+                 aws.out.constData());
+
+        const Run botocore =
+            run("python3",
+                {"-c", "import botocore.session, json\n"
+                       "for name in ('payments-production-developer', 'mine'):\n"
+                       "    c = botocore.session.Session(profile=name).get_scoped_config()\n"
+                       "    print(json.dumps([c.get('credential_process'), c.get('region'),"
+                       " c.get('s3')]))\n"},
+                changed);
+        QCOMPARE(botocore.out,
+                 "[\"" QUILLMERE_BINARY " credentials --app 0oa1dev7k2 --role "
+                 "arn:aws:iam::123456789012:role/Developer\", \"eu-central-1\", null]\n"
+                 "[null, \"eu-west-1\", {\"max_concurrent_requests\": \"20\"}]\n"_ba);
+
+        const QByteArray written = readAll(config);
+        const Run again = quillmere(twoApps, changed);
+        QVERIFY2(again.exitCode == 0, again.err.constData());
+        QCOMPARE(programLines(again.err),
+                 QList<QByteArray>{"quillmere: " + config.toUtf8() +
+                                   " is up to date: 3 generated profiles"});
+        QCOMPARE(readAll(config), written);
+    }
+
     // Every format of one set of credentials, all from the cache after the first sign-in.
     void formatsFromTheCache() {
         const Run first = quillmere(developerCredentials);

@@ -1,3 +1,4 @@
+#include "core/aws/files/config_profiles.h"
 #include "core/fs/private_runtime_folder.h"
 #include "core/model/errors.h"
 #include "core/road/cached_credentials.h"
@@ -178,8 +179,8 @@ void FileFaultsTest::writeFails() {
     QCOMPARE(entriesOf(folder), before);
 }
 
-// Recent roles and the command cache are written by the same writer: a full disk leaves their
-// old files whole too.
+// Recent roles, the command cache and the config file's profiles are written by the same
+// writer: a full disk leaves their old files whole too.
 void FileFaultsTest::otherFilesOnAFullDisk() {
     if (!isRoot())
         QSKIP("only root may mount a small disk");
@@ -202,6 +203,16 @@ void FileFaultsTest::otherFilesOnAFullDisk() {
     const Credentials first{QStringLiteral("AK1"), expiry, QStringLiteral("SK1"),
                             QStringLiteral("ST1"), expiry.toString(Qt::ISODate)};
     QVERIFY(cache.store(key, first));
+    const QString config = disk.filePath(QStringLiteral("config"));
+    QVERIFY(put(config, QByteArrayLiteral("[profile mine]\nregion = eu-west-1\n")));
+    const QString arn = QStringLiteral("arn:aws:iam::1:role/A");
+    const ProfilesRequest profiles{
+        {{QStringLiteral("one-a"),
+          QStringLiteral("app-1"),
+          arn,
+          credentialProcessFor(QStringLiteral("/usr/bin/quillmere"), QStringLiteral("app-1"), arn),
+          {}}},
+        {QStringLiteral("app-1")}};
     const QByteArray recentBefore = bytesOf(recent.filePath());
     const QStringList cacheBefore = entriesOf(cacheFolder);
     QCOMPARE(cacheBefore.size(), 1);
@@ -220,8 +231,17 @@ void FileFaultsTest::otherFilesOnAFullDisk() {
     Credentials second = first;
     second.AccessKeyId = QStringLiteral("AK2");
     QVERIFY(!cache.store(key, second));
+    try {
+        syncConfigProfiles(config, profiles);
+        QFAIL("profiles written on a full disk");
+    } catch (const FileError &error) {
+        QVERIFY2(error.message().contains(QStringLiteral("no space left on the device")),
+                 qPrintable(error.message()));
+    }
 
+    QCOMPARE(bytesOf(config), QByteArrayLiteral("[profile mine]\nregion = eu-west-1\n"));
     QCOMPARE(bytesOf(recent.filePath()), recentBefore);
+    QVERIFY(!entriesOf(disk.filePath(QString())).join(u' ').contains(u"quillmere-"));
     QCOMPARE(entriesOf(disk.filePath(QStringLiteral("state"))),
              QStringList{QStringLiteral("recent-roles.json")});
     QCOMPARE(entriesOf(cacheFolder), cacheBefore);
