@@ -1,5 +1,7 @@
 #include "ipc/local_request.h"
 
+#include "ipc/socket_address.h"
+
 #include <QLocalSocket>
 
 namespace {
@@ -10,8 +12,16 @@ constexpr int waitMs = 5'000;
 
 std::optional<QByteArray> requestOverLocalSocket(const QString &socketPath,
                                                  const QByteArray &line) {
+    std::optional<SocketAddress> address;
+    try {
+        address.emplace(socketPath);
+    } catch (const PrivateFolderError &) {
+        // Nothing of ours listens in a folder that is not private.
+        return std::nullopt;
+    }
+    // The address holds the folder open until the connection is made.
     QLocalSocket socket;
-    socket.connectToServer(socketPath);
+    socket.connectToServer(address->address());
     if (!socket.waitForConnected(waitMs))
         return std::nullopt;
     socket.write(line + '\n');

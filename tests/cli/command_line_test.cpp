@@ -1007,6 +1007,35 @@ private slots:
                  QStringList());
     }
 
+    // A folder path far beyond the 107 bytes of a socket's name, whichever variable gives it:
+    // the sign-in still waits for its answer there, and leaves no socket behind.
+    void longFolderPaths_data() {
+        QTest::addColumn<QString>("variable");
+        QTest::newRow("XDG_RUNTIME_DIR of 200 characters") << "XDG_RUNTIME_DIR";
+        QTest::newRow("HOME of 200 characters, no XDG folders") << "HOME";
+    }
+    void longFolderPaths() {
+        QFETCH(QString, variable);
+        QString folder = path("long");
+        while (folder.size() < 200)
+            folder += u"/"_s + QString(std::min<qsizetype>(50, 200 - folder.size() - 1), u'x');
+        QCOMPARE(folder.size(), 200);
+        QVERIFY(QDir().mkpath(folder));
+        QCOMPARE(::chmod(QFile::encodeName(folder).constData(), 0700), 0);
+        QProcessEnvironment environment = this->environment();
+        environment.remove("XDG_RUNTIME_DIR");
+        environment.remove("XDG_CACHE_HOME");
+        environment.insert(variable, folder);
+        const Run result = quillmere(developerCredentials, environment);
+        QVERIFY2(result.exitCode == 0, result.err.constData());
+        QVERIFY(QJsonDocument::fromJson(result.out)["AccessKeyId"].toString().startsWith(u"ASIA"));
+        const QString privateFolder =
+            folder + (variable == u"HOME" ? u"/.cache/quillmere"_s : u"/quillmere"_s);
+        QCOMPARE(socketsIn(privateFolder), QStringList());
+        QCOMPARE(filesIn(privateFolder + u"/cache"_s).size(), 1);
+        QVERIFY(QDir(folder).removeRecursively());
+    }
+
     // A cached answer maps no library of Qt's at all, and the hand-over no GUI library: those
     // are the window program's.
     void librariesLoaded() {
