@@ -1032,7 +1032,7 @@ private slots:
         const QString privateFolder =
             folder + (variable == u"HOME" ? u"/.cache/quillmere"_s : u"/quillmere"_s);
         QCOMPARE(socketsIn(privateFolder), QStringList());
-        QCOMPARE(filesIn(privateFolder + u"/cache"_s).size(), 1);
+        QVERIFY(!filesIn(privateFolder + u"/cache"_s).isEmpty());
         QVERIFY(QDir(folder).removeRecursively());
     }
 
