@@ -5,9 +5,13 @@
 ConsoleRoad::ConsoleRoad(QNetworkAccessManager &network, const Settings &settings,
                          const AwsRole &role, const ConsoleTarget &target,
                          const QProcessEnvironment &environment)
-    : _federation(network, federationBase(consolePartitionOf(role.roleArn()), environment),
-                  settings.caCertificates),
-      _destination(consoleDestination(consolePartitionOf(role.roleArn()), target)),
+    : ConsoleRoad(network, settings, consolePartitionOf(role.roleArn()), target, environment) {}
+
+ConsoleRoad::ConsoleRoad(QNetworkAccessManager &network, const Settings &settings,
+                         const ConsolePartition &partition, const ConsoleTarget &target,
+                         const QProcessEnvironment &environment)
+    : _federation(network, federationBase(partition, environment), settings.caCertificates),
+      _destination(consoleDestination(partition, target)),
       _issuer(settings.consoleIssuer.isEmpty() ? settings.portalUrl.toString()
                                                : settings.consoleIssuer) {}
 

@@ -35,6 +35,10 @@ public:
     QFuture<QUrl> loginUrl(const Credentials &credentials, const QDateTime &now);
 
 private:
+    ConsoleRoad(QNetworkAccessManager &network, const Settings &settings,
+                const ConsolePartition &partition, const ConsoleTarget &target,
+                const QProcessEnvironment &environment);
+
     FederationClient _federation;
     QUrl _destination;
     QString _issuer;

@@ -394,6 +394,27 @@ private slots:
         QCOMPARE(describe(state).size(), 3);
     }
 
+    // Open console on a recent role: the Credentials screen for it, only while the recent
+    // roles are shown (what it then opens is the Credentials screen's test).
+    void recentRoleOpensItsConsole() {
+        _f->context().recentRoles.remember(recentRole("222222222222", "Payer", "payments", 7200));
+        _f->portal.setAnswerFor("/app/v1/my-apps", 200, threeApps);
+        AppListPageState *state = openAppList();
+        QTRY_VERIFY_WITH_TIMEOUT(!state->isLoading(), 20'000);
+        state->setFilter("c3");
+        state->openRecentConsole(0);
+        state->setFilter({});
+        state->openRecentConsole(1);
+        QCOMPARE(_f->kinds(), Kinds{Kind::AppListPage});
+        state->openRecentConsole(0);
+        QCOMPARE(_f->kinds(), (Kinds{Kind::AppListPage, Kind::AwsAssumeRolePage}));
+        auto *credentials = qobject_cast<AwsAssumeRolePageState *>(_f->top());
+        QVERIFY(credentials);
+        QCOMPARE(credentials->awsRole().roleArn(),
+                 QStringLiteral("arn:aws:iam::222222222222:role/Payer"));
+        QCOMPARE(credentials->durationSeconds(), std::optional<qint64>(7200));
+    }
+
     // Logout mid-fetch: the answer that comes later must find nothing to change.
     void logoutWhileLoading() {
         _f->portal.setAnswerFor("/app/v1/my-apps", 200, threeApps);
