@@ -3,6 +3,7 @@
 #include "support/local_peers.h"
 #include "support/peer_process.h"
 #include "support/private_home.h"
+#include "support/program_run.h"
 
 #include <QDateTime>
 #include <QDir>
@@ -19,13 +20,6 @@ using namespace Qt::StringLiterals;
 namespace {
 
 const QStringList call{"credentials", "--app", "AWS Development", "--role", "Developer"};
-
-struct Run {
-    int exitCode = -1;
-    QByteArray out;
-    QByteArray err;
-    bool operator==(const Run &) const = default;
-};
 
 QByteArray entryText(const QDateTime &expiration) {
     return R"({"AccessKeyId":"ASIAPLANTED0000001","Expiration":")" +
@@ -50,26 +44,11 @@ class CachedAnswerTest : public QObject {
     QString path(const QString &name) const { return _files.filePath(name); }
     QString cacheFolder() const { return _home->runtimeDir() + u"/quillmere/cache"_s; }
 
-    Run run(const QString &program, const QStringList &arguments) {
+    ProgramRun run(const QString &program, const QStringList &arguments) {
         QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
         environment.insert("BROWSER", path("browser"));
         environment.insert("SCRIPTED_BROWSER_HANDLER", QUILLMERE_BINARY);
-        QProcess process;
-        process.setProcessEnvironment(environment);
-        process.start(program, arguments);
-        Run result;
-        // The event loop runs meanwhile: the browser's hand-over needs none of it, but the
-        // timeout must not hang the test.
-        if (!QTest::qWaitFor([&process] { return process.state() == QProcess::NotRunning; },
-                             60'000)) {
-            process.kill();
-            process.waitForFinished();
-            return result;
-        }
-        result.exitCode = process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
-        result.out = process.readAllStandardOutput();
-        result.err = process.readAllStandardError();
-        return result;
+        return runProgram(program, arguments, environment);
     }
 
     // Puts the state under the name of the call's entry (or of another duration's).
@@ -161,9 +140,9 @@ private slots:
         if (state == "another user's" && ::geteuid() != 0)
             QSKIP("giving a file to another user needs root");
         plant(state);
-        const Run front = run(QUILLMERE_BINARY, call);
+        const ProgramRun front = run(QUILLMERE_BINARY, call);
         plant(state);
-        const Run full = run(QUILLMERE_COMMANDS_BINARY, call);
+        const ProgramRun full = run(QUILLMERE_COMMANDS_BINARY, call);
         QCOMPARE(front.out, full.out);
         QCOMPARE(front.err, full.err);
         QCOMPARE(front.exitCode, full.exitCode);

@@ -8,6 +8,8 @@
 #include "support/local_peers.h"
 #include "support/peer_process.h"
 #include "support/private_home.h"
+#include "support/program_run.h"
+#include "support/test_files.h"
 
 #include <QDirIterator>
 #include <QJsonArray>
@@ -36,41 +38,11 @@ const QStringList developerCredentials{"credentials", "--app", "AWS Development"
 const QString hostileName = u"Evil\nquillmere: forged\t\x1b[2J\u0085\u00e9\x7f"_s;
 const QByteArray hostileShown = "Evil\\nquillmere: forged\\t\\x1b[2J\\x85\xC3\xA9\\x7f";
 
-struct Run {
-    int exitCode = -1;
-    QByteArray out;
-    QByteArray err;
-};
-
-Run run(const QString &program, const QStringList &arguments,
-        const QProcessEnvironment &environment) {
-    QProcess process;
-    process.setProcessEnvironment(environment);
-    process.start(program, arguments);
-    Run result;
-    // With the event loop running, so that a server in this process answers meanwhile.
-    if (!QTest::qWaitFor([&process] { return process.state() == QProcess::NotRunning; }, 60'000)) {
-        process.kill();
-        process.waitForFinished();
-        return result;
-    }
-    if (process.exitStatus() == QProcess::NormalExit)
-        result.exitCode = process.exitCode();
-    result.out = process.readAllStandardOutput();
-    result.err = process.readAllStandardError();
-    return result;
-}
-
-QByteArray readAll(const QString &path) {
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
-
 // The stand-in's own seed, with one more application for the demo user: the first one's roles
 // under the hostile name.
 QByteArray seedWithHostileApp() {
     QJsonObject seed =
-        QJsonDocument::fromJson(readAll(QUILLMERE_SOURCE_DIR "/tools/devportal/seed.json"))
+        QJsonDocument::fromJson(readFile(QUILLMERE_SOURCE_DIR "/tools/devportal/seed.json"))
             .object();
     QJsonArray apps = seed["apps"].toArray();
     QJsonObject hostile = apps.first().toObject();
@@ -106,7 +78,7 @@ QHash<QString, QByteArray> filesIn(const QString &folder) {
     QDirIterator it(folder, QDir::Files);
     while (it.hasNext()) {
         const QString file = it.next();
-        files.insert(file, readAll(file));
+        files.insert(file, readFile(file));
     }
     return files;
 }
@@ -166,8 +138,8 @@ class CommandLineTest : public QObject {
     // The private runtime folder, with the sign-in sockets, and the cache's folder in it.
     QString runtimeFolder() const { return _home->runtimeDir() + u"/quillmere"_s; }
     QString cacheFolder() const { return runtimeFolder() + u"/cache"_s; }
-    int browserStarts() const { return readAll(path("browser-starts")).count('\n'); }
-    QByteArray portalLog() const { return readAll(path("devportal.log")); }
+    int browserStarts() const { return readFile(path("browser-starts")).count('\n'); }
+    QByteArray portalLog() const { return readFile(path("devportal.log")); }
 
     // Each command signs in on its own: keeping the sign-in has a test of its own.
     QByteArray configuration(const QByteArray &extra = {}) const {
@@ -199,10 +171,10 @@ class CommandLineTest : public QObject {
         return environment;
     }
 
-    Run quillmere(const QStringList &arguments,
-                  const QProcessEnvironment &environment = QProcessEnvironment()) {
-        const Run result = run(QUILLMERE_BINARY, arguments,
-                               environment.isEmpty() ? this->environment() : environment);
+    ProgramRun quillmere(const QStringList &arguments,
+                         const QProcessEnvironment &environment = QProcessEnvironment()) {
+        const ProgramRun result = runProgram(
+            QUILLMERE_BINARY, arguments, environment.isEmpty() ? this->environment() : environment);
         _allOutput += result.out + result.err;
         return result;
     }
@@ -263,12 +235,12 @@ private slots:
         _devportal.stop();
         _moto.stop();
         // No secret the portal issued reached any output or any file the program wrote.
-        const QList<QByteArray> issued = readAll(path("issued-secrets")).split('\n');
+        const QList<QByteArray> issued = readFile(path("issued-secrets")).split('\n');
         QVERIFY(issued.size() > 3);
         QDirIterator it(path("home"), QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
         QByteArray written;
         while (it.hasNext())
-            written += readAll(it.next());
+            written += readFile(it.next());
         for (const QByteArray &secret : issued) {
             if (secret.isEmpty())
                 continue;
@@ -282,7 +254,7 @@ private slots:
     // from the cache after that, and through the browser again once they near their expiry.
     void awsCliThroughCredentialProcess() {
         const int startsBefore = browserStarts();
-        Run aws = run(awsCliV2, callerIdentity(), environment());
+        ProgramRun aws = runProgram(awsCliV2, callerIdentity(), environment());
         QVERIFY2(aws.exitCode == 0, aws.err.constData());
         QVERIFY2(
             QJsonDocument::fromJson(aws.out)["Arn"].toString().contains("assumed-role/Developer"),
@@ -291,7 +263,7 @@ private slots:
         QCOMPARE(cacheFiles().size(), 1);
 
         const QByteArray portalSoFar = portalLog();
-        aws = run(awsCliV2, callerIdentity(), environment());
+        aws = runProgram(awsCliV2, callerIdentity(), environment());
         QVERIFY2(aws.exitCode == 0, aws.err.constData());
         QCOMPARE(browserStarts(), startsBefore + 1);
         QCOMPARE(portalLog(), portalSoFar);
@@ -306,7 +278,7 @@ private slots:
             QVERIFY(rewrite.open(QIODevice::WriteOnly | QIODevice::Truncate));
             rewrite.write(QJsonDocument(object).toJson());
         }
-        aws = run(awsCliV2, callerIdentity(), environment());
+        aws = runProgram(awsCliV2, callerIdentity(), environment());
         QVERIFY2(aws.exitCode == 0, aws.err.constData());
         QCOMPARE(browserStarts(), startsBefore + 2);
         QVERIFY(portalLog().size() > portalSoFar.size());
@@ -402,11 +374,11 @@ private slots:
     // What the window would list, with the account names of the settings.
     void listings() {
         QVERIFY(_home->writeConfig(configuration("[accounts]\n123456789012 = Development\n")));
-        const Run apps = quillmere({"apps"});
+        const ProgramRun apps = quillmere({"apps"});
         QVERIFY2(apps.exitCode == 0, apps.err.constData());
         QVERIFY(apps.out.startsWith("0oa1dev7k2\tAWS Development\n"));
 
-        const Run roles = quillmere({"roles", "--app", "AWS Development", "--json"});
+        const ProgramRun roles = quillmere({"roles", "--app", "AWS Development", "--json"});
         QVERIFY2(roles.exitCode == 0, roles.err.constData());
         const QJsonObject first = QJsonDocument::fromJson(roles.out).array().first().toObject();
         QCOMPARE(first["roleName"].toString(), u"Developer"_s);
@@ -426,7 +398,7 @@ private slots:
         QProcessEnvironment changed = this->environment();
         for (const QString &setting : environment)
             changed.insert(setting.section(u'=', 0, 0), setting.section(u'=', 1));
-        const Run result = quillmere(arguments, changed);
+        const ProgramRun result = quillmere(arguments, changed);
         QVERIFY2(result.exitCode == status, result.err.constData());
         QVERIFY(result.out.isEmpty());
         const QByteArray lastLine = result.err.trimmed().split('\n').constLast();
@@ -455,13 +427,13 @@ private slots:
 
         QProcessEnvironment changed = environment();
         changed.insert("AWS_SHARED_CREDENTIALS_FILE", file);
-        const Run result =
+        const ProgramRun result =
             quillmere(developerCredentials + QStringList{"--no-cache", "--profile", "p"}, changed);
 
         QCOMPARE(result.exitCode, 6);
         QCOMPARE(result.err.trimmed().split('\n').constLast(),
                  "quillmere: Not saved: no space left on the device holding " + file.toUtf8());
-        QCOMPARE(readAll(file), old);
+        QCOMPARE(readFile(file), old);
         QCOMPARE(
             QDir(disk.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
             QStringList({"credentials", "filler"}));
@@ -483,40 +455,41 @@ private slots:
         const QStringList toWork =
             developerCredentials + QStringList{"--no-cache", "--profile", "work"};
 
-        const Run kept = quillmere(toWork, changed);
+        const ProgramRun kept = quillmere(toWork, changed);
         QCOMPARE(kept.exitCode, 6);
         QVERIFY(kept.out.isEmpty());
         QCOMPARE(kept.err.trimmed().split('\n').constLast(),
                  "quillmere: Not saved: the profile [work] holds the long-term keys \u2026WXYZ; "
                  "give --replace-long-term-keys to replace them"_ba);
-        QCOMPARE(readAll(file), old);
+        QCOMPARE(readFile(file), old);
 
-        const Run replaced = quillmere(toWork + QStringList{"--replace-long-term-keys"}, changed);
+        const ProgramRun replaced =
+            quillmere(toWork + QStringList{"--replace-long-term-keys"}, changed);
         QVERIFY2(replaced.exitCode == 0, replaced.err.constData());
-        const Run read =
-            run(awsCliV2, {"configure", "get", "aws_access_key_id", "--profile", "work"}, changed);
+        const ProgramRun read = runProgram(
+            awsCliV2, {"configure", "get", "aws_access_key_id", "--profile", "work"}, changed);
         QVERIFY(read.out.startsWith("ASIA"));
 
         // Temporary keys, with their token, are replaced without a word.
-        const Run again = quillmere(toWork, changed);
+        const ProgramRun again = quillmere(toWork, changed);
         QVERIFY2(again.exitCode == 0, again.err.constData());
     }
 
     // Names from the portal and words from the command line reach the terminal escaped, one
     // line each; JSON carries them as they are.
     void controlCharactersShownEscaped() {
-        const Run json = quillmere({"apps", "--json"});
+        const ProgramRun json = quillmere({"apps", "--json"});
         QVERIFY2(json.exitCode == 0, json.err.constData());
         const QJsonArray listed = QJsonDocument::fromJson(json.out).array();
         QCOMPARE(listed.last()["name"].toString(), hostileName);
 
-        const Run apps = quillmere({"apps"});
+        const ProgramRun apps = quillmere({"apps"});
         QVERIFY2(apps.exitCode == 0, apps.err.constData());
         QVERIFY(apps.out.endsWith("0oa9evil00\t" + hostileShown + '\n'));
         QCOMPARE(apps.out.count('\n'), listed.size());
         QVERIFY(!apps.out.contains('\x1b'));
 
-        const Run roles = quillmere({"roles", "--app", hostileName});
+        const ProgramRun roles = quillmere({"roles", "--app", hostileName});
         QVERIFY2(roles.exitCode == 0, roles.err.constData());
         QVERIFY(roles.out.startsWith("Developer\t123456789012\t\t"));
 
@@ -529,7 +502,7 @@ private slots:
             {{"--" + typed}, "--" + shown},
             {{"com.example.quillmere://callback?state=" + typed}, "the URL is not valid"}};
         for (const auto &[arguments, expected] : mistyped) {
-            const Run failed = quillmere(arguments);
+            const ProgramRun failed = quillmere(arguments);
             QVERIFY(failed.exitCode != 0);
             QVERIFY2(failed.err.contains(expected), failed.err.constData());
             QVERIFY(!failed.err.contains('\x1b'));
@@ -581,7 +554,7 @@ private slots:
         sts.enqueue(Reply::raw(answer));
         QProcessEnvironment environment = this->environment();
         environment.insert("AWS_ENDPOINT_URL_STS", sts.baseUrl().toString());
-        const Run result =
+        const ProgramRun result =
             quillmere(developerCredentials + QStringList{"--format", format}, environment);
         QVERIFY2(result.exitCode == status, result.err.constData());
         QCOMPARE(sts.requests().size(), 1);
@@ -616,7 +589,7 @@ private slots:
             qunsetenv(name);
         QVERIFY(started);
         QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(path("browser-environment")), 10'000);
-        const QByteArray seen = readAll(path("browser-environment"));
+        const QByteArray seen = readFile(path("browser-environment"));
         QVERIFY(seen.contains("QUILLMERE_TEST_MARK=passed on\n"));
         QVERIFY(!seen.contains("QUILLMERE_CLIENT_SECRET"));
         QVERIFY(!seen.contains(clientSecret));
@@ -650,9 +623,9 @@ private slots:
         QProcessEnvironment environment = this->environment();
         environment.insert("BROWSER", browser.fileName() + " " + record + " %s");
 
-        const Run aws = run(awsCliV2, callerIdentity(), environment);
+        const ProgramRun aws = runProgram(awsCliV2, callerIdentity(), environment);
         QVERIFY2(aws.exitCode == 0, aws.err.constData());
-        const QList<QByteArray> lines = readAll(record).trimmed().split('\n');
+        const QList<QByteArray> lines = readFile(record).trimmed().split('\n');
         QVERIFY(lines.size() >= 2);
         const QList<QByteArray> ids = lines.first().split(' ');
         const pid_t browserPid = ids.value(0).toInt();
@@ -687,7 +660,8 @@ private slots:
         }
         QProcessEnvironment changed = environment();
         changed.insert("AWS_SHARED_CREDENTIALS_FILE", file);
-        const Run result = quillmere(developerCredentials + QStringList{"--no-cache"}, changed);
+        const ProgramRun result =
+            quillmere(developerCredentials + QStringList{"--no-cache"}, changed);
         QVERIFY2(result.exitCode == 0, result.err.constData());
         QVERIFY(QJsonDocument::fromJson(result.out)["AccessKeyId"].toString().startsWith("ASIA"));
         const QList<QByteArray> said = result.err.trimmed().split('\n');
@@ -715,95 +689,97 @@ private slots:
         changed.insert("AWS_CONFIG_FILE", config);
 
         // The hostile application offers the development roles again.
-        const Run clash = quillmere({"profiles"}, changed);
+        const ProgramRun clash = quillmere({"profiles"}, changed);
         QCOMPARE(clash.exitCode, 2);
         QVERIFY2(clash.err.contains("are both named payments-production-developer"),
                  clash.err.constData());
-        QCOMPARE(readAll(config), mine);
+        QCOMPARE(readFile(config), mine);
 
         const QStringList twoApps{"profiles",    "--app",    "AWS Development", "--app",
                                   "0oa2prod9m4", "--region", "eu-central-1"};
-        const Run dry = quillmere(twoApps + QStringList{"--dry-run"}, changed);
+        const ProgramRun dry = quillmere(twoApps + QStringList{"--dry-run"}, changed);
         QVERIFY2(dry.exitCode == 0, dry.err.constData());
         QCOMPARE(dry.out, "add     payments-production-developer\n"
                           "add     payments-production-readonly\n"
                           "add     210987654321-operator\n"_ba);
-        QCOMPARE(readAll(config), mine);
+        QCOMPARE(readFile(config), mine);
 
-        const Run made = quillmere(twoApps, changed);
+        const ProgramRun made = quillmere(twoApps, changed);
         QVERIFY2(made.exitCode == 0, made.err.constData());
         QVERIFY(made.out.isEmpty());
         QVERIFY2(made.err.contains("quillmere: added 3 to " + config.toUtf8() +
                                    ": payments-production-developer, "
                                    "payments-production-readonly, 210987654321-operator\n"),
                  made.err.constData());
-        QVERIFY(readAll(config).startsWith(mine));
+        QVERIFY(readFile(config).startsWith(mine));
 
-        const Run listed = run(awsCliV2, {"configure", "list-profiles"}, changed);
+        const ProgramRun listed = runProgram(awsCliV2, {"configure", "list-profiles"}, changed);
         QCOMPARE(listed.out.split('\n'),
                  (QList<QByteArray>{"mine", "payments-production-developer",
                                     "payments-production-readonly", "210987654321-operator", ""}));
-        const Run aws = run(awsCliV2,
-                            {"sts", "get-caller-identity", "--profile",
-                             "payments-production-developer", "--endpoint-url", _stsUrl},
-                            changed);
+        const ProgramRun aws =
+            runProgram(awsCliV2,
+                       {"sts", "get-caller-identity", "--profile", "payments-production-developer",
+                        "--endpoint-url", _stsUrl},
+                       changed);
         QVERIFY2(aws.exitCode == 0, aws.err.constData());
         QVERIFY2(QJsonDocument::fromJson(aws.out)["Arn"].toString().contains(
                      "123456789012:assumed-role/Developer"),
                  aws.out.constData());
 
-        const Run botocore =
-            run("python3",
-                {"-c", "import botocore.session, json\n"
-                       "for name in ('payments-production-developer', 'mine'):\n"
-                       "    c = botocore.session.Session(profile=name).get_scoped_config()\n"
-                       "    print(json.dumps([c.get('credential_process'), c.get('region'),"
-                       " c.get('s3')]))\n"},
-                changed);
+        const ProgramRun botocore =
+            runProgram("python3",
+                       {"-c", "import botocore.session, json\n"
+                              "for name in ('payments-production-developer', 'mine'):\n"
+                              "    c = botocore.session.Session(profile=name).get_scoped_config()\n"
+                              "    print(json.dumps([c.get('credential_process'), c.get('region'),"
+                              " c.get('s3')]))\n"},
+                       changed);
         QCOMPARE(botocore.out,
                  "[\"" QUILLMERE_BINARY " credentials --app 0oa1dev7k2 --role "
                  "arn:aws:iam::123456789012:role/Developer\", \"eu-central-1\", null]\n"
                  "[null, \"eu-west-1\", {\"max_concurrent_requests\": \"20\"}]\n"_ba);
 
-        const QByteArray written = readAll(config);
-        const Run again = quillmere(twoApps, changed);
+        const QByteArray written = readFile(config);
+        const ProgramRun again = quillmere(twoApps, changed);
         QVERIFY2(again.exitCode == 0, again.err.constData());
         QCOMPARE(programLines(again.err),
                  QList<QByteArray>{"quillmere: " + config.toUtf8() +
                                    " is up to date: 3 generated profiles"});
-        QCOMPARE(readAll(config), written);
+        QCOMPARE(readFile(config), written);
     }
 
     // Every format of one set of credentials, all from the cache after the first sign-in.
     void formatsFromTheCache() {
-        const Run first = quillmere(developerCredentials);
+        const ProgramRun first = quillmere(developerCredentials);
         QVERIFY2(first.exitCode == 0, first.err.constData());
         QVERIFY(first.err.contains("Signing in through your browser\u2026"));
         const QString accessKey = QJsonDocument::fromJson(first.out)["AccessKeyId"].toString();
         QVERIFY(accessKey.startsWith(u"ASIA"));
         const int starts = browserStarts();
 
-        const Run env = quillmere(developerCredentials + QStringList{"--format", "env"});
+        const ProgramRun env = quillmere(developerCredentials + QStringList{"--format", "env"});
         QCOMPARE(env.exitCode, 0);
         QVERIFY(env.err.isEmpty());
-        const Run shell = run(
+        const ProgramRun shell = runProgram(
             "bash", {"-c", QString::fromUtf8(env.out) + "printf %s \"$AWS_ACCESS_KEY_ID\""}, {});
         QCOMPARE(QString::fromUtf8(shell.out), accessKey);
 
-        const Run ini = quillmere(developerCredentials + QStringList{"--format", "ini"});
+        const ProgramRun ini = quillmere(developerCredentials + QStringList{"--format", "ini"});
         QCOMPARE(ini.exitCode, 0);
         // Named for the role: a paste never lands on the default profile.
         QVERIFY(ini.out.startsWith("[Developer]\naws_access_key_id = " + accessKey.toUtf8()));
 
         // Written through the credentials file's writer, read back by the aws CLI; nothing
         // printed.
-        const Run profile = quillmere(developerCredentials + QStringList{"--profile", "work"});
+        const ProgramRun profile =
+            quillmere(developerCredentials + QStringList{"--profile", "work"});
         QCOMPARE(profile.exitCode, 0);
         QVERIFY(profile.out.isEmpty());
         QVERIFY(profile.err.contains("Saved profile [work]"));
-        const Run read =
-            run(awsCliV2, {"configure", "get", "aws_access_key_id", "--profile", "work"},
-                environment());
+        const ProgramRun read =
+            runProgram(awsCliV2, {"configure", "get", "aws_access_key_id", "--profile", "work"},
+                       environment());
         QCOMPARE(QString::fromUtf8(read.out).trimmed(), accessKey);
 
         QCOMPARE(browserStarts(), starts);
@@ -816,7 +792,7 @@ private slots:
         QCOMPARE(cached.size(), 1);
 
         // Skipped both ways.
-        Run result = quillmere(developerCredentials + QStringList{"--no-cache"});
+        ProgramRun result = quillmere(developerCredentials + QStringList{"--no-cache"});
         QCOMPARE(result.exitCode, 0);
         QCOMPARE(browserStarts(), ++starts);
         QCOMPARE(cacheFiles(), cached);
@@ -836,7 +812,7 @@ private slots:
         result = quillmere(developerCredentials);
         QVERIFY2(result.exitCode == 0, result.err.constData());
         QCOMPARE(browserStarts(), ++starts);
-        QCOMPARE(QJsonDocument::fromJson(readAll(file))["AccessKeyId"],
+        QCOMPARE(QJsonDocument::fromJson(readFile(file))["AccessKeyId"],
                  QJsonDocument::fromJson(result.out)["AccessKeyId"]);
         result = quillmere(developerCredentials);
         QCOMPARE(browserStarts(), starts);
@@ -889,19 +865,19 @@ private slots:
         const QHash<QString, QByteArray> before = filesIn(untouched);
         const int starts = browserStarts();
 
-        const Run result = quillmere(developerCredentials);
+        const ProgramRun result = quillmere(developerCredentials);
         QVERIFY2(result.exitCode == 0, result.err.constData());
         QVERIFY(QJsonDocument::fromJson(result.out)["AccessKeyId"].toString().startsWith(u"ASIA"));
         QCOMPARE(browserStarts(), starts + 1);
-        QCOMPARE(readAll(victim.fileName()), victimText);
+        QCOMPARE(readFile(victim.fileName()), victimText);
         const QList<QByteArray> lines = programLines(result.err);
         if (line.isEmpty()) {
             QVERIFY2(lines.isEmpty(), result.err.constData());
             // The planted link gave way to the cache's own file.
             QVERIFY(!QFileInfo(entry).isSymLink());
-            QCOMPARE(QJsonDocument::fromJson(readAll(entry))["AccessKeyId"],
+            QCOMPARE(QJsonDocument::fromJson(readFile(entry))["AccessKeyId"],
                      QJsonDocument::fromJson(result.out)["AccessKeyId"]);
-            QCOMPARE(readAll(otherEntry), before.value(otherEntry));
+            QCOMPARE(readFile(otherEntry), before.value(otherEntry));
         } else {
             QCOMPARE(lines.size(), 1);
             QCOMPARE(lines[0], "quillmere: not using the cache: the folder " +
@@ -987,7 +963,7 @@ private slots:
         environment.insert("XDG_CACHE_HOME", cacheHome.path());
         const int starts = browserStarts();
 
-        const Run result = quillmere(developerCredentials, environment);
+        const ProgramRun result = quillmere(developerCredentials, environment);
         if (why.isEmpty()) {
             QVERIFY2(result.exitCode == 0, result.err.constData());
             QCOMPARE(QFile::permissions(folder), QFile::ReadOwner | QFile::WriteOwner |
@@ -1026,7 +1002,7 @@ private slots:
         environment.remove("XDG_RUNTIME_DIR");
         environment.remove("XDG_CACHE_HOME");
         environment.insert(variable, folder);
-        const Run result = quillmere(developerCredentials, environment);
+        const ProgramRun result = quillmere(developerCredentials, environment);
         QVERIFY2(result.exitCode == 0, result.err.constData());
         QVERIFY(QJsonDocument::fromJson(result.out)["AccessKeyId"].toString().startsWith(u"ASIA"));
         const QString privateFolder =
@@ -1042,12 +1018,12 @@ private slots:
         QVERIFY(quillmere(developerCredentials).exitCode == 0);
         QProcessEnvironment traced = environment();
         traced.insert("LD_DEBUG", "files");
-        const Run cached = run(QUILLMERE_BINARY, developerCredentials, traced);
+        const ProgramRun cached = runProgram(QUILLMERE_BINARY, developerCredentials, traced);
         QCOMPARE(cached.exitCode, 0);
         QVERIFY2(!cached.err.contains("libQt6"), cached.err.constData());
         QVERIFY2(!cached.err.contains("libcrypto"), cached.err.constData());
-        const Run handOver =
-            run(QUILLMERE_BINARY, {"com.example.quillmere://callback?state=nobody"}, traced);
+        const ProgramRun handOver =
+            runProgram(QUILLMERE_BINARY, {"com.example.quillmere://callback?state=nobody"}, traced);
         QVERIFY(handOver.err.contains("file=libQt6Core.so"));
         for (const char *library :
              {"libQt6Gui", "libQt6Qml", "libQt6Quick", "libGL", "libquillmere_gui"})

@@ -3,6 +3,8 @@
 #include "support/local_peers.h"
 #include "support/peer_process.h"
 #include "support/private_home.h"
+#include "support/program_run.h"
+#include "support/test_files.h"
 
 #include <QDirIterator>
 #include <QJsonArray>
@@ -20,17 +22,6 @@ namespace {
 
 const QByteArray clientSecret = "Zq7SecretValueNeverPrinted0042";
 const QString developerArn = u"arn:aws:iam::123456789012:role/Developer"_s;
-
-struct Run {
-    int exitCode = -1;
-    QByteArray out;
-    QByteArray err;
-};
-
-QByteArray readAll(const QString &path) {
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
 
 bool writeScript(const QString &path, const QByteArray &text) {
     QFile file(path);
@@ -76,7 +67,7 @@ class ConsoleCommandTest : public QObject {
 
     QString path(const QString &name) const { return _files.filePath(name); }
     QList<QByteArray> browserCalls() const {
-        QList<QByteArray> calls = readAll(path("browser-calls")).split('\n');
+        QList<QByteArray> calls = readFile(path("browser-calls")).split('\n');
         calls.removeAll(QByteArray());
         return calls;
     }
@@ -115,23 +106,11 @@ class ConsoleCommandTest : public QObject {
         return environment;
     }
 
-    Run quillmere(const QStringList &arguments,
-                  const QProcessEnvironment &environment = QProcessEnvironment()) {
-        QProcess process;
-        process.setProcessEnvironment(environment.isEmpty() ? this->environment() : environment);
-        process.start(QUILLMERE_BINARY, arguments);
-        Run result;
-        // With the event loop running, so that a server in this process answers meanwhile.
-        if (!QTest::qWaitFor([&process] { return process.state() == QProcess::NotRunning; },
-                             90'000)) {
-            process.kill();
-            process.waitForFinished();
-            return result;
-        }
-        if (process.exitStatus() == QProcess::NormalExit)
-            result.exitCode = process.exitCode();
-        result.out = process.readAllStandardOutput();
-        result.err = process.readAllStandardError();
+    ProgramRun quillmere(const QStringList &arguments,
+                         const QProcessEnvironment &environment = QProcessEnvironment()) {
+        const ProgramRun result =
+            runProgram(QUILLMERE_BINARY, arguments,
+                       environment.isEmpty() ? this->environment() : environment, 90'000);
         _allOutput += result.out + result.err;
         return result;
     }
@@ -184,7 +163,7 @@ private slots:
         QDirIterator it(_files.path(), QDir::Files | QDir::Hidden | QDir::System,
                         QDirIterator::Subdirectories);
         while (it.hasNext())
-            written += readAll(it.next());
+            written += readFile(it.next());
         for (const QJsonValue &grant : issued) {
             const QByteArray token = grant["SigninToken"].toString().toLatin1();
             QVERIFY2(!written.contains(token), "a sign-in token reached a file");
@@ -195,13 +174,13 @@ private slots:
     // The browser gets a one-time address, never the login URL, and lands on the console page
     // for the role and service asked for.
     void opensTheConsole() {
-        const Run run = quillmere(
+        const ProgramRun run = quillmere(
             {"console", "--app", "AWS Development", "--role", "Developer", "--service", "s3"});
         QCOMPARE(run.exitCode, 0);
         QVERIFY2(run.err.contains("Opened the AWS console for Developer"), run.err.constData());
         QVERIFY(run.out.isEmpty());
-        QTRY_VERIFY_WITH_TIMEOUT(readAll(path("page.html")).contains("</html>"), 30'000);
-        const QByteArray page = readAll(path("page.html"));
+        QTRY_VERIFY_WITH_TIMEOUT(readFile(path("page.html")).contains("</html>"), 30'000);
+        const QByteArray page = readFile(path("page.html"));
         QVERIFY2(page.contains("Signed in as Developer"), page.constData());
         QVERIFY(page.contains("<dd id=\"account\">123456789012</dd>"));
         QVERIFY(page.contains("https://console.aws.amazon.com/s3/home?region=eu-west-1"));
@@ -226,7 +205,7 @@ private slots:
     // --print writes the login URL alone on standard output; it opens the console once.
     void printsTheLoginUrl() {
         const qsizetype callsBefore = consoleCalls().size();
-        const Run run = quillmere(
+        const ProgramRun run = quillmere(
             {"console", "--app", "AWS Development", "--role", developerArn, "--destination",
              "https://us-east-1.console.aws.amazon.com/ec2/home#Instances:", "--print"});
         QCOMPARE(run.exitCode, 0);
@@ -253,7 +232,7 @@ private slots:
     // sign-in: the console comes from the credentials the credentials command left.
     void cachedCredentialsNeedNoSignIn() {
         const QStringList role{"--app", "AWS Development", "--role", developerArn};
-        Run run = quillmere(QStringList{"credentials"} + role);
+        ProgramRun run = quillmere(QStringList{"credentials"} + role);
         QCOMPARE(run.exitCode, 0);
         const qsizetype signInsBefore = browserCalls().size() - consoleCalls().size();
         run = quillmere(QStringList{"console"} + role + QStringList{"--print"});
@@ -272,14 +251,15 @@ private slots:
             configuration("console_browser = '" + path("profile-browser").toUtf8() +
                           "' --account {account} --role {role} --app {app} {url}\n"
                           "[accounts]\n123456789012 = Payments production\n")));
-        const Run run = quillmere({"console", "--app", "AWS Development", "--role", "Developer"});
+        const ProgramRun run =
+            quillmere({"console", "--app", "AWS Development", "--role", "Developer"});
         QCOMPARE(run.exitCode, 0);
-        QTRY_VERIFY_WITH_TIMEOUT(readAll(path("page.html")).contains("</html>"), 30'000);
-        const QList<QByteArray> words = readAll(path("profile-browser-words")).split('\n');
+        QTRY_VERIFY_WITH_TIMEOUT(readFile(path("page.html")).contains("</html>"), 30'000);
+        const QList<QByteArray> words = readFile(path("profile-browser-words")).split('\n');
         QCOMPARE(words.mid(0, 6), (QList<QByteArray>{"--account", "123456789012", "--role",
                                                      "Developer", "--app", "AWS Development"}));
         QVERIFY(words.value(6).startsWith("http://127.0.0.1:"));
-        QVERIFY(readAll(path("page.html")).contains("console/home?region=eu-west-1"));
+        QVERIFY(readFile(path("page.html")).contains("console/home?region=eu-west-1"));
     }
 
     // Each failure is one line with its status, the federation endpoint's naming its host.
@@ -333,7 +313,7 @@ private slots:
         const QString role =
             QTest::currentDataTag() == QByteArray("no such role") ? u"Nobody"_s : u"Developer"_s;
         const qsizetype callsBefore = consoleCalls().size();
-        const Run run =
+        const ProgramRun run =
             quillmere(QStringList{"console", "--app", "AWS Development", "--role", role} + options,
                       environment);
         QCOMPARE(run.exitCode, status);

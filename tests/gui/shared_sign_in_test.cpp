@@ -3,7 +3,9 @@
 #include "ipc/browser_web_auth_session.h"
 #include "support/local_peers.h"
 #include "support/peer_process.h"
+#include "support/program_run.h"
 #include "support/screen_kinds.h"
+#include "support/test_files.h"
 
 #include <QDir>
 #include <QJsonDocument>
@@ -22,19 +24,6 @@ const QByteArray clientSecret = "Zq7SecretValueNeverPrinted0042";
 
 QStringList credentialsFor(const QString &app, const QString &role) {
     return {"credentials", "--app", app, "--role", role};
-}
-
-QByteArray readAll(const QString &path) {
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
-
-bool writeFile(const QString &path, const QByteArray &text, bool executable = false) {
-    QFile file(path);
-    if (!file.open(QIODevice::WriteOnly) || file.write(text) != text.size())
-        return false;
-    file.close();
-    return !executable || file.setPermissions(file.permissions() | QFile::ExeOwner);
 }
 
 // A session bus of the test's own, listening in its folder; it activates no service, so that
@@ -108,8 +97,8 @@ class SharedSignInTest : public QObject {
     QString _stsUrl;
 
     QString path(const QString &name) const { return _files.filePath(name); }
-    int launches() const { return readAll(path("browser-starts")).count('\n'); }
-    int overlaps() const { return readAll(path("browser-overlaps")).count('\n'); }
+    int launches() const { return readFile(path("browser-starts")).count('\n'); }
+    int overlaps() const { return readFile(path("browser-overlaps")).count('\n'); }
 
     QProcessEnvironment environment(const QString &busAddress) const {
         QProcessEnvironment environment;
@@ -130,23 +119,18 @@ class SharedSignInTest : public QObject {
         return environment;
     }
 
-    struct Run {
-        int exitCode = -1;
-        QByteArray out;
-        QByteArray err;
-    };
-
     // The commands, all started before any is waited for.
-    QList<Run> quillmereAtOnce(const QList<QStringList> &commands, const QString &busAddress) {
+    QList<ProgramRun> quillmereAtOnce(const QList<QStringList> &commands,
+                                      const QString &busAddress) {
         std::vector<std::unique_ptr<QProcess>> processes;
         for (const QStringList &arguments : commands) {
             auto &process = processes.emplace_back(std::make_unique<QProcess>());
             process->setProcessEnvironment(environment(busAddress));
             process->start(QUILLMERE_BINARY, arguments);
         }
-        QList<Run> runs;
+        QList<ProgramRun> runs;
         for (auto &process : processes) {
-            Run run;
+            ProgramRun run;
             if (process->waitForFinished(120'000) && process->exitStatus() == QProcess::NormalExit)
                 run.exitCode = process->exitCode();
             run.out = process->readAllStandardOutput();
@@ -156,7 +140,7 @@ class SharedSignInTest : public QObject {
         return runs;
     }
 
-    Run quillmere(const QStringList &arguments) {
+    ProgramRun quillmere(const QStringList &arguments) {
         return quillmereAtOnce({arguments}, _keyringBus.address).constFirst();
     }
 
@@ -247,14 +231,14 @@ private slots:
         QList<QStringList> commands;
         for (int i = 0; i < 8; ++i)
             commands.append(credentialsFor("AWS Development", "Developer"));
-        const QList<Run> runs = quillmereAtOnce(commands, _keyringBus.address);
+        const QList<ProgramRun> runs = quillmereAtOnce(commands, _keyringBus.address);
         QSet<QString> keys;
-        for (const Run &run : runs) {
+        for (const ProgramRun &run : runs) {
             QVERIFY2(run.exitCode == 0, run.err.constData());
             keys.insert(QJsonDocument::fromJson(run.out)["AccessKeyId"].toString());
         }
         QCOMPARE(keys.size(), 1);
-        QVERIFY(std::any_of(runs.cbegin(), runs.cend(), [](const Run &run) {
+        QVERIFY(std::any_of(runs.cbegin(), runs.cend(), [](const ProgramRun &run) {
             return run.err.contains("Waiting for another sign-in to finish\u2026");
         }));
         QVERIFY(keys.begin()->startsWith(u"ASIA"));
@@ -263,7 +247,7 @@ private slots:
 
         for (const QStringList &other : {credentialsFor("AWS Development", "ReadOnly"),
                                          credentialsFor("AWS Production", "Operator")}) {
-            const Run run = quillmere(other + QStringList{"--no-cache"});
+            const ProgramRun run = quillmere(other + QStringList{"--no-cache"});
             QVERIFY2(run.exitCode == 0, run.err.constData());
             QVERIFY2(!run.err.contains("Signing in"), run.err.constData());
         }
@@ -271,12 +255,13 @@ private slots:
     }
 
     void logoutForgetsTheSignIn() {
-        const Run logout = quillmere({"logout"});
+        const ProgramRun logout = quillmere({"logout"});
         QVERIFY2(logout.exitCode == 0, logout.err.constData());
         QVERIFY(logout.out.isEmpty());
         QVERIFY(!keptEntry().contains("sign-in "));
         const int before = launches();
-        const Run run = quillmere(credentialsFor("AWS Development", "ReadOnly") << "--no-cache");
+        const ProgramRun run =
+            quillmere(credentialsFor("AWS Development", "ReadOnly") << "--no-cache");
         QVERIFY2(run.exitCode == 0, run.err.constData());
         QCOMPARE(launches(), before + 1);
     }
@@ -291,12 +276,14 @@ private slots:
 
         const QByteArray refused = keptEntry();
         const int before = launches();
-        const Run run = quillmere(credentialsFor("AWS Production", "Operator") << "--no-cache");
+        const ProgramRun run =
+            quillmere(credentialsFor("AWS Production", "Operator") << "--no-cache");
         QVERIFY2(run.exitCode == 0, run.err.constData());
         QCOMPARE(launches(), before + 1);
         QVERIFY(keptEntry().contains("sign-in "));
         QVERIFY(keptEntry() != refused);
-        const Run after = quillmere(credentialsFor("AWS Sandbox", "Sandbox") << "--no-cache");
+        const ProgramRun after =
+            quillmere(credentialsFor("AWS Sandbox", "Sandbox") << "--no-cache");
         QVERIFY2(after.exitCode == 0, after.err.constData());
         QCOMPARE(launches(), before + 1);
     }
@@ -313,7 +300,7 @@ private slots:
     // is still open, waits for its turn and takes the sign-in from the Secret Service.
     void windowAndCommandShareOneSignIn() {
         QFETCH(QString, first);
-        const Run logout = quillmere({"logout"});
+        const ProgramRun logout = quillmere({"logout"});
         QVERIFY2(logout.exitCode == 0, logout.err.constData());
         const int before = launches();
 
@@ -389,8 +376,8 @@ private slots:
         QList<QStringList> commands;
         for (int i = 0; i < 8; ++i)
             commands.append(credentialsFor("AWS Development", "Developer") << "--no-cache");
-        const QList<Run> runs = quillmereAtOnce(commands, _emptyBus.address);
-        for (const Run &run : runs) {
+        const QList<ProgramRun> runs = quillmereAtOnce(commands, _emptyBus.address);
+        for (const ProgramRun &run : runs) {
             QVERIFY2(run.exitCode == 0, run.err.constData());
             QVERIFY2(run.err.contains("quillmere: the sign-in is not kept: "), run.err.constData());
         }
@@ -402,22 +389,22 @@ private slots:
     // between them and all fail as the portal's refusal. The next call, with the refused
     // sign-in kept from before it started, renews it once and fails the same way.
     void freshSignInRefusedOpensNoOtherBrowser() {
-        const Run logout = quillmere({"logout"});
+        const ProgramRun logout = quillmere({"logout"});
         QVERIFY2(logout.exitCode == 0, logout.err.constData());
         QVERIFY(portalRefusesTokens(true));
         const int before = launches();
-        const QList<Run> runs =
+        const QList<ProgramRun> runs =
             quillmereAtOnce(QList<QStringList>(32, credentialsFor("AWS Production", "Operator")),
                             _keyringBus.address);
         const QByteArray refused = "quillmere: the portal at 127.0.0.1 refused a fresh sign-in: "
                                    "HTTP 401\n";
-        for (const Run &run : runs) {
+        for (const ProgramRun &run : runs) {
             QCOMPARE(run.exitCode, 7);
             QVERIFY2(run.err.endsWith(refused), run.err.constData());
         }
         QCOMPARE(launches(), before + 1);
 
-        const Run later = quillmere(credentialsFor("AWS Production", "Operator"));
+        const ProgramRun later = quillmere(credentialsFor("AWS Production", "Operator"));
         QCOMPARE(later.exitCode, 7);
         QVERIFY2(later.err.endsWith(refused), later.err.constData());
         QCOMPARE(launches(), before + 2);
@@ -429,7 +416,8 @@ private slots:
     // (the second one got the sign-in lock, so it was not held for ever), and logout says that
     // nothing was removed. Last: the collection stays locked.
     void lockedKeyringIsGivenUp() {
-        const Run kept = quillmere(credentialsFor("AWS Development", "Developer") << "--no-cache");
+        const ProgramRun kept =
+            quillmere(credentialsFor("AWS Development", "Developer") << "--no-cache");
         QVERIFY2(kept.exitCode == 0, kept.err.constData());
         QVERIFY(keptEntry().contains("sign-in "));
 
@@ -449,19 +437,19 @@ private slots:
         QCOMPARE(lock.exitCode(), 0);
 
         const int before = launches();
-        const QList<Run> runs =
+        const QList<ProgramRun> runs =
             quillmereAtOnce({credentialsFor("AWS Development", "ReadOnly") << "--no-cache",
                              credentialsFor("AWS Production", "Operator") << "--no-cache",
                              {"logout"}},
                             _keyringBus.address);
-        for (const Run &run : runs.first(2)) {
+        for (const ProgramRun &run : runs.first(2)) {
             QVERIFY2(run.exitCode == 0, run.err.constData());
             QVERIFY2(run.err.contains("quillmere: the sign-in is not kept: the keyring did not "
                                       "answer within 10 s\n"),
                      run.err.constData());
         }
         QCOMPARE(launches(), before + 2);
-        const Run &logout = runs.constLast();
+        const ProgramRun &logout = runs.constLast();
         QCOMPARE(logout.exitCode, 1);
         QCOMPARE(logout.out, QByteArray());
         QCOMPARE(logout.err, "quillmere: the sign-in could not be removed: the keyring did not "

@@ -3,6 +3,8 @@
 #include "support/local_peers.h"
 #include "support/peer_process.h"
 #include "support/private_home.h"
+#include "support/program_run.h"
+#include "support/test_files.h"
 
 #include <QDir>
 #include <QJsonArray>
@@ -19,47 +21,10 @@ const QByteArray clientSecret = "Zq7ExecSecretNeverPrinted77";
 const QStringList developer{"exec", "--app", "AWS Development", "--role", "Developer"};
 const QString developerArn = u"arn:aws:iam::123456789012:role/Developer"_s;
 
-struct Run {
-    int exitCode = -1;
-    QByteArray out;
-    QByteArray err;
-};
-
-Run run(const QString &program, const QStringList &arguments,
-        const QProcessEnvironment &environment) {
-    QProcess process;
-    process.setProcessEnvironment(environment);
-    process.start(program, arguments);
-    Run result;
-    if (!QTest::qWaitFor([&process] { return process.state() == QProcess::NotRunning; }, 60'000)) {
-        process.kill();
-        process.waitForFinished();
-        return result;
-    }
-    if (process.exitStatus() == QProcess::NormalExit)
-        result.exitCode = process.exitCode();
-    result.out = process.readAllStandardOutput();
-    result.err = process.readAllStandardError();
-    return result;
-}
-
-QByteArray readAll(const QString &path) {
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
-
-bool writeFile(const QString &path, const QByteArray &text, bool executable = false) {
-    QFile file(path);
-    if (!file.open(QIODevice::WriteOnly) || file.write(text) != text.size())
-        return false;
-    file.close();
-    return !executable || file.setPermissions(file.permissions() | QFile::ExeOwner);
-}
-
 // The portal stand-in's seed with every role's credentials lasting 15 minutes.
 QByteArray seedOfShortSessions() {
     QJsonObject seed =
-        QJsonDocument::fromJson(readAll(QUILLMERE_SOURCE_DIR "/tools/devportal/seed.json"))
+        QJsonDocument::fromJson(readFile(QUILLMERE_SOURCE_DIR "/tools/devportal/seed.json"))
             .object();
     QJsonArray apps = seed["apps"].toArray();
     for (qsizetype i = 0; i < apps.size(); ++i) {
@@ -128,7 +93,7 @@ class ExecTest : public QObject {
     std::unique_ptr<PrivateHome> _home;
 
     QString path(const QString &name) const { return _files.filePath(name); }
-    int browserStarts() const { return readAll(path("browser-starts")).count('\n'); }
+    int browserStarts() const { return readFile(path("browser-starts")).count('\n'); }
     QStringList standInFolders() const {
         return QDir(_home->runtimeDir() + u"/quillmere"_s).entryList({"exec-*"}, QDir::Dirs);
     }
@@ -154,10 +119,10 @@ class ExecTest : public QObject {
         return environment;
     }
 
-    Run quillmere(const QStringList &arguments,
-                  const QProcessEnvironment &environment = QProcessEnvironment()) const {
-        return run(QUILLMERE_BINARY, arguments,
-                   environment.isEmpty() ? this->environment() : environment);
+    ProgramRun quillmere(const QStringList &arguments,
+                         const QProcessEnvironment &environment = QProcessEnvironment()) const {
+        return runProgram(QUILLMERE_BINARY, arguments,
+                          environment.isEmpty() ? this->environment() : environment);
     }
 
 private slots:
@@ -221,7 +186,7 @@ private slots:
         environment.insert("AWS_ACCESS_KEY_ID", "AKIAENVIRONMENT00001");
         environment.insert("AWS_SECRET_ACCESS_KEY", "environmentSecret");
         environment.insert("AWS_PROFILE", "nowhere");
-        const Run result = quillmere(developer + QStringList{"--"} + command, environment);
+        const ProgramRun result = quillmere(developer + QStringList{"--"} + command, environment);
         QVERIFY2(result.exitCode == 0, result.err.constData());
         const QJsonObject answer = QJsonDocument::fromJson(result.out).object();
         QVERIFY2(answer["Arn"].toString().contains("assumed-role/Developer"),
@@ -249,7 +214,7 @@ private slots:
         const QString userCredentials = path("home/.aws/credentials");
         environment.insert("AWS_SHARED_CREDENTIALS_FILE", userCredentials);
 
-        const Run served =
+        const ProgramRun served =
             quillmere(developer + QStringList{"--region", "ap-south-1", "--", "sh", "-c",
                                               "env; cat \"$AWS_SHARED_"
                                               "CREDENTIALS_FILE\" | wc -c"},
@@ -270,7 +235,8 @@ private slots:
         QVERIFY(served.out.endsWith("\n0\n")); // the credentials file CMD reads is empty
         QVERIFY(standInFolders().isEmpty());
 
-        const Run keys = quillmere(developer + QStringList{"--env", "--", "env"}, environment);
+        const ProgramRun keys =
+            quillmere(developer + QStringList{"--env", "--", "env"}, environment);
         QVERIFY2(keys.exitCode == 0, keys.err.constData());
         const QHash<QString, QString> keyVariables = environmentOf(keys.out);
         QVERIFY(keyVariables.value("AWS_ACCESS_KEY_ID").startsWith("ASIA"));
@@ -301,7 +267,7 @@ private slots:
         QFETCH(int, status);
         QFETCH(bool, signsIn);
         const int startsBefore = browserStarts();
-        const Run result = quillmere(developer + QStringList{"--"} + command);
+        const ProgramRun result = quillmere(developer + QStringList{"--"} + command);
         QVERIFY2(result.exitCode == status, result.err.constData());
         QCOMPARE(browserStarts(), startsBefore + (signsIn ? 1 : 0));
         if (!signsIn)
@@ -324,7 +290,7 @@ private slots:
         QCOMPARE(exec.exitStatus(), QProcess::NormalExit);
         QCOMPARE(exec.exitCode(), 7);
         QVERIFY2(
-            QJsonDocument::fromJson(readAll(after))["AccessKeyId"].toString().startsWith("ASIA"),
+            QJsonDocument::fromJson(readFile(after))["AccessKeyId"].toString().startsWith("ASIA"),
             exec.readAllStandardError().constData());
         QVERIFY(standInFolders().isEmpty());
     }
@@ -341,7 +307,7 @@ private slots:
                                   "\"$AWS_CONTAINER_CREDENTIALS_FULL_URI\"; "
                                   "echo \"$QUILLMERE_ROLE\"'";
         const int startsBefore = browserStarts();
-        const Run result =
+        const ProgramRun result =
             quillmere(developer + QStringList{"--", "sh", "-c", QString::fromUtf8(script)});
         QVERIFY2(result.exitCode == 0, result.err.constData());
         const QList<QByteArray> lines = result.out.trimmed().split('\n');
@@ -392,13 +358,13 @@ private slots:
         if (service)
             command << "/usr/bin/python3"
                     << QUILLMERE_SOURCE_DIR "/tests/cli/notification_service.py" << record << "--";
-        const Run result = run(command.takeFirst(),
-                               command + QStringList{QUILLMERE_BINARY} + arguments, environment);
+        const ProgramRun result = runProgram(
+            command.takeFirst(), command + QStringList{QUILLMERE_BINARY} + arguments, environment);
         QVERIFY2(result.exitCode == (browserAction.isEmpty() ? 0 : 3), result.err.constData());
         QVERIFY2(!result.err.contains("otif"), result.err.constData());
         QStringList shown;
         qint64 firstId = 0;
-        for (const QByteArray &line : readAll(record).split('\n')) {
+        for (const QByteArray &line : readFile(record).split('\n')) {
             if (line.isEmpty())
                 continue;
             const QJsonObject notice = QJsonDocument::fromJson(line).object();
@@ -414,7 +380,7 @@ private slots:
     void noBusNoNotice() {
         QProcessEnvironment environment = this->environment();
         environment.insert("DBUS_SESSION_BUS_ADDRESS", "unix:path=" + path("no-bus"));
-        const Run result = quillmere({"apps"}, environment);
+        const ProgramRun result = quillmere({"apps"}, environment);
         QVERIFY2(result.exitCode == 0, result.err.constData());
         QCOMPARE(result.err, "quillmere: Signing in through your browser\u2026\n"_ba);
     }
@@ -445,8 +411,8 @@ private slots:
         const int startsBefore = browserStarts();
         QCOMPARE(runExec(command, context), 0);
 
-        const QJsonObject before = QJsonDocument::fromJson(readAll(first)).object();
-        const QJsonObject after = QJsonDocument::fromJson(readAll(second)).object();
+        const QJsonObject before = QJsonDocument::fromJson(readFile(first)).object();
+        const QJsonObject after = QJsonDocument::fromJson(readFile(second)).object();
         QVERIFY(before["AccessKeyId"].toString().startsWith("ASIA"));
         QVERIFY(after["AccessKeyId"].toString().startsWith("ASIA"));
         QVERIFY(after["AccessKeyId"] != before["AccessKeyId"]);

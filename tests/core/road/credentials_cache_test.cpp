@@ -1,6 +1,7 @@
 #include "core/fs/private_runtime_folder.h"
 #include "core/road/cached_credentials.h"
 #include "core/road/credentials_cache.h"
+#include "support/test_files.h"
 
 #include <QDir>
 #include <QDirIterator>
@@ -20,11 +21,6 @@ constexpr QFile::Permissions ownerReadWrite =
     QFile::ReadOwner | QFile::WriteOwner | QFile::ReadUser | QFile::WriteUser;
 constexpr QFile::Permissions ownerOnlyFolder = ownerReadWrite | QFile::ExeOwner | QFile::ExeUser;
 
-QByteArray readAll(const QString &path) {
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
-
 // Every path under the folder with its text, its owner and permissions.
 QStringList filesUnder(const QString &folder) {
     QStringList files;
@@ -34,7 +30,7 @@ QStringList filesUnder(const QString &folder) {
         const QFileInfo info(it.next());
         files << info.filePath() + ' ' + QString::number(info.ownerId()) + ' ' +
                      QString::number(info.permissions().toInt(), 16) + ' ' +
-                     QString::fromLatin1(readAll(info.filePath()).toBase64());
+                     QString::fromLatin1(readFile(info.filePath()).toBase64());
     }
     files.sort();
     return files;
@@ -255,7 +251,7 @@ private slots:
         others.removeOne(QFileInfo(entry).fileName());
         QCOMPARE(others.size(), 1);
         const QString otherEntry = folder + "/" + others.constFirst();
-        const QByteArray otherText = readAll(otherEntry);
+        const QByteArray otherText = readFile(otherEntry);
         const QByteArray victimText = "[default]\naws_access_key_id = MINE\n";
         QFile victim(base.filePath("victim"));
         QVERIFY(victim.open(QIODevice::WriteOnly) && victim.write(victimText) > 0);
@@ -280,8 +276,8 @@ private slots:
         QCOMPARE(replaced.ownerId(), ::geteuid());
         QCOMPARE(QFile::permissions(entry), ownerReadWrite);
         QVERIFY(cache.find(key, now));
-        QCOMPARE(readAll(victim.fileName()), victimText);
-        QCOMPARE(readAll(otherEntry), otherText);
+        QCOMPARE(readFile(victim.fileName()), victimText);
+        QCOMPARE(readFile(otherEntry), otherText);
     }
 };
 

@@ -1,5 +1,6 @@
 #include "core/model/errors.h"
 #include "core/settings/recent_roles.h"
+#include "support/test_files.h"
 
 #include <QDir>
 #include <QFile>
@@ -28,11 +29,6 @@ QStringList roleArns(const QList<RecentRole> &roles) {
     for (const RecentRole &entry : roles)
         arns.append(entry.roleArn);
     return arns;
-}
-
-bool writeFile(const QString &path, const QByteArray &bytes) {
-    QFile file(path);
-    return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
 }
 
 } // namespace

@@ -8,6 +8,7 @@
 #include "support/local_peers.h"
 #include "support/peer_process.h"
 #include "support/test_ca.h"
+#include "support/test_files.h"
 
 #include <QClipboard>
 #include <QDir>
@@ -49,16 +50,6 @@ QByteArray stsError(const QByteArray &code, const QByteArray &message) {
 
 void settle() {
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-}
-
-QByteArray readFile(const QString &path) {
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
-
-bool writeFile(const QString &path, const QByteArray &bytes) {
-    QFile file(path);
-    return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
 }
 
 } // namespace

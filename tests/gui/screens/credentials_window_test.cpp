@@ -4,6 +4,7 @@
 #include "support/fake_sign_in.h"
 #include "support/http_stand_in.h"
 #include "support/test_ca.h"
+#include "support/test_files.h"
 #include "support/window_items.h"
 
 #include <QClipboard>
@@ -34,11 +35,6 @@ QByteArray stsAnswer() {
            secretKey + "</SecretAccessKey><SessionToken>" + sessionToken +
            "</SessionToken><Expiration>2030-01-01T12:00:00.123456Z</Expiration></Credentials>"
            "</AssumeRoleWithSAMLResult></AssumeRoleWithSAMLResponse>";
-}
-
-QByteArray readFile(const QString &path) {
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
 
 const QString lockWaitText =
