@@ -164,6 +164,10 @@
         <source>These credentials have expired: Renew to get new ones</source>
         <translation type="unfinished"></translation>
     </message>
+    <message>
+        <source>Waiting for the portal at %1 and AWS STS…</source>
+        <translation type="unfinished"></translation>
+    </message>
 </context>
 <context>
     <name>AwsRoleListPage</name>
@@ -336,6 +340,10 @@
     </message>
     <message>
         <source>The sign-in was cancelled</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Cancelled: no credentials were fetched</source>
         <translation type="unfinished"></translation>
     </message>
 </context>

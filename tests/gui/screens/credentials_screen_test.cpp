@@ -325,6 +325,35 @@ private slots:
         QTRY_VERIFY_WITH_TIMEOUT(!state->isLoading(), 20'000);
     }
 
+    // A portal that keeps the screen waiting: after a few seconds the wait is said with its
+    // Cancel, which ends it with Retry on offer; Retry asks again.
+    void slowPortalIsSaidAndCancelled() {
+        HttpStandIn portal;
+        QVERIFY(portal.start(_ca));
+        portal.setAnswer(404, "{}");
+        portal.setHolding(true);
+        startApp(portal.baseUrl());
+        AwsAssumeRolePageState *state = openWithoutAssertion();
+        QTRY_COMPARE_WITH_TIMEOUT(portal.heldCount(), 1, 20'000);
+        QCOMPARE(state->waitingFor(), QString());
+        QTRY_COMPARE_WITH_TIMEOUT(
+            state->waitingFor(),
+            QStringLiteral("Waiting for the portal at 127.0.0.1 and AWS STS\u2026"), 6'000);
+        state->cancelWait();
+        QVERIFY(!state->isLoading());
+        QCOMPARE(state->waitingFor(), QString());
+        QCOMPARE(state->failure(), QStringLiteral("Cancelled: no credentials were fetched"));
+        QVERIFY(state->canRetry());
+        // The aborted request's end changes nothing.
+        portal.releaseHeld();
+        QTest::qWait(200);
+        QCOMPARE(state->failure(), QStringLiteral("Cancelled: no credentials were fetched"));
+
+        state->retry();
+        QVERIFY(state->isLoading());
+        QTRY_COMPARE_WITH_TIMEOUT(portal.requests().size(), 2, 20'000);
+    }
+
     // The whole road: the indicator holds steady until STS has answered, then four values.
     void fullRun() {
         QVERIFY(writeFile(credentialsPath(), "[other]\naws_access_key_id = KEEP\n"));

@@ -21,15 +21,12 @@ AwsAssumeRolePageState::AwsAssumeRolePageState(AppContext &context, Authorizatio
     connect(_credentials, &RoleCredentials::failed, this,
             [this](const QString &reason) { setFailure(reason, true); });
     connect(_credentials, &RoleCredentials::renewing, this, [this] { setFailure({}); });
-    // A sign-in the renewal waits for is said at once, above the body, with its Cancel.
-    connect(_credentials, &RoleCredentials::waitingForChanged, this, [this] {
-        if (_credentials->waitingFor().isEmpty())
-            endWait();
-        else
-            beginWait(_credentials->waitingFor(), WaitNotice::AtOnce);
+    connect(_credentials, &RoleCredentials::waitingForChanged, this,
+            &AwsAssumeRolePageState::showWait);
+    connect(_credentials, &RoleCredentials::isFetchingChanged, this, [this] {
+        showLoading();
+        showWait();
     });
-    connect(_credentials, &RoleCredentials::isFetchingChanged, this,
-            &AwsAssumeRolePageState::showLoading);
     connect(_credentials, &RoleCredentials::keepFreshChanged, this,
             &AwsAssumeRolePageState::rememberKeepFresh);
     connect(_file, &ProfileWriter::applied, this, &AwsAssumeRolePageState::rememberRole);
@@ -46,7 +43,7 @@ AwsAssumeRolePageState::AwsAssumeRolePageState(AppContext &context, Authorizatio
             beginWait(tr("Waiting for the browser to open the AWS console\u2026"),
                       WaitNotice::AtOnce);
         else
-            endWait();
+            showWait();
         emit isOpeningConsoleChanged();
     });
     connect(_console, &ConsoleOpener::failed, this,
@@ -88,7 +85,21 @@ void AwsAssumeRolePageState::cancelWait() {
     if (_console->isOpening())
         _console->cancel();
     else
-        _credentials->cancelSignIn();
+        _credentials->cancel();
+}
+
+// A sign-in the fetch waits for is said at once, above the body, with its Cancel; the portal
+// and STS are said when they keep the screen waiting.
+void AwsAssumeRolePageState::showWait() {
+    if (_console->isOpening())
+        return;
+    if (!_credentials->waitingFor().isEmpty())
+        beginWait(_credentials->waitingFor(), WaitNotice::AtOnce);
+    else if (_credentials->isFetching())
+        beginWait(tr("Waiting for the portal at %1 and AWS STS\u2026")
+                      .arg(context().settings.portalUrl.host()));
+    else
+        endWait();
 }
 
 void AwsAssumeRolePageState::showLoading() {

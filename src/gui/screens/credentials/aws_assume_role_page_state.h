@@ -73,6 +73,7 @@ signals:
 
 private:
     void showLoading();
+    void showWait();
     void rememberKeepFresh();
     void rememberRole(const QString &profile);
     void setJustCopied(int copied);

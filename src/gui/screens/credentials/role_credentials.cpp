@@ -40,7 +40,9 @@ void RoleCredentials::fetch() {
     _road.emplace(_context.network, _context.settings, _authorization, _context.renewSignIn);
     changePending(+1);
     whenFinished(this, _road->credentials(_app, _awsRole, _durationSeconds),
-                 [this](const QFuture<Credentials> &fetched) {
+                 [this, attempt = ++_fetchAttempt](const QFuture<Credentials> &fetched) {
+                     if (attempt != _fetchAttempt)
+                         return;
                      try {
                          receive(fetched.result());
                      } catch (const RoadError &error) {
@@ -71,6 +73,20 @@ void RoleCredentials::signInAgain() {
                      }
                      changePending(-1);
                  });
+}
+
+void RoleCredentials::cancel() {
+    if (!_waitingFor.isEmpty()) {
+        cancelSignIn();
+        return;
+    }
+    if (!_road || !isFetching())
+        return;
+    ++_fetchAttempt;
+    // The road aborts its requests as it goes.
+    _road.reset();
+    changePending(-1);
+    emit failed(tr("Cancelled: no credentials were fetched"));
 }
 
 void RoleCredentials::cancelSignIn() {

@@ -66,8 +66,9 @@ public:
     // How long the credentials shown were granted for, to the minute, as STS gave them.
     std::optional<qint64> grantedSeconds() const;
 
-    // Gives up a sign-in the renewal waits for; its answer no longer counts.
-    void cancelSignIn();
+    // Gives up what the fetch waits for, the sign-in or the portal and STS; its answer no
+    // longer counts, and the fetch fails as cancelled.
+    void cancel();
 
 signals:
     void credentialsChanged();
@@ -82,6 +83,7 @@ signals:
 
 private:
     void signInAgain();
+    void cancelSignIn();
     void receive(const Credentials &credentials);
     void changePending(int delta);
     void setWaitingFor(const QString &text);
@@ -95,6 +97,8 @@ private:
     std::unique_ptr<SignIn> _signIn;
     // Numbers the sign-ins, so that a cancelled one's answer is dropped.
     int _signInAttempt = 0;
+    // Numbers the fetches on the road, so that a cancelled one's answer is dropped.
+    int _fetchAttempt = 0;
     int _pendingCount = 0;
     std::optional<Credentials> _credentials;
     bool _keepFresh;
