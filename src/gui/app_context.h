@@ -5,6 +5,7 @@
 #include "core/portal/orvo_client.h"
 #include "core/settings/recent_roles.h"
 #include "core/settings/settings.h"
+#include "gui/kept_fresh_profiles.h"
 #include "gui/navigator.h"
 #include "gui/secret_clipboard.h"
 
@@ -35,4 +36,6 @@ struct AppContext {
     RecentRoles recentRoles{RecentRoles::defaultPath(QProcessEnvironment::systemEnvironment())};
     // Now, in UTC.
     std::function<QDateTime()> clock = [] { return QDateTime::currentDateTimeUtc(); };
+    // Last, so that its renewals go before everything they use.
+    KeptFreshProfiles keptFresh{*this};
 };

@@ -70,5 +70,6 @@ void ScreenState::logout() {
         return;
     if (_context.forgetSignIn)
         _context.forgetSignIn();
+    _context.keptFresh.clear();
     _context.navigator.logout();
 }

@@ -1,4 +1,5 @@
 #include "core/settings/recent_roles.h"
+#include "gui/kept_fresh_profiles.h"
 #include "gui/quillmere_app.h"
 #include "gui/screens/credentials/aws_assume_role_page_state.h"
 #include "gui/screens/credentials/duration_field.h"
@@ -915,6 +916,38 @@ private slots:
 
         AwsAssumeRolePageState *again = openDeveloper();
         QVERIFY(again->credentials()->keepFresh());
+    }
+
+    // Keep fresh goes on renewing an applied profile once the window shows another screen, and
+    // ends with Logout.
+    void keepFreshOnAnotherScreen() {
+        AwsAssumeRolePageState *state = openDeveloper();
+        applyAs(state, "kept");
+        state->credentials()->setKeepFresh(true);
+        const QString firstKey = state->credentials()->accessKeyId();
+        const QDateTime expires =
+            QDateTime::fromString(state->credentials()->expiration(), Qt::ISODateWithMs);
+        auto *roles = new AwsRoleListPageState(
+            _app->context(), Authorization(_token),
+            App(devApp, "AWS Development", std::nullopt, QStringLiteral("aws-console")));
+        navigator().reset(roles);
+        settle();
+        QCOMPARE(navigator().screens().size(), 1);
+
+        KeptFreshProfiles &keptFresh = _app->context().keptFresh;
+        QSignalSpy renewed(&keptFresh, &KeptFreshProfiles::renewed);
+        connect(&keptFresh, &KeptFreshProfiles::renewed, this, [this] { setNow({}); });
+        setNow(expires.addSecs(-expiryWarningSeconds - 1));
+        keptFresh.refresh();
+        QTRY_COMPARE_WITH_TIMEOUT(renewed.size(), 1, 30'000);
+        const QString renewedKey = renewed.first().at(2).value<Credentials>().AccessKeyId;
+        QVERIFY(renewedKey != firstKey);
+        QVERIFY(readFile(credentialsPath()).contains("[kept]"));
+        QVERIFY(readFile(credentialsPath()).contains(renewedKey.toUtf8()));
+        QVERIFY(!readFile(credentialsPath()).contains(firstKey.toUtf8()));
+
+        roles->logout();
+        QVERIFY(!keptFresh.keeps(devApp, developerRole));
     }
 
     // A renewal Keep fresh started that fails is said once and not tried again every second.

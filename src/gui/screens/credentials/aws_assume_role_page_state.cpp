@@ -30,6 +30,18 @@ AwsAssumeRolePageState::AwsAssumeRolePageState(AppContext &context, Authorizatio
     connect(_credentials, &RoleCredentials::keepFreshChanged, this,
             &AwsAssumeRolePageState::rememberKeepFresh);
     connect(_file, &ProfileWriter::applied, this, &AwsAssumeRolePageState::rememberRole);
+    connect(&context.keptFresh, &KeptFreshProfiles::renewed, this,
+            [this](const QString &appId, const QString &roleArn, const Credentials &renewed) {
+                if (appId != _app.id() || roleArn != _awsRole.roleArn())
+                    return;
+                _credentials->receive(renewed);
+                _file->read();
+            });
+    connect(&context.keptFresh, &KeptFreshProfiles::failed, this,
+            [this](const QString &profile, const QString &reason) {
+                if (profile == _appliedProfile)
+                    setFailure(reason, true);
+            });
     if (!_durationSeconds)
         connect(_credentials, &RoleCredentials::credentialsChanged, this,
                 &AwsAssumeRolePageState::appLineChanged);
@@ -108,6 +120,7 @@ void AwsAssumeRolePageState::showLoading() {
 }
 
 void AwsAssumeRolePageState::rememberKeepFresh() {
+    keepAppliedProfileFresh();
     try {
         context().recentRoles.setKeepFresh(_app.id(), _awsRole.roleArn(),
                                            _credentials->keepFresh());
@@ -116,7 +129,25 @@ void AwsAssumeRolePageState::rememberKeepFresh() {
     }
 }
 
+void AwsAssumeRolePageState::keepAppliedProfileFresh() {
+    KeptFreshProfiles &keptFresh = context().keptFresh;
+    const std::optional<Credentials> &credentials = _credentials->current();
+    if (!_credentials->keepFresh() || _appliedProfile.isEmpty() || !credentials) {
+        if (!_credentials->keepFresh())
+            keptFresh.stop(_app.id(), _awsRole.roleArn());
+        return;
+    }
+    keptFresh.keep({.app = _app,
+                    .awsRole = _awsRole,
+                    .durationSeconds = _durationSeconds,
+                    .name = _appliedProfile,
+                    .expiration = credentials->Expiration,
+                    .signIn = _credentials->authorization()});
+}
+
 void AwsAssumeRolePageState::rememberRole(const QString &profile) {
+    _appliedProfile = profile;
+    keepAppliedProfileFresh();
     try {
         context().recentRoles.remember({.appId = _app.id(),
                                         .appName = _app.name(),

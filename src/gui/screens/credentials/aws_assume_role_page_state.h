@@ -75,6 +75,8 @@ private:
     void showLoading();
     void showWait();
     void rememberKeepFresh();
+    // Hands the applied profile to the window's Keep fresh, or takes the role from it.
+    void keepAppliedProfileFresh();
     void rememberRole(const QString &profile);
     void setJustCopied(int copied);
 
@@ -82,6 +84,8 @@ private:
     AwsRole _awsRole;
     std::optional<qint64> _durationSeconds;
     Shell _shell;
+    // The profile last applied on this screen; empty until then.
+    QString _appliedProfile;
     RoleCredentials *_credentials;
     ProfileWriter *_file;
     int _justCopied = -1;

@@ -52,6 +52,8 @@ public:
     // Writes the credentials under the typed profile; nothing without credentials, and
     // expired ones are refused.
     Q_INVOKABLE void apply();
+    // Reads the file again for the text shown, as after a write made elsewhere.
+    void read();
     // The answers to replaceQuestion: the write goes ahead over the keys, or leaves them.
     Q_INVOKABLE void replaceLongTermKeys();
     Q_INVOKABLE void keepLongTermKeys();
@@ -78,7 +80,6 @@ private:
         QString question;
     };
 
-    void read();
     void refuse(const QString &reason);
     void reapplyAfterRenewal();
     void applyPending();

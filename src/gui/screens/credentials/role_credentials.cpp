@@ -136,6 +136,11 @@ void RoleCredentials::refreshCountdown() {
         _ticker.start(static_cast<int>(countdown.changesInMs));
     else
         _ticker.stop();
+    // An applied profile of the role is renewed by the window, whichever screen it shows.
+    if (_context.keptFresh.keeps(_app.id(), _awsRole.roleArn())) {
+        _context.keptFresh.refresh();
+        return;
+    }
     if (_keepFresh && !isFetching() && _keptFreshExpiration != _credentials->Expiration &&
         now.secsTo(_credentials->Expiration) <= expiryWarningSeconds) {
         _keptFreshExpiration = _credentials->Expiration;

@@ -40,6 +40,7 @@ public:
                     std::optional<qint64> durationSeconds, bool keepFresh, QObject *parent);
 
     const std::optional<Credentials> &current() const { return _credentials; }
+    const Authorization &authorization() const { return _authorization; }
     QString accessKeyId() const;
     QString secretAccessKey() const;
     QString sessionToken() const;
@@ -66,6 +67,9 @@ public:
     // How long the credentials shown were granted for, to the minute, as STS gave them.
     std::optional<qint64> grantedSeconds() const;
 
+    // Shows credentials of this role got elsewhere (the window's Keep fresh of its profile).
+    void receive(const Credentials &credentials);
+
     // Gives up what the fetch waits for, the sign-in or the portal and STS; its answer no
     // longer counts, and the fetch fails as cancelled.
     void cancel();
@@ -84,7 +88,6 @@ signals:
 private:
     void signInAgain();
     void cancelSignIn();
-    void receive(const Credentials &credentials);
     void changePending(int delta);
     void setWaitingFor(const QString &text);
 
