@@ -83,6 +83,14 @@ private slots:
         QTest::newRow("replacing keys without a profile")
             << QStringList{"credentials", "--app", "a", "--role", "r", "--replace-long-term-keys"}
             << "--replace-long-term-keys needs --profile";
+        QTest::newRow("exec without a command")
+            << QStringList{"exec", "--app", "a", "--role", "r", "--"}
+            << "a command to run is required";
+        QTest::newRow("exec without --role")
+            << QStringList{"exec", "--app", "a", "--", "true"} << "--role is required";
+        QTest::newRow("exec, empty --region")
+            << QStringList{"exec", "--app", "a", "--role", "r", "--region", "", "true"}
+            << "--region is required";
     }
     // Status 2, one line of reason, and one line saying where the help is: never the usage.
     void refusedArguments() {
@@ -119,6 +127,21 @@ private slots:
         QVERIFY(!plain.formatGiven);
         QVERIFY(!plain.durationSeconds);
         QVERIFY(plain.useCache);
+    }
+
+    // Everything from the program on is the program's, its options included.
+    void execArguments() {
+        const auto command = std::get<ExecCommand>(
+            parseCommand({"exec", "--app", "a", "--role", "r", "--duration", "900", "--region",
+                          "eu-west-1", "--env", "--", "aws", "--role", "x", "--", "--help"}));
+        QCOMPARE(command.program, (QStringList{"aws", "--role", "x", "--", "--help"}));
+        QCOMPARE(command.durationSeconds, std::optional<qint64>(900));
+        QCOMPARE(command.region, QStringLiteral("eu-west-1"));
+        QVERIFY(command.keysInEnvironment);
+        const auto withoutDashes = std::get<ExecCommand>(
+            parseCommand({"exec", "--app=a", "--role=r", "terraform", "apply", "-auto-approve"}));
+        QCOMPARE(withoutDashes.program, (QStringList{"terraform", "apply", "-auto-approve"}));
+        QVERIFY(!withoutDashes.keysInEnvironment);
     }
 
     // Every command of the table has its help, the same through "help COMMAND", naming
