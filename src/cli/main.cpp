@@ -47,6 +47,9 @@ int handOverMain(int argc, char *argv[]) {
     case HandOverOutcome::Refused:
         printLine(QStringLiteral("the sign-in waiting for this URL did not take it"));
         return exitCode(ExitStatus::OtherFailure);
+    case HandOverOutcome::Cancelled:
+        printLine(QStringLiteral("the sign-in for this URL was cancelled"));
+        return exitCode(ExitStatus::OtherFailure);
     case HandOverOutcome::NoOneWaiting:
         break;
     }

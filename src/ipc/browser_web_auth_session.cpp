@@ -4,10 +4,16 @@
 #include "ipc/hand_over.h"
 #include "ipc/hand_over_listener.h"
 
+#include <QFile>
+#include <fcntl.h>
+#include <unistd.h>
+
 BrowserWebAuthSession::~BrowserWebAuthSession() {
     for (const QString &state : _sessions.keys())
         fail(state, WebAuthError::Cause::Cancelled,
              QStringLiteral("the sign-in ended with the program"));
+    for (const QString &mark : std::as_const(_cancelledMarks))
+        QFile::remove(mark);
 }
 
 QFuture<QUrl> BrowserWebAuthSession::start(const QString &url, const QString &callbackScheme,
@@ -49,8 +55,35 @@ QFuture<QUrl> BrowserWebAuthSession::start(const QString &url, const QString &ca
 
 QFuture<void> BrowserWebAuthSession::endPendingSessions() {
     for (const QString &state : _sessions.keys())
-        fail(state, WebAuthError::Cause::Cancelled, QStringLiteral("the sign-in was ended"));
+        cancelSession(state, QStringLiteral("the sign-in was ended"));
     return QtFuture::makeReadyFuture();
+}
+
+void BrowserWebAuthSession::cancel(const QString &url) {
+    cancelSession(stateOfRedirect(QUrl(url)), QStringLiteral("the sign-in was cancelled"));
+}
+
+void BrowserWebAuthSession::cancelSession(const QString &state, const QString &reason) {
+    const auto found = _sessions.constFind(state);
+    if (found == _sessions.cend())
+        return;
+    const auto left = std::chrono::milliseconds(std::max(0, found->timeout->remainingTime()));
+    fail(state, WebAuthError::Cause::Cancelled, reason);
+    try {
+        const QString mark = cancelledMarkPath(state);
+        const int descriptor = ::open(QFile::encodeName(mark).constData(),
+                                      O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+        if (descriptor < 0)
+            return;
+        ::close(descriptor);
+        _cancelledMarks.append(mark);
+        QTimer::singleShot(left, this, [this, mark] {
+            if (_cancelledMarks.removeOne(mark))
+                QFile::remove(mark);
+        });
+    } catch (const PrivateFolderError &) {
+        // Without a private folder there is no mark: a late redirect is merely not taken.
+    }
 }
 
 bool BrowserWebAuthSession::deliver(const QUrl &callback) {

@@ -23,6 +23,7 @@ public:
     QFuture<QUrl> start(const QString &url, const QString &callbackScheme,
                         const WebAuthOptions &options) override;
     QFuture<void> endPendingSessions() override;
+    void cancel(const QString &url) override;
 
     // True when the URL completed a pending session.
     bool deliver(const QUrl &callback);
@@ -40,7 +41,11 @@ private:
     };
 
     void fail(const QString &state, WebAuthError::Cause cause, const QString &reason);
+    // Ends the session at once, socket and all, and leaves a mark that tells a redirect coming
+    // later, until the session would have timed out.
+    void cancelSession(const QString &state, const QString &reason);
     static void end(const Session &session);
 
     QHash<QString, Session> _sessions; // by state
+    QStringList _cancelledMarks;
 };

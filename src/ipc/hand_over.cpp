@@ -4,13 +4,32 @@
 #include "ipc/local_request.h"
 
 #include <QCryptographicHash>
+#include <QFile>
 #include <QUrlQuery>
+#include <sys/stat.h>
 
-QString handOverSocketPath(const QString &state) {
-    // The hash keeps the name short and free of whatever characters a state holds.
+namespace {
+
+// The hash keeps a name short and free of whatever characters a state holds.
+QString pathFor(QLatin1StringView prefix, const QString &state) {
     const QByteArray digest =
         QCryptographicHash::hash(state.toUtf8(), QCryptographicHash::Sha256).toHex().left(32);
-    return privateRuntimeFolder() + QStringLiteral("/sign-in-") + QString::fromLatin1(digest);
+    return privateRuntimeFolder() + u'/' + prefix + QString::fromLatin1(digest);
+}
+
+bool isRegularFile(const QString &path) {
+    struct stat status {};
+    return ::lstat(QFile::encodeName(path).constData(), &status) == 0 && S_ISREG(status.st_mode);
+}
+
+} // namespace
+
+QString handOverSocketPath(const QString &state) {
+    return pathFor(QLatin1StringView("sign-in-"), state);
+}
+
+QString cancelledMarkPath(const QString &state) {
+    return pathFor(QLatin1StringView("cancelled-"), state);
 }
 
 QString stateOfRedirect(const QUrl &url) {
@@ -33,6 +52,7 @@ HandOverOutcome handOver(const QUrl &url) {
                                                       handover_protocol::openPrefix.size()) +
                                                url.toEncoded());
     if (!answer)
-        return HandOverOutcome::NoOneWaiting;
+        return isRegularFile(cancelledMarkPath(state)) ? HandOverOutcome::Cancelled
+                                                       : HandOverOutcome::NoOneWaiting;
     return *answer == handover_protocol::taken ? HandOverOutcome::Taken : HandOverOutcome::Refused;
 }

@@ -12,10 +12,14 @@
 // throws PrivateFolderError when that folder cannot be trusted.
 QString handOverSocketPath(const QString &state);
 
+// Beside it once the user cancelled that sign-in, so that a redirect coming later is told so;
+// throws PrivateFolderError as above.
+QString cancelledMarkPath(const QString &state);
+
 // The redirect's `state` parameter, empty when it has none.
 QString stateOfRedirect(const QUrl &url);
 
-enum class HandOverOutcome { Taken, NoOneWaiting, Refused };
+enum class HandOverOutcome { Taken, NoOneWaiting, Refused, Cancelled };
 
 // Gives the URL to the process waiting for its state and waits for its answer.
 HandOverOutcome handOver(const QUrl &url);

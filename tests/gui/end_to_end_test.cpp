@@ -307,8 +307,8 @@ private slots:
         _watcher->applicationLeft();
         _watcher->applicationResumed();
         QTRY_COMPARE(welcome->failure(), u"The sign-in was cancelled before it finished"_s);
-        QTRY_VERIFY_WITH_TIMEOUT(_output->soFar().contains("no sign-in is waiting for this URL"),
-                                 30'000);
+        QTRY_VERIFY_WITH_TIMEOUT(
+            _output->soFar().contains("the sign-in for this URL was cancelled"), 30'000);
         QCOMPARE(top(), welcome);
         QCOMPARE(navigator().depth(), 1);
 

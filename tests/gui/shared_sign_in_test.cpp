@@ -15,6 +15,7 @@
 #include <QSet>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QUrlQuery>
 
 using namespace Qt::StringLiterals;
 
@@ -349,6 +350,60 @@ private slots:
         QTRY_VERIFY_WITH_TIMEOUT(!window.top()->isLoading(), 30'000);
         QVERIFY(window.top()->failure().isEmpty());
         QCOMPARE(launches(), before + 1);
+    }
+
+    // Cancel on the Welcome screen gives the sign-in's turn and socket up at once: a command
+    // signs in without waiting, and the redirect that comes later is taken by nobody and told
+    // that its sign-in was cancelled.
+    void cancelGivesTheSignInUp() {
+        QVERIFY(quillmere({"logout"}).exitCode == 0);
+        QProcessEnvironment windowEnvironment = environment(_keyringBus.address);
+        // The window's browser only notes where it was sent.
+        QVERIFY(writeFile(path("noting-browser"),
+                          "#!/bin/sh\necho \"$1\" > '" + path("sign-in-url").toUtf8() + "'\n",
+                          true));
+        windowEnvironment.insert("BROWSER", path("noting-browser"));
+        for (const QString &name : windowEnvironment.keys())
+            qputenv(qPrintable(name), windowEnvironment.value(name).toUtf8());
+        QFile::remove(path("sign-in-url"));
+        InProcessWindow window;
+        const QPointer welcome = qobject_cast<WelcomePageState *>(window.top());
+        QVERIFY(welcome);
+        welcome->login();
+        QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(path("sign-in-url")), 20'000);
+        const QString folder = path("run/quillmere");
+        const auto signInSockets = [&folder] {
+            return QDir(folder).entryList({"sign-in-*"}, QDir::System);
+        };
+        QCOMPARE(signInSockets().size(), 1);
+
+        welcome->cancel();
+        QCOMPARE(signInSockets(), QStringList());
+
+        QProcess command;
+        command.setProcessEnvironment(environment(_keyringBus.address));
+        command.start(QUILLMERE_BINARY, credentialsFor("AWS Development", "Developer")
+                                            << "--no-cache");
+        QTRY_VERIFY_WITH_TIMEOUT(command.state() == QProcess::NotRunning, 60'000);
+        const QByteArray err = command.readAllStandardError();
+        QVERIFY2(command.exitCode() == 0, err.constData());
+        QVERIFY2(!err.contains("Waiting for another sign-in"), err.constData());
+
+        const QString state =
+            QUrlQuery(QUrl(QString::fromUtf8(readFile(path("sign-in-url")).trimmed())))
+                .queryItemValue("state");
+        QVERIFY(!state.isEmpty());
+        QProcess late;
+        late.setProcessEnvironment(windowEnvironment);
+        late.start(QUILLMERE_BINARY,
+                   {"com.example.quillmere://callback?code=latecode&state=" + state});
+        QTRY_VERIFY_WITH_TIMEOUT(late.state() == QProcess::NotRunning, 20'000);
+        QCOMPARE(late.exitCode(), 1);
+        QCOMPARE(late.readAllStandardError(),
+                 "quillmere: the sign-in for this URL was cancelled\n"_ba);
+        QTest::qWait(200);
+        QCOMPARE(window.top()->kind(), Kind::WelcomePage);
+        QVERIFY(welcome && !welcome->isWaiting());
     }
 
     // The token lives in the Secret Service alone: no file of the test's folders or of /tmp

@@ -16,6 +16,12 @@ QFuture<void> FakeWebAuthSession::endPendingSessions() {
     return QtFuture::makeReadyFuture();
 }
 
+void FakeWebAuthSession::cancel(const QString &url) {
+    for (qsizetype i = 0; i < starts.size(); ++i)
+        if (starts.at(i).url == url && isPending(i))
+            fail(i, WebAuthError::Cause::Cancelled);
+}
+
 void FakeWebAuthSession::complete(qsizetype start, const QByteArray &redirect) {
     const auto &promise = starts.at(start).promise;
     promise->addResult(QUrl::fromEncoded(redirect, QUrl::StrictMode));

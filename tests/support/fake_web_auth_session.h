@@ -20,6 +20,7 @@ public:
     QFuture<QUrl> start(const QString &url, const QString &callbackScheme,
                         const WebAuthOptions &options) override;
     QFuture<void> endPendingSessions() override;
+    void cancel(const QString &url) override;
 
     // The redirect as the instance channel would hand it over (strictly parsed bytes).
     void complete(qsizetype start, const QByteArray &redirect);

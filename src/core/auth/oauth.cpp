@@ -106,6 +106,11 @@ OAuth::OAuth(SignInSettings settings, QList<QSslCertificate> caCertificates,
     : _settings(std::move(settings)), _caCertificates(std::move(caCertificates)), _session(session),
       _resumeWatcher(resumeWatcher) {}
 
+OAuth::~OAuth() {
+    for (const QString &url : std::as_const(_startedUrls))
+        _session.cancel(url);
+}
+
 QString OAuth::authorizationUrl(const QString &state, const QString &codeChallenge) const {
     FormPairs query{{QStringLiteral("response_type"), QStringLiteral("code")},
                     {QStringLiteral("client_id"), _settings.clientId},
@@ -137,9 +142,9 @@ QFuture<Authorization> OAuth::login() {
         randomUrlSafeToken()};
     QFuture<Authorization> result = pending.completion->future();
     const WebAuthOptions options{_settings.timeoutSeconds};
-    _session
-        .start(authorizationUrl(pending.state, codeChallengeS256(pending.verifier)),
-               _settings.callbackScheme, options)
+    const QString url = authorizationUrl(pending.state, codeChallengeS256(pending.verifier));
+    _startedUrls.append(url);
+    _session.start(url, _settings.callbackScheme, options)
         .then([pending](const QFuture<QUrl> &session) mutable { pending.redirected(session); });
     return result;
 }

@@ -18,6 +18,8 @@ class OAuth final : public QObject, public SignIn {
 public:
     OAuth(SignInSettings settings, QList<QSslCertificate> caCertificates, WebAuthSession &session,
           ResumeWatcher &resumeWatcher);
+    // A sign-in still waiting for the browser ends with its OAuth: its redirect is not wanted.
+    ~OAuth() override;
 
     QFuture<Authorization> login() override;
 
@@ -29,4 +31,5 @@ private:
     WebAuthSession &_session;
     ResumeWatcher &_resumeWatcher;
     QNetworkAccessManager _network;
+    QStringList _startedUrls;
 };

@@ -22,6 +22,7 @@ struct SharedAttempt : std::enable_shared_from_this<SharedAttempt> {
         Completion<Authorization>::make(SignInError(QStringLiteral("The sign-in was abandoned")));
     bool holdsTurn = false;
     std::unique_ptr<SignIn> browser;
+    QMetaObject::Connection cancelWhenUnwanted;
     const QDateTime waitingSince = shared._options.waitingSince.value_or(shared._options.now());
 
     SharedAttempt(SharedSignIn &shared, std::optional<Authorization> refused,
@@ -112,6 +113,17 @@ struct SharedAttempt : std::enable_shared_from_this<SharedAttempt> {
         qCDebug(lcAuth) << "signing in through the browser";
         tell(SignInWait::Browser);
         browser = shared._options.browserSignIn();
+        // Whoever wanted it has gone (Cancel, a screen that left): the turn and the browser's
+        // answer go at once, so that other processes need not wait and a late answer is
+        // taken by nobody.
+        if (guarded)
+            cancelWhenUnwanted =
+                QObject::connect(wantedBy, &QObject::destroyed, &shared, [weak = weak_from_this()] {
+                    if (const auto self = weak.lock()) {
+                        self->browser.reset();
+                        self->finish(SignInError(QStringLiteral("The sign-in was cancelled")));
+                    }
+                });
         auto self = shared_from_this();
         browser->login().then([self](const QFuture<Authorization> &login) {
             try {
@@ -150,6 +162,7 @@ struct SharedAttempt : std::enable_shared_from_this<SharedAttempt> {
         completion->fail(error);
     }
     void release() {
+        QObject::disconnect(cancelWhenUnwanted);
         if (std::exchange(holdsTurn, false))
             shared._lock.release();
     }

@@ -36,4 +36,7 @@ public:
                                 const WebAuthOptions &options) = 0;
     // Fails every session that has not completed yet.
     virtual QFuture<void> endPendingSessions() = 0;
+    // Fails the session started with this URL, if it has not completed yet, as cancelled: its
+    // redirect is no longer wanted.
+    virtual void cancel(const QString &url) = 0;
 };
