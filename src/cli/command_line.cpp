@@ -79,6 +79,10 @@ public:
     const std::optional<QString> &argument() const { return _argument; }
     const QStringList &rest() const { return _rest; }
 
+    // Empty when the option is left out; given empty, it is refused as required() refuses it.
+    QString valueIfGiven(const QString &name) const {
+        return isSet(name) ? required(name) : QString();
+    }
     QString required(const QString &name) const {
         const QString given = value(name);
         if (given.isEmpty())
@@ -156,8 +160,7 @@ Command credentialsCommand(const ParsedArguments &parsed) {
     command.formatGiven = parsed.isSet(QStringLiteral("format"));
     if (command.formatGiven)
         command.format = credentialsFormat(parsed);
-    if (parsed.isSet(QStringLiteral("profile")))
-        command.profile = parsed.required(QStringLiteral("profile"));
+    command.profile = parsed.valueIfGiven(QStringLiteral("profile"));
     command.replaceLongTermKeys = parsed.isSet(QStringLiteral("replace-long-term-keys"));
     if (command.replaceLongTermKeys && command.profile.isEmpty())
         parsed.fail(QStringLiteral("--replace-long-term-keys needs --profile"));
@@ -175,10 +178,8 @@ Command consoleCommand(const ParsedArguments &parsed) {
         command.region = parsed.required(QStringLiteral("region"));
     if (parsed.isSet(QStringLiteral("service")) && parsed.isSet(QStringLiteral("destination")))
         parsed.fail(QStringLiteral("--service and --destination go one at a time"));
-    if (parsed.isSet(QStringLiteral("service")))
-        command.service = parsed.required(QStringLiteral("service"));
-    if (parsed.isSet(QStringLiteral("destination")))
-        command.destination = parsed.required(QStringLiteral("destination"));
+    command.service = parsed.valueIfGiven(QStringLiteral("service"));
+    command.destination = parsed.valueIfGiven(QStringLiteral("destination"));
     command.print = parsed.isSet(QStringLiteral("print"));
     return command;
 }
@@ -188,10 +189,8 @@ Command profilesCommand(const ParsedArguments &parsed) {
     command.apps = parsed.values(QStringLiteral("app"));
     if (command.apps.contains(QString()))
         parsed.fail(QStringLiteral("--app needs an application's id or name"));
-    if (parsed.isSet(QStringLiteral("region")))
-        command.region = parsed.required(QStringLiteral("region"));
-    if (parsed.isSet(QStringLiteral("name-template")))
-        command.nameTemplate = parsed.required(QStringLiteral("name-template"));
+    command.region = parsed.valueIfGiven(QStringLiteral("region"));
+    command.nameTemplate = parsed.valueIfGiven(QStringLiteral("name-template"));
     command.dryRun = parsed.isSet(QStringLiteral("dry-run"));
     command.prune = parsed.isSet(QStringLiteral("prune"));
     return command;
@@ -203,8 +202,7 @@ Command execCommand(const ParsedArguments &parsed) {
     command.role = parsed.required(QStringLiteral("role"));
     if (parsed.isSet(QStringLiteral("duration")))
         command.durationSeconds = durationSeconds(parsed);
-    if (parsed.isSet(QStringLiteral("region")))
-        command.region = parsed.required(QStringLiteral("region"));
+    command.region = parsed.valueIfGiven(QStringLiteral("region"));
     command.keysInEnvironment = parsed.isSet(QStringLiteral("env"));
     command.program = parsed.rest();
     if (command.program.isEmpty())
