@@ -55,14 +55,15 @@ Page {
 
             FocusRing { radius: 4 }
         }
-        Label {
+        ElidedLabel {
+            objectName: "screenTitle"
             anchors.left: backButton.visible ? backButton.right : parent.left
             anchors.right: parent.right
             anchors.leftMargin: 16
             anchors.verticalCenter: parent.verticalCenter
             text: frame.title
             font.pixelSize: 20
-            elide: Label.ElideRight
+            Accessible.role: Accessible.Heading
         }
     }
 

@@ -137,6 +137,50 @@
         <source>Profile name</source>
         <translation type="unfinished"></translation>
     </message>
+    <message>
+        <source>%1, hidden</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>%1: %2</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Hide</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Show</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Hide %1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Show %1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Copy access key ID</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Copy secret access key</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Copy session token</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Copy the credentials as environment variables</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Copy the credentials as JSON</source>
+        <translation type="unfinished"></translation>
+    </message>
 </context>
 <context>
     <name>AwsAssumeRolePageState</name>

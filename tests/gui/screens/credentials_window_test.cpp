@@ -258,13 +258,20 @@ private slots:
         QVERIFY(!shown.contains(QString::fromUtf8(secretKey)));
         QVERIFY(!shown.contains(QString::fromUtf8(sessionToken.left(30))));
 
-        // Back from the field to the Copy buttons: session token, secret key, access key;
-        // Ctrl+C, Space and Enter each copy the value of the focused one.
+        // Back from the field to the Copy buttons, each secret's Show before its Copy:
+        // session token, secret key, access key; Ctrl+C, Space and Enter each copy the value
+        // of the focused one.
         for (const auto &[name, value] :
              {std::pair{"copySessionToken", sessionToken}, std::pair{"copySecretKey", secretKey},
               std::pair{"copyAccessKey", QByteArray("ASIAWINDOWTEST")}}) {
             QTest::keyClick(_window, Qt::Key_Backtab);
             QVERIFY2(named(name)->hasActiveFocus(), name);
+            const auto backToShow = qScopeGuard([&] {
+                if (value != "ASIAWINDOWTEST") {
+                    QTest::keyClick(_window, Qt::Key_Backtab);
+                    QVERIFY(named((QByteArray(name) + "Show").constData())->hasActiveFocus());
+                }
+            });
             for (const auto &[key, modifiers] : {std::pair{Qt::Key_C, Qt::ControlModifier},
                                                  std::pair{Qt::Key_Space, Qt::NoModifier},
                                                  std::pair{Qt::Key_Return, Qt::NoModifier}}) {
@@ -503,7 +510,47 @@ private slots:
         state->file()->apply();
         QTRY_VERIFY_WITH_TIMEOUT(state->file()->applyOutcome().startsWith("Saved profile [wide]"),
                                  20'000);
+        // The whole token, elided.
+        QTest::mouseClick(_window, Qt::LeftButton, {}, centreOf(named("copySessionTokenShow")));
         QTRY_VERIFY2(rowProblems().isEmpty(), qPrintable(rowProblems().join(u"; ")));
+    }
+
+    // The secret key and the session token show masked, each with its Show; Copy copies the
+    // real value all the same, and its "Copied" moves nothing on the screen.
+    void secretsMaskedUntilShown() {
+        AwsAssumeRolePageState *state = open();
+        const auto valueOf = [this](const char *row) {
+            return childNamed(named(row), "value")->property("text").toString();
+        };
+        for (const char *row : {"secretKeyRow", "sessionTokenRow"})
+            QCOMPARE(valueOf(row), QString(16, QChar(0x2022)));
+        QCOMPARE(valueOf("accessKeyRow"), QStringLiteral("ASIAWINDOWTEST"));
+
+        const QStringList buttons{
+            "copyAccessKey",        "copySecretKey", "copySecretKeyShow", "copySessionToken",
+            "copySessionTokenShow", "shellChoice",   "copyEnvironment",   "copyJson",
+            "showSecretsSwitch"};
+        const auto places = [&] {
+            QList<QRectF> rects;
+            for (const QString &name : buttons)
+                rects.append(sceneRect(named(name.toLatin1().constData())));
+            return rects;
+        };
+        const QList<QRectF> before = places();
+        for (const char *copy : {"copySecretKey", "copyEnvironment", "copyJson"}) {
+            QTest::mouseClick(_window, Qt::LeftButton, {}, centreOf(named(copy)));
+            QTRY_COMPARE(named(copy)->property("text").toString(), QStringLiteral("Copied"));
+            QCOMPARE(places(), before);
+        }
+        QTest::mouseClick(_window, Qt::LeftButton, {}, centreOf(named("copySecretKey")));
+        QCOMPARE(clipboard(), std::pair(state->credentials()->secretAccessKey(), true));
+        QCOMPARE(valueOf("secretKeyRow"), QString(16, QChar(0x2022)));
+
+        QTest::mouseClick(_window, Qt::LeftButton, {}, centreOf(named("copySecretKeyShow")));
+        QTRY_COMPARE(valueOf("secretKeyRow"), state->credentials()->secretAccessKey());
+        QCOMPARE(named("copySecretKeyShow")->property("text").toString(), QStringLiteral("Hide"));
+        QCOMPARE(valueOf("sessionTokenRow"), QString(16, QChar(0x2022)));
+        QCOMPARE(places(), before);
     }
 };
 

@@ -123,16 +123,14 @@ ScreenFrame {
                                         : grid.enter()
 
                     contentItem: Column {
-                        Label {
+                        ElidedLabel {
                             width: parent.width
                             text: recent.title
-                            elide: Text.ElideRight
                         }
-                        Label {
+                        ElidedLabel {
                             width: parent.width
                             text: recent.detail
                             color: Theme.onSurfaceVariant
-                            elide: Text.ElideRight
                         }
                     }
 

@@ -102,18 +102,22 @@ ScreenFrame {
     }
 
     // Copy for one value or export: reached by Tab, pressed by Space or Enter, Ctrl+C too;
-    // says "Copied" for a moment.
+    // says "Copied" for a moment, in the room its label takes, so that nothing moves.
     component CopyButton: Button {
         id: copyButton
 
         property int what: -1
+        property string label: qsTr("Copy")
+        // What a screen reader says it copies: "Copy secret access key".
+        property string copies
         readonly property bool copied: (page.state_?.justCopied ?? -1) === what
 
         enabled: page.credentials_?.hasCredentials ?? false
         flat: true
-        text: copied ? qsTr("Copied") : qsTr("Copy")
-        // Wide enough for either word, so that nothing beside it moves.
-        Layout.preferredWidth: Math.max(implicitWidth, copiedMetrics.width + leftPadding + rightPadding)
+        text: copied ? qsTr("Copied") : label
+        Accessible.name: copies
+        Layout.preferredWidth: Math.max(labelMetrics.width, copiedMetrics.width) + leftPadding
+                               + rightPadding
         onClicked: page.state_?.copy(what)
         Keys.onReturnPressed: clicked()
         Keys.onEnterPressed: clicked()
@@ -125,6 +129,12 @@ ScreenFrame {
         }
 
         TextMetrics {
+            id: labelMetrics
+
+            font: copyButton.font
+            text: copyButton.label
+        }
+        TextMetrics {
             id: copiedMetrics
 
             font: copyButton.font
@@ -133,6 +143,7 @@ ScreenFrame {
         FocusFrame { target: copyButton }
     }
 
+    // A secret shows masked until its Show is pressed; Copy always copies the real value.
     component CredentialRow: Item {
         id: row
 
@@ -140,6 +151,14 @@ ScreenFrame {
         property string value
         property int what: -1
         property string copyName
+        property string copies
+        property bool secret: false
+        property bool revealed: false
+        // What the tooltip says instead of the value; the value when empty.
+        property string tip
+        // In the warning colour.
+        property bool warning: false
+        readonly property bool masked: secret && !revealed && value !== ""
 
         // The Copy button's height also where the row has none.
         implicitHeight: Math.max(rowLayout.implicitHeight, copyButton.implicitHeight)
@@ -157,14 +176,48 @@ ScreenFrame {
             Label {
                 objectName: "value"
                 Layout.fillWidth: true
-                text: row.value
+                text: row.masked ? "\u2022".repeat(16) : row.value
+                color: row.warning ? Theme.error : Theme.onSurface
+                font.bold: row.warning
                 elide: Text.ElideRight
+                Accessible.name: row.masked ? qsTr("%1, hidden").arg(row.label)
+                                            : qsTr("%1: %2").arg(row.label).arg(row.value)
 
                 HoverHandler { id: hover }
-                ToolTip.visible: row.what >= 0 && row.value !== "" && hover.hovered
-                                 && page.pointerMoved
+                ToolTip.visible: (row.what >= 0 || row.tip !== "") && !row.masked
+                                 && row.value !== "" && hover.hovered && page.pointerMoved
                 ToolTip.delay: 500
-                ToolTip.text: row.value
+                ToolTip.text: row.tip !== "" ? row.tip : row.value
+            }
+            Button {
+                id: showButton
+
+                objectName: row.copyName + "Show"
+                visible: row.secret
+                enabled: row.value !== ""
+                flat: true
+                text: row.revealed ? qsTr("Hide") : qsTr("Show")
+                Accessible.name: row.revealed ? qsTr("Hide %1").arg(row.label.toLowerCase())
+                                              : qsTr("Show %1").arg(row.label.toLowerCase())
+                Layout.preferredWidth: Math.max(showMetrics.width, hideMetrics.width) + leftPadding
+                                       + rightPadding
+                onClicked: row.revealed = !row.revealed
+                Keys.onReturnPressed: clicked()
+                Keys.onEnterPressed: clicked()
+
+                TextMetrics {
+                    id: showMetrics
+
+                    font: showButton.font
+                    text: qsTr("Show")
+                }
+                TextMetrics {
+                    id: hideMetrics
+
+                    font: showButton.font
+                    text: qsTr("Hide")
+                }
+                FocusFrame { target: showButton }
             }
             CopyButton {
                 id: copyButton
@@ -172,6 +225,7 @@ ScreenFrame {
                 objectName: row.copyName
                 visible: row.what >= 0
                 what: row.what
+                copies: row.copies
             }
         }
     }
@@ -181,14 +235,13 @@ ScreenFrame {
         anchors.margins: 20
         spacing: 0
 
-        Label {
+        ElidedLabel {
             objectName: "appLine"
             Layout.fillWidth: true
             Layout.bottomMargin: 8
             text: page.state_?.appLine ?? ""
             font.pixelSize: 16
             font.bold: true
-            elide: Text.ElideRight
         }
 
         // Every row as high as a Copy button, the last one too, so that the rows keep even
@@ -200,6 +253,7 @@ ScreenFrame {
             value: page.credentials_?.accessKeyId ?? ""
             what: AwsAssumeRolePageState.AccessKeyId
             copyName: "copyAccessKey"
+            copies: qsTr("Copy access key ID")
         }
         CredentialRow {
             objectName: "secretKeyRow"
@@ -208,6 +262,8 @@ ScreenFrame {
             value: page.credentials_?.secretAccessKey ?? ""
             what: AwsAssumeRolePageState.SecretAccessKey
             copyName: "copySecretKey"
+            copies: qsTr("Copy secret access key")
+            secret: true
         }
         CredentialRow {
             objectName: "sessionTokenRow"
@@ -216,24 +272,22 @@ ScreenFrame {
             value: page.credentials_?.sessionToken ?? ""
             what: AwsAssumeRolePageState.SessionToken
             copyName: "copySessionToken"
+            copies: qsTr("Copy session token")
+            secret: true
         }
         RowLayout {
             objectName: "expirationRow"
             Layout.fillWidth: true
             spacing: 0
 
+            // Said once: the time left and the local time; the exact instant, as AWS STS gave
+            // it, on hover.
             CredentialRow {
                 Layout.fillWidth: true
                 label: qsTr("Expiration")
-                value: page.credentials_?.hasCredentials
-                       ? page.credentials_.localExpiration + "   " + page.credentials_.expiration
-                       : ""
-            }
-            Label {
-                objectName: "countdown"
-                text: page.credentials_?.countdown ?? ""
-                color: page.credentials_?.expiryWarning ? Theme.error : Theme.onSurface
-                font.bold: page.credentials_?.expiryWarning ?? false
+                value: page.credentials_?.countdown ?? ""
+                tip: page.credentials_?.expiration ?? ""
+                warning: page.credentials_?.expiryWarning ?? false
             }
         }
 
@@ -349,13 +403,15 @@ ScreenFrame {
                 objectName: "copyEnvironment"
                 flat: false
                 what: AwsAssumeRolePageState.Environment
-                text: copied ? qsTr("Copied") : qsTr("Copy as environment")
+                label: qsTr("Copy as environment")
+                copies: qsTr("Copy the credentials as environment variables")
             }
             CopyButton {
                 objectName: "copyJson"
                 flat: false
                 what: AwsAssumeRolePageState.Json
-                text: copied ? qsTr("Copied") : qsTr("Copy as JSON")
+                label: qsTr("Copy as JSON")
+                copies: qsTr("Copy the credentials as JSON")
             }
         }
 

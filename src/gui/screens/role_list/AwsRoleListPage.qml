@@ -127,7 +127,7 @@ ScreenFrame {
 
             // Each account's heading above the first of its rows the filter lets through.
             section.property: "account"
-            section.delegate: Label {
+            section.delegate: ElidedLabel {
                 required property string section
 
                 objectName: "accountHeading"
@@ -139,7 +139,7 @@ ScreenFrame {
                 text: section
                 color: Theme.primary
                 font.bold: true
-                elide: Text.ElideRight
+                Accessible.role: Accessible.Heading
             }
 
             delegate: ItemDelegate {
@@ -180,18 +180,16 @@ ScreenFrame {
 
                 // Readable also while a bad duration holds the rows: only the title dims.
                 contentItem: Column {
-                    Label {
+                    ElidedLabel {
                         width: parent.width
                         text: row.title
                         color: row.enabled ? Theme.onSurface : Theme.onSurfaceVariant
                         font.pixelSize: 16
-                        elide: Text.ElideRight
                     }
-                    Label {
+                    ElidedLabel {
                         width: parent.width
                         text: row.arn
                         color: Theme.onSurfaceVariant
-                        elide: Text.ElideRight
                     }
                 }
             }
