@@ -782,8 +782,10 @@ private slots:
         QTRY_VERIFY_WITH_TIMEOUT(!state->isOpeningConsole(), 30'000);
         QCOMPARE(state->failure(), QString());
         QCOMPARE(state->waitingFor(), QString());
-        const QByteArray page = readFile(_files->filePath("page.html"));
-        QVERIFY2(page.contains("console/home?region=us-east-1"), page.constData());
+        // The browser follows the redirect on its own time, after the hand-off.
+        QTRY_VERIFY_WITH_TIMEOUT(
+            readFile(_files->filePath("page.html")).contains("console/home?region=us-east-1"),
+            20'000);
         const QByteArray calls = readFile(_files->filePath("browser-calls"));
         QVERIFY2(calls.startsWith("http://127.0.0.1:") && !calls.contains("SigninToken"),
                  calls.constData());
