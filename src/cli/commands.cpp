@@ -25,8 +25,6 @@
 #include "core/road/seen_names.h"
 #include "core/text/terminal_text.h"
 
-#include <QCoreApplication>
-#include <QDir>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -124,22 +122,10 @@ void writeProfile(const CredentialsCommand &command, const Credentials &credenti
 // The profiles of every role of the applications, named by the template.
 QList<WantedProfile> wantedProfiles(const OrvoClient &portal, const QList<App> &apps,
                                     const QString &nameTemplate, const CommandContext &context) {
-    const QString program = QDir::cleanPath(QCoreApplication::applicationDirPath() +
-                                            QStringLiteral("/" QUILLMERE_FRONT_PROGRAM));
     QList<WantedProfile> wanted;
-    for (const App &app : apps) {
-        for (const AwsRole &role : rolesOf(portal, app)) {
-            const QString accountName = context.settings.accountNames.value(role.accountId());
-            const RoleNameParts parts{role.accountId(),
-                                      accountName.isEmpty() ? role.accountId() : accountName,
-                                      role.roleName(), app.name(), app.id()};
-            wanted.append({profileName(nameTemplate, parts),
-                           app.id(),
-                           role.roleArn(),
-                           credentialProcessFor(program, app.id(), role.roleArn()),
-                           {}});
-        }
-    }
+    for (const App &app : apps)
+        wanted += profilesOfRoles(frontProgram(), app, rolesOf(portal, app), nameTemplate,
+                                  context.settings.accountNames);
     return wanted;
 }
 

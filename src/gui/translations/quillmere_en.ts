@@ -235,6 +235,22 @@
         <source>Roles</source>
         <translation type="unfinished"></translation>
     </message>
+    <message>
+        <source>Profiles in the AWS config file</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Add</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Cancel</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Add profiles for these roles</source>
+        <translation type="unfinished"></translation>
+    </message>
 </context>
 <context>
     <name>AwsRoleListPageState</name>
@@ -366,6 +382,34 @@
     </message>
     <message>
         <source>Replace the long-term keys …%1 in &apos;%2&apos;?</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>ProfilesOffer</name>
+    <message>
+        <source>
+Skipped %1: %2</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The profiles of these roles in %1 are up to date.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Add these profiles to %1?</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>No profiles can be added: %1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Not written: %1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Written to %1: %2</source>
         <translation type="unfinished"></translation>
     </message>
 </context>

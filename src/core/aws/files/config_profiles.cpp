@@ -3,8 +3,11 @@
 #include "core/aws/files/credentials_file_lock.h"
 #include "core/aws/files/credentials_file_reader.h"
 #include "core/aws/files/credentials_file_writer.h"
+#include "core/aws/files/profile_names.h"
 #include "core/fs/durable_file.h"
 
+#include <QCoreApplication>
+#include <QDir>
 #include <QHash>
 
 namespace {
@@ -45,6 +48,29 @@ QStringList credentialProcessFor(const QString &program, const QString &appId,
                                  const QString &roleArn) {
     return {program, QStringLiteral("credentials"), QStringLiteral("--app"),
             appId,   QStringLiteral("--role"),      roleArn};
+}
+
+QString frontProgram() {
+    return QDir::cleanPath(QCoreApplication::applicationDirPath() +
+                           QStringLiteral("/" QUILLMERE_FRONT_PROGRAM));
+}
+
+QList<WantedProfile> profilesOfRoles(const QString &program, const App &app,
+                                     const QList<AwsRole> &roles, const QString &nameTemplate,
+                                     const QHash<QString, QString> &accountNames) {
+    QList<WantedProfile> wanted;
+    for (const AwsRole &role : roles) {
+        const QString accountName = accountNames.value(role.accountId());
+        const RoleNameParts parts{role.accountId(),
+                                  accountName.isEmpty() ? role.accountId() : accountName,
+                                  role.roleName(), app.name(), app.id()};
+        wanted.append({profileName(nameTemplate, parts),
+                       app.id(),
+                       role.roleArn(),
+                       credentialProcessFor(program, app.id(), role.roleArn()),
+                       {}});
+    }
+    return wanted;
 }
 
 ProfilesBlockUpdate syncConfigProfiles(const QString &path, const ProfilesRequest &request) {

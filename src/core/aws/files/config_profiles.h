@@ -1,6 +1,8 @@
 #pragma once
 
 #include "core/aws/files/profiles_block.h"
+#include "core/model/app.h"
+#include "core/model/aws_role.h"
 #include "core/model/errors.h"
 
 #include <QString>
@@ -21,6 +23,16 @@ struct ProfilesRequest {
 // The words of the credential_process that gets credentials for one role from program.
 QStringList credentialProcessFor(const QString &program, const QString &appId,
                                  const QString &roleArn);
+
+// quillmere itself, by its absolute path, as the commands program and the window program
+// (which the installed tree and the build tree keep in one folder) find it.
+QString frontProgram();
+
+// The profiles of the application's roles, named by the template (checked before), each
+// running program for its credentials; accountNames give {account_name}, else the id.
+QList<WantedProfile> profilesOfRoles(const QString &program, const App &app,
+                                     const QList<AwsRole> &roles, const QString &nameTemplate,
+                                     const QHash<QString, QString> &accountNames);
 
 // Brings the block of generated profiles in the AWS config file at path in step (see
 // updateProfilesBlock) and, unless it is a dry run, writes the file as the credentials file is

@@ -1,6 +1,6 @@
 #include "core/aws/files/credentials_file.h"
 
-#include "core/async/completion.h"
+#include "core/async/run_on_pool.h"
 #include "core/aws/files/credentials_file_location.h"
 #include "core/aws/files/credentials_file_lock.h"
 #include "core/aws/files/credentials_file_reader.h"
@@ -16,23 +16,6 @@ namespace {
 
 QString currentPath() {
     return credentialsFilePath(QProcessEnvironment::systemEnvironment());
-}
-
-// Runs work on the pool. A QtConcurrent future would let a caller that waits on it run the
-// work on its own thread, out of turn.
-template <typename T, typename Work> QFuture<T> runOnPool(QThreadPool &pool, Work work) {
-    auto completion = std::make_shared<Completion<T>>();
-    QFuture<T> future = completion->future();
-    pool.start([completion, work = std::move(work)] {
-        try {
-            completion->succeed(work());
-        } catch (const QException &error) {
-            completion->fail(error);
-        } catch (...) {
-            completion->fail(std::current_exception());
-        }
-    });
-    return future;
 }
 
 } // namespace

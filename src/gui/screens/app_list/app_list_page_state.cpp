@@ -1,5 +1,6 @@
 #include "gui/screens/app_list/app_list_page_state.h"
 
+#include "core/road/seen_names.h"
 #include "gui/app_context.h"
 #include "gui/screens/credentials/aws_assume_role_page_state.h"
 #include "gui/screens/role_list/aws_role_list_page_state.h"
@@ -23,6 +24,8 @@ AppListPageState::AppListPageState(AppContext &context, Authorization authorizat
 
 void AppListPageState::fetch() {
     load(orvoClient().listMyAwsConsoleApps(), _apps, [](const QList<App> &apps) {
+        // For the shell's completion of --app.
+        keepSeenApps(apps);
         QList<AppRow> rows;
         for (const App &app : apps)
             rows.append({app});

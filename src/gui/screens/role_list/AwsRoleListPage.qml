@@ -19,6 +19,51 @@ ScreenFrame {
     onBodyShown: focusFilter()
     StackView.onActivated: focusFilter()
 
+    // What "Add profiles for these roles" would write, written only on Add; Cancel has the
+    // keyboard.
+    Dialog {
+        id: profilesDialog
+
+        objectName: "profilesDialog"
+        parent: Overlay.overlay
+        anchors.centerIn: parent
+        width: Math.min(560, parent.width - 40)
+        modal: true
+        title: qsTr("Profiles in the AWS config file")
+        onOpened: cancelProfilesButton.forceActiveFocus()
+        onAccepted: page.state_?.profiles.confirm()
+
+        Label {
+            width: parent.width
+            text: {
+                const offer = page.state_?.profiles
+                if (!offer)
+                    return ""
+                return offer.question + (offer.names.length ? "\n\n" + offer.names.join("\n") : "")
+            }
+            wrapMode: Text.Wrap
+        }
+        footer: DialogButtonBox {
+            Button {
+                objectName: "confirmProfiles"
+                text: qsTr("Add")
+                flat: true
+                enabled: page.state_?.profiles.canConfirm ?? false
+                DialogButtonBox.buttonRole: DialogButtonBox.AcceptRole
+                FocusRing { radius: 4 }
+            }
+            Button {
+                id: cancelProfilesButton
+
+                objectName: "cancelProfiles"
+                text: qsTr("Cancel")
+                flat: true
+                DialogButtonBox.buttonRole: DialogButtonBox.RejectRole
+                FocusRing { radius: 4 }
+            }
+        }
+    }
+
     Column {
         anchors.horizontalCenter: parent.horizontalCenter
         width: Math.min(1080, parent.width)
@@ -71,6 +116,32 @@ ScreenFrame {
                 onTextEdited: if (page.state_) page.state_.filter = text
                 Keys.onDownPressed: list.enter()
                 Keys.onUpPressed: durationField.forceActiveFocus()
+            }
+            Button {
+                id: addProfilesButton
+
+                objectName: "addProfiles"
+                anchors.right: parent.right
+                anchors.rightMargin: 20
+                y: 10
+                flat: true
+                enabled: !page.loading && !(page.state_?.profiles.writing ?? true)
+                text: qsTr("Add profiles for these roles")
+                onClicked: {
+                    page.state_.profiles.ask()
+                    profilesDialog.open()
+                }
+                FocusRing { radius: 4 }
+            }
+            Label {
+                objectName: "profilesOutcome"
+                anchors.right: addProfilesButton.left
+                anchors.rightMargin: 10
+                anchors.verticalCenter: addProfilesButton.verticalCenter
+                text: page.state_?.profiles.outcome ?? ""
+                elide: Text.ElideLeft
+                width: Math.max(0, addProfilesButton.x - filterField.x - filterField.width - 30)
+                horizontalAlignment: Text.AlignRight
             }
         }
 

@@ -1,6 +1,7 @@
 #include "gui/screens/role_list/aws_role_list_page_state.h"
 
 #include "core/model/errors.h"
+#include "core/road/seen_names.h"
 #include "gui/app_context.h"
 #include "gui/screens/credentials/aws_assume_role_page_state.h"
 #include "gui/screens/credentials/duration_field.h"
@@ -10,7 +11,8 @@ AwsRoleListPageState::AwsRoleListPageState(AppContext &context, Authorization au
                                            App app)
     : ListPageState(Kind::AwsRoleListPage, context, authorization,
                     tr("This application offers no AWS roles."), tr("No role matches the filter.")),
-      _authorization(std::move(authorization)), _app(std::move(app)) {
+      _authorization(std::move(authorization)), _app(std::move(app)),
+      _profiles(new ProfilesOffer(_app, context.settings.accountNames, this)) {
     filterRows(_roles);
     fetch();
 }
@@ -30,6 +32,9 @@ void AwsRoleListPageState::fetch() {
              } catch (const RangeError &error) {
                  throw RangeError(tr("The role list could not be read: %1").arg(error.message()));
              }
+             _profiles->setRoles(roles);
+             // For the shell's completion of --role.
+             keepSeenRoles(_app, roles);
              const AccountNames &names = context().settings.accountNames;
              QList<RoleRow> rows;
              for (const AwsRole &role : groupedByAccount(roles, names))

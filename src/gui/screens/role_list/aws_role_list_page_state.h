@@ -4,6 +4,7 @@
 #include "core/model/app.h"
 #include "gui/models/role_rows.h"
 #include "gui/screens/list_page_state.h"
+#include "gui/screens/role_list/profiles_offer.h"
 
 #include <optional>
 
@@ -21,6 +22,8 @@ class AwsRoleListPageState : public ListPageState {
     Q_PROPERTY(QString durationHint READ durationHint NOTIFY durationHintChanged)
     // "Roles of AWS Development": the screen's title names the application.
     Q_PROPERTY(QString title READ title CONSTANT)
+    // "Add profiles for these roles", for the roles listed.
+    Q_PROPERTY(ProfilesOffer *profiles READ profiles CONSTANT)
 
 public:
     AwsRoleListPageState(AppContext &context, Authorization authorization, App app);
@@ -30,6 +33,7 @@ public:
     QString durationProblem() const;
     QString durationHint() const;
     QString title() const;
+    ProfilesOffer *profiles() const { return _profiles; }
 
     // Opens the Credentials screen for this shown row with the duration typed so far.
     Q_INVOKABLE void open(int row);
@@ -47,4 +51,5 @@ private:
     RoleRowsModel _roles;
     QString _durationField;
     std::optional<qint64> _applicationSessionSeconds;
+    ProfilesOffer *_profiles;
 };
