@@ -19,11 +19,17 @@ namespace {
 constexpr int passedSignals[] = {SIGINT, SIGTERM, SIGHUP, SIGQUIT};
 
 std::atomic<pid_t> runningChild{0};
+// A signal that came before the child's start, for the child once it runs. Whoever takes it
+// out first (the handler or the start) passes it on, so it is passed on once.
+std::atomic<int> earlySignal{0};
 
 void passOn(int number, siginfo_t *info, void *) {
     // A code above zero is the kernel's own, as for the terminal's keys.
+    if (info->si_code > 0)
+        return;
+    earlySignal = number;
     const pid_t child = runningChild.load();
-    if (child > 0 && info->si_code <= 0)
+    if (child > 0 && earlySignal.exchange(0) != 0)
         ::kill(child, number);
 }
 
@@ -48,22 +54,13 @@ QByteArray defaultSearchPath() {
     return QByteArray(text.data());
 }
 
-// The signals passed on, blocked while the child is being started so that none is lost
-// between its start and the handlers; restored as they were when it has ended.
+// Passes the signals on from before the child starts until it has ended, on whichever thread
+// they arrive; a signal this process was started to ignore stays ignored, for the child too.
 class PassingOn {
 public:
     PassingOn() {
-        sigset_t passed;
-        sigemptyset(&passed);
-        for (const int number : passedSignals)
-            sigaddset(&passed, number);
-        ::pthread_sigmask(SIG_BLOCK, &passed, &_mask);
-    }
-    void startFor(pid_t child) {
-        runningChild = child;
         for (int i = 0; i < int(std::size(passedSignals)); ++i) {
             ::sigaction(passedSignals[i], nullptr, &_previous[i]);
-            // A signal this process was started to ignore is the child's to ignore too.
             if (_previous[i].sa_handler == SIG_IGN)
                 continue;
             struct sigaction handler {};
@@ -73,19 +70,21 @@ public:
             ::sigaction(passedSignals[i], &handler, nullptr);
             _installed[i] = true;
         }
-        ::pthread_sigmask(SIG_SETMASK, &_mask, nullptr);
+    }
+    void startFor(pid_t child) {
+        runningChild = child;
+        if (const int early = earlySignal.exchange(0))
+            ::kill(child, early);
     }
     ~PassingOn() {
-        ::pthread_sigmask(SIG_SETMASK, &_mask, nullptr);
         for (int i = 0; i < int(std::size(passedSignals)); ++i)
             if (_installed[i])
                 ::sigaction(passedSignals[i], &_previous[i], nullptr);
         runningChild = 0;
+        earlySignal = 0;
     }
-    const sigset_t &mask() const { return _mask; }
 
 private:
-    sigset_t _mask;
     struct sigaction _previous[std::size(passedSignals)]{};
     bool _installed[std::size(passedSignals)] = {};
 };
@@ -147,7 +146,9 @@ int runProgram(const QByteArray &path, const QByteArrayList &arguments,
     sigaddset(&defaults, SIGPIPE);
     sigaddset(&defaults, SIGXFSZ);
     ::posix_spawnattr_setsigdefault(&attributes, &defaults);
-    ::posix_spawnattr_setsigmask(&attributes, &passingOn.mask());
+    sigset_t mask;
+    ::pthread_sigmask(SIG_SETMASK, nullptr, &mask);
+    ::posix_spawnattr_setsigmask(&attributes, &mask);
     ::posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGDEF | POSIX_SPAWN_SETSIGMASK);
     pid_t child = 0;
     const int error =

@@ -30,7 +30,8 @@ Answer readAnswer(QTcpSocket &socket, int timeout = 5000) {
     qsizetype headEnd = -1;
     qsizetype length = -1;
     Answer answer;
-    QTest::qWaitFor(
+    // A server that never answers leaves the answer empty, for the test to say so.
+    [[maybe_unused]] const bool ended = QTest::qWaitFor(
         [&] {
             received += socket.readAll();
             headEnd = received.indexOf("\r\n\r\n");

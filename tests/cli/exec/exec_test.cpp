@@ -244,9 +244,9 @@ private slots:
         QVERIFY(!keyVariables.value("AWS_SESSION_TOKEN").isEmpty());
         QVERIFY(QDateTime::fromString(keyVariables.value("AWS_CREDENTIAL_EXPIRATION"),
                                       Qt::ISODate) > QDateTime::currentDateTimeUtc());
-        for (const QString &name : {"AWS_CONTAINER_CREDENTIALS_FULL_URI",
-                                    "AWS_CONTAINER_AUTHORIZATION_TOKEN", "AWS_PROFILE"})
-            QVERIFY2(!keyVariables.contains(name), qPrintable(name));
+        for (const char *name : {"AWS_CONTAINER_CREDENTIALS_FULL_URI",
+                                 "AWS_CONTAINER_AUTHORIZATION_TOKEN", "AWS_PROFILE"})
+            QVERIFY2(!keyVariables.contains(QString::fromLatin1(name)), name);
         QCOMPARE(keyVariables.value("AWS_SHARED_CREDENTIALS_FILE"), userCredentials);
     }
 
@@ -389,9 +389,9 @@ private slots:
     // requests: the second gets new keys, through the sign-in the process already has.
     void renewsWithoutTheBrowser() {
         const QProcessEnvironment environment = this->environment();
-        for (const QString &name : {"HOME", "BROWSER", "SCRIPTED_BROWSER_HANDLER",
-                                    "AWS_ENDPOINT_URL_STS", "AWS_EC2_METADATA_DISABLED", "PATH"})
-            qputenv(name.toLocal8Bit(), environment.value(name).toLocal8Bit());
+        for (const char *name : {"HOME", "BROWSER", "SCRIPTED_BROWSER_HANDLER",
+                                 "AWS_ENDPOINT_URL_STS", "AWS_EC2_METADATA_DISABLED", "PATH"})
+            qputenv(name, environment.value(QString::fromLatin1(name)).toLocal8Bit());
         const QString moved = path("clock-moved");
         CommandContext context{loadSettings({_home->configFile()}, {}), nullptr, nullptr, {}};
         context.now = [moved] {
