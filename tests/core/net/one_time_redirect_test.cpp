@@ -24,16 +24,17 @@ QByteArray ask(const QUrl &address, const QByteArray &request, QTcpSocket *kept 
         return "(no connection)";
     socket.write(request);
     QByteArray answer;
-    QTest::qWaitFor(
+    // A connection the server keeps open ends the wait at its limit, with what came so far.
+    static_cast<void>(QTest::qWaitFor(
         [&] {
             answer += socket.readAll();
             return socket.state() == QAbstractSocket::UnconnectedState;
         },
-        5'000);
+        5'000));
     return answer + socket.readAll();
 }
 
-QByteArray get(const QUrl &address, const QByteArray &path, const QByteArray &method = "GET") {
+QByteArray get(const QByteArray &path, const QByteArray &method = "GET") {
     return method + ' ' + path + " HTTP/1.1\r\nHost: 127.0.0.1\r\n\r\n";
 }
 
@@ -85,7 +86,7 @@ private slots:
         // Then perhaps its icon.
         QCOMPARE(page.requests().constFirst().target, "/federation?Action=login&x=a%2Bb");
 
-        QVERIFY(ask(redirect.address(), get(redirect.address(), pathOf(redirect.address())), &early)
+        QVERIFY(ask(redirect.address(), get(pathOf(redirect.address())), &early)
                     .startsWith("HTTP/1.1 404 "));
         QVERIFY(refusesConnections(redirect.address()));
     }
@@ -103,13 +104,13 @@ private slots:
     // it waiting for that one.
     void onlyTheFirstGetOfThePath_data() {
         QTest::addColumn<QByteArray>("request"); // PATH stands for the address's path
-        QTest::newRow("another path") << get({}, "/0123456789abcdef0123456789abcdef");
-        QTest::newRow("the path with more") << get({}, "PATH/x");
-        QTest::newRow("the path cut short") << get({}, "PATH").chopped(20) + " HTTP/1.1\r\n\r\n";
-        QTest::newRow("the root") << get({}, "/");
-        QTest::newRow("a POST") << get({}, "PATH", "POST");
-        QTest::newRow("a HEAD") << get({}, "PATH", "HEAD");
-        QTest::newRow("an absolute target") << get({}, "http://127.0.0.1PATH");
+        QTest::newRow("another path") << get("/0123456789abcdef0123456789abcdef");
+        QTest::newRow("the path with more") << get("PATH/x");
+        QTest::newRow("the path cut short") << get("PATH").chopped(20) + " HTTP/1.1\r\n\r\n";
+        QTest::newRow("the root") << get("/");
+        QTest::newRow("a POST") << get("PATH", "POST");
+        QTest::newRow("a HEAD") << get("PATH", "HEAD");
+        QTest::newRow("an absolute target") << get("http://127.0.0.1PATH");
         QTest::newRow("no version") << "GET PATH\r\n\r\n"_ba;
     }
     void onlyTheFirstGetOfThePath() {
