@@ -177,7 +177,8 @@ SharedSignIn::Options sharedSignInOptions(const Settings &settings,
             .keep = settings.keepSignIn,
             .waitSeconds = settings.signIn.timeoutSeconds,
             .browserSignIn = std::move(browserSignIn),
-            .notice = std::move(notice)};
+            .notice = std::move(notice),
+            .waitingSince = std::nullopt};
 }
 
 QFuture<Authorization> SharedSignIn::signIn(std::optional<Authorization> refused,

@@ -78,7 +78,8 @@ private:
             const QString section = QString::fromUtf8(line.name);
             if (inBlock) {
                 closeSection(line.start);
-                _sections.append({profileOfSection(section).value_or(section), line.start, -1});
+                _sections.append(
+                    {profileOfSection(section).value_or(section), line.start, -1, {}, {}, {}});
                 _open = true;
             } else if (const std::optional<QString> profile = profileOfSection(section)) {
                 _ownProfiles.insert(*profile);
