@@ -22,7 +22,7 @@ struct OptionSpec {
     QString valueName; // "APP" in "--app APP"; empty for a flag
     QString description;
     ValueSource values = ValueSource::None;
-    QStringList choices; // for ValueSource::Choices
+    QStringList choices = {}; // for ValueSource::Choices
     bool repeatable = false;
 };
 
@@ -32,9 +32,9 @@ struct CommandSpec {
     QString summary;  // one line in the program's help
     QString description;
     QList<OptionSpec> options; // --help comes with every command
-    QString argumentName;      // its one positional argument, if it takes one
+    QString argumentName = {}; // its one positional argument, if it takes one
     ValueSource argumentValues = ValueSource::None;
-    QStringList argumentChoices;
+    QStringList argumentChoices = {};
     // The argument starts a command line of its own (after "--", or the first word that is no
     // option): every word from it on is that command's, options included.
     bool argumentTakesRest = false;
