@@ -20,10 +20,10 @@ enum class CredentialsFormat { Json, Env, Ini };
 struct CredentialsCommand {
     QString app;  // id or exact name
     QString role; // ARN, or a name unique within the application
-    std::optional<qint64> durationSeconds;
+    std::optional<qint64> durationSeconds = {};
     CredentialsFormat format = CredentialsFormat::Json;
     bool formatGiven = false;
-    QString profile;                  // written to the credentials file when not empty
+    QString profile = {};             // written to the credentials file when not empty
     bool replaceLongTermKeys = false; // the profile's long-term keys may go
     bool useCache = true;
 };

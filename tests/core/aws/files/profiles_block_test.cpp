@@ -109,7 +109,7 @@ private slots:
 
         const QJsonObject after = readByBotocore(first.text);
         QVERIFY2(!after.contains("error"), first.text.constData());
-        for (const QString &section : {"sso_sessions", "services"})
+        for (const char *section : {"sso_sessions", "services"})
             QCOMPARE(after[section], before[section]);
         const QJsonObject profiles = after["profiles"].toObject();
         for (const QString &name : before["profiles"].toObject().keys())
