@@ -354,14 +354,19 @@ private slots:
             << QByteArray() << QStringList() << 4 << "offers no role \"Admin\""_ba;
         QTest::newRow("STS unreachable")
             << noCache << QByteArray() << QStringList{"AWS_ENDPOINT_URL_STS=" + closed} << 5
-            << "The request to AWS STS failed: "_ba;
+            << "could not reach AWS STS at 127.0.0.1: connection refused"_ba;
         QTest::newRow("credentials file refused")
             << noCache + QStringList{"--profile", "work"} << QByteArray()
             << QStringList{"AWS_SHARED_CREDENTIALS_FILE=" + path("aws-config/credentials")} << 6
             << "Not saved"_ba;
-        QTest::newRow("portal unreachable")
+        QTest::newRow("portal refuses connections")
             << QStringList{"apps"} << "portal_host = " + closed.toUtf8() + "\n"
-            << QStringList() << 7 << "The request to the portal failed: "_ba;
+            << QStringList() << 7
+            << "could not reach the portal at 127.0.0.1: connection refused"_ba;
+        QTest::newRow("portal's name does not resolve")
+            << QStringList{"apps"} << "portal_host = portal.quillmere.invalid\n"_ba << QStringList()
+            << 7
+            << "could not reach the portal at portal.quillmere.invalid: the name does not resolve"_ba;
         QTest::newRow("time-out out of range")
             << QStringList{"apps"} << "sign_in_timeout_seconds = 2147484\n"_ba << QStringList() << 1
             << "quillmere.conf: setting sign_in_timeout_seconds must be a whole number of "

@@ -223,10 +223,10 @@ private slots:
             << Peer::Answering << 502 << "<html><body>Bad gateway</body></html>"_ba
             << u"The sign-in server's answer is not a token (HTTP 502)"_s;
         const QString refusedCertificate =
-            u"Sign-in failed: the certificate of 127.0.0.1 was refused"_s;
+            u"could not reach the sign-in server at 127.0.0.1: its certificate was refused"_s;
         const QString broken = u"Sign-in failed: the connection to 127.0.0.1 failed"_s;
         QTest::newRow("nobody listening") << Peer::Unreachable << 0 << QByteArray()
-                                          << u"Sign-in failed: 127.0.0.1 refused the connection"_s;
+                                          << u"could not reach the sign-in server at 127.0.0.1: connection refused"_s;
         QTest::newRow("certificate of an unknown issuer")
             << Peer::UnknownIssuer << 0 << QByteArray() << refusedCertificate;
         QTest::newRow("certificate for another host")

@@ -42,8 +42,22 @@ class RangeError final : public ErrorKind<RangeError> {
 };
 
 // A connection, TLS or protocol failure of an HTTP exchange.
-class NetworkError final : public ErrorKind<NetworkError> {
+class NetworkError : public ErrorKind<NetworkError> {
     using ErrorKind::ErrorKind;
+};
+
+// No HTTP answer came from host at all; reason() says why in a few words ("connection
+// refused"), message() says it as a sentence naming the host.
+class UnreachableError final : public ErrorKind<UnreachableError, NetworkError> {
+public:
+    UnreachableError(QString host, QString reason, QString message)
+        : ErrorKind(std::move(message)), _host(std::move(host)), _reason(std::move(reason)) {}
+    const QString &host() const { return _host; }
+    const QString &reason() const { return _reason; }
+
+private:
+    QString _host;
+    QString _reason;
 };
 
 // An HTTP answer whose status the operation does not accept; message() says what was asked.

@@ -22,6 +22,21 @@ public:
         return reason;
     }
 
+    static QString unreachable(const UnreachableError &error, FailedAt where) {
+        switch (where) {
+        case FailedAt::Portal:
+            return tr("could not reach the portal at %1: %2").arg(error.host(), error.reason());
+        case FailedAt::Sts:
+            return tr("could not reach AWS STS at %1: %2").arg(error.host(), error.reason());
+        case FailedAt::SignIn:
+            return tr("could not reach the sign-in server at %1: %2")
+                .arg(error.host(), error.reason());
+        case FailedAt::CredentialsFile:
+            break;
+        }
+        return error.message();
+    }
+
     static QString unreadable(const QString &reason, FailedAt where) {
         switch (where) {
         case FailedAt::Portal:
@@ -50,6 +65,8 @@ QString failureText(const Error &error, FailedAt where) {
             .arg(refusal->httpStatus())
             .arg(refusal->code(), refusal->message());
     }
+    if (const auto *unreachable = dynamic_cast<const UnreachableError *>(&error))
+        return FailureText::unreachable(*unreachable, where);
     if (dynamic_cast<const NetworkError *>(&error))
         return FailureText::unreachable(error.message(), where);
     if (dynamic_cast<const TypeError *>(&error) || dynamic_cast<const FormatError *>(&error))

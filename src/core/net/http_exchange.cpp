@@ -20,25 +20,32 @@ bool isTransportFailure(QNetworkReply::NetworkError error) {
 }
 
 // What the user can act on; Qt's own texts may quote the whole URL.
-QString transportFailure(const QString &host, QNetworkReply::NetworkError error) {
+std::exception_ptr transportFailure(const QString &host, QNetworkReply::NetworkError error) {
+    const auto unreachable = [&host](const char *reason, QString message) {
+        return std::make_exception_ptr(
+            UnreachableError(host, QString::fromLatin1(reason), message.arg(host)));
+    };
     switch (error) {
     case QNetworkReply::HostNotFoundError:
-        return QStringLiteral("%1 was not found").arg(host);
+        return unreachable("the name does not resolve", QStringLiteral("%1 was not found"));
     case QNetworkReply::ConnectionRefusedError:
-        return QStringLiteral("%1 refused the connection").arg(host);
+        return unreachable("connection refused", QStringLiteral("%1 refused the connection"));
     case QNetworkReply::TimeoutError:
     case QNetworkReply::OperationCanceledError:
-        return QStringLiteral("%1 did not answer in time").arg(host);
+        return unreachable("no answer in time", QStringLiteral("%1 did not answer in time"));
     case QNetworkReply::SslHandshakeFailedError:
-        return QStringLiteral("the certificate of %1 was refused").arg(host);
+        return unreachable("its certificate was refused",
+                           QStringLiteral("the certificate of %1 was refused"));
     case QNetworkReply::ProxyConnectionRefusedError:
     case QNetworkReply::ProxyConnectionClosedError:
     case QNetworkReply::ProxyNotFoundError:
     case QNetworkReply::ProxyTimeoutError:
     case QNetworkReply::ProxyAuthenticationRequiredError:
-        return QStringLiteral("the proxy to %1 failed").arg(host);
+        return unreachable("the proxy failed", QStringLiteral("the proxy to %1 failed"));
     default:
-        return QStringLiteral("the connection to %1 failed").arg(host);
+        // Reached, but it broke off or did not speak HTTP.
+        return std::make_exception_ptr(
+            NetworkError(QStringLiteral("the connection to %1 failed").arg(host)));
     }
 }
 
@@ -79,7 +86,7 @@ QFuture<HttpResponse> exchange(QNetworkAccessManager &manager, QObject &replyOwn
                 NetworkError(QStringLiteral("the answer from %1 is too large").arg(host)));
         const QVariant status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
         if (!status.isValid() || isTransportFailure(reply->error()))
-            return pending->fail(NetworkError(transportFailure(host, reply->error())));
+            return pending->fail(transportFailure(host, reply->error()));
         pending->succeed(HttpResponse{
             status.toInt(), reply->header(QNetworkRequest::ContentTypeHeader).toByteArray(),
             reply->readAll()});

@@ -483,7 +483,7 @@ private slots:
             QUrl(QStringLiteral("https://127.0.0.1:%1").arg(freeLoopbackPort()));
         makeOAuth(unreachable);
         QCOMPARE(finishWith(_oauth->login(), callback + "?code=c&state={state}").reason,
-                 u"Sign-in failed: 127.0.0.1 refused the connection"_s);
+                 u"could not reach the sign-in server at 127.0.0.1: connection refused"_s);
     }
 
     // A server whose certificate the program does not trust is named, and the code never
@@ -492,7 +492,7 @@ private slots:
         _oauth =
             std::make_unique<OAuth>(settings(), QList<QSslCertificate>(), *_session, *_watcher);
         QCOMPARE(finishWith(_oauth->login(), callback + "?code=c&state={state}").reason,
-                 u"Sign-in failed: the certificate of 127.0.0.1 was refused"_s);
+                 u"could not reach the sign-in server at 127.0.0.1: its certificate was refused"_s);
         QCOMPARE(_server->requests().size(), 0);
     }
 

@@ -28,6 +28,20 @@ private slots:
         QTest::newRow("sign-in server unreachable")
             << std::shared_ptr<Error>(unreachable) << FailedAt::SignIn
             << "Sign-in failed: 127.0.0.1 refused the connection";
+        // No answer at all: who could not be reached, and why in a few words.
+        const auto refused = std::make_shared<UnreachableError>("127.0.0.1", "connection refused",
+                                                                "127.0.0.1 refused the connection");
+        QTest::newRow("portal not reached")
+            << std::shared_ptr<Error>(refused) << FailedAt::Portal
+            << "could not reach the portal at 127.0.0.1: connection refused";
+        QTest::newRow("STS not reached")
+            << std::shared_ptr<Error>(refused) << FailedAt::Sts
+            << "could not reach AWS STS at 127.0.0.1: connection refused";
+        QTest::newRow("sign-in server not reached")
+            << std::shared_ptr<Error>(std::make_shared<UnreachableError>(
+                   "idp.invalid", "the name does not resolve", "idp.invalid was not found"))
+            << FailedAt::SignIn
+            << "could not reach the sign-in server at idp.invalid: the name does not resolve";
         // The service's own refusal reads the same wherever it is shown.
         QTest::newRow("STS refuses")
             << std::shared_ptr<Error>(std::make_shared<StsServiceError>(

@@ -195,10 +195,10 @@ private slots:
             << Certificate::Trusted << Behaviour::GarbageUnder200 << "could not be read";
         QTest::newRow("certificate of an unknown issuer")
             << Certificate::UnknownIssuer << Behaviour::NeverAnswer
-            << "the certificate of 127.0.0.1 was refused";
+            << "could not reach the portal at 127.0.0.1: its certificate was refused";
         QTest::newRow("certificate for another host")
             << Certificate::OtherHost << Behaviour::NeverAnswer
-            << "the certificate of 127.0.0.1 was refused";
+            << "could not reach the portal at 127.0.0.1: its certificate was refused";
     }
     void appSelectionShowsTheCause() {
         QFETCH(Certificate, certificate);
