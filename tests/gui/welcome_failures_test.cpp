@@ -225,8 +225,9 @@ private slots:
         const QString refusedCertificate =
             u"could not reach the sign-in server at 127.0.0.1: its certificate was refused"_s;
         const QString broken = u"Sign-in failed: the connection to 127.0.0.1 failed"_s;
-        QTest::newRow("nobody listening") << Peer::Unreachable << 0 << QByteArray()
-                                          << u"could not reach the sign-in server at 127.0.0.1: connection refused"_s;
+        QTest::newRow("nobody listening")
+            << Peer::Unreachable << 0 << QByteArray()
+            << u"could not reach the sign-in server at 127.0.0.1: connection refused"_s;
         QTest::newRow("certificate of an unknown issuer")
             << Peer::UnknownIssuer << 0 << QByteArray() << refusedCertificate;
         QTest::newRow("certificate for another host")
