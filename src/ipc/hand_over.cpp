@@ -40,9 +40,10 @@ HandOverOutcome handOver(const QUrl &url) {
     const QString state = stateOfRedirect(url);
     if (state.isEmpty())
         return HandOverOutcome::NoOneWaiting;
-    QString socketPath;
+    QString socketPath, cancelledMark;
     try {
         socketPath = handOverSocketPath(state);
+        cancelledMark = cancelledMarkPath(state);
     } catch (const PrivateFolderError &) {
         // A sign-in waits only in a private folder, and this one is not.
         return HandOverOutcome::NoOneWaiting;
@@ -52,7 +53,7 @@ HandOverOutcome handOver(const QUrl &url) {
                                                       handover_protocol::openPrefix.size()) +
                                                url.toEncoded());
     if (!answer)
-        return isRegularFile(cancelledMarkPath(state)) ? HandOverOutcome::Cancelled
-                                                       : HandOverOutcome::NoOneWaiting;
+        return isRegularFile(cancelledMark) ? HandOverOutcome::Cancelled
+                                            : HandOverOutcome::NoOneWaiting;
     return *answer == handover_protocol::taken ? HandOverOutcome::Taken : HandOverOutcome::Refused;
 }
