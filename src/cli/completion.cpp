@@ -103,7 +103,11 @@ QStringList completions(const QStringList &typed, const QList<SeenApp> &seen) {
     QStringList words;
     for (const QString &word : typed)
         words.append(unquoted(word));
-    const QString current = words.isEmpty() ? QString() : words.takeLast();
+    QString current = words.isEmpty() ? QString() : words.takeLast();
+    // bash breaks "--app=NAME" into "--app", "=" and "NAME": the value goes with its option.
+    if (current == u"=")
+        current.clear();
+    words.removeAll(QStringLiteral("="));
     QStringList candidates;
     if (words.isEmpty())
         candidates = current.startsWith(u'-')

@@ -100,6 +100,10 @@ private slots:
             << QStringList{"Developer", developerArn, "ReadOnly", readOnlyArn};
         QTest::newRow("roles of the application on the line, by id")
             << QStringList{"exec", "--app=0oa1dev", "--role", "R"} << QStringList{"ReadOnly"};
+        QTest::newRow("a value after '=', as bash breaks it")
+            << QStringList{"credentials", "--app", "=", "Pay"} << QStringList{"Payments"};
+        QTest::newRow("right after '='")
+            << QStringList{"credentials", "--format", "="} << QStringList{"json", "env", "ini"};
         QTest::newRow("no roles without --app")
             << QStringList{"credentials", "--role", ""} << QStringList{};
         QTest::newRow("roles not seen")

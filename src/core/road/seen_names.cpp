@@ -56,7 +56,11 @@ std::optional<QByteArray> readIn(const QString &folder) {
 
 void write(const QList<SeenApp> &apps) {
     try {
-        writePrivateEntry(cacheFolder(), fileName, textOf(apps));
+        const QString folder = cacheFolder();
+        const QByteArray text = textOf(apps);
+        // The same names again cost no flushed write.
+        if (readIn(folder) != text)
+            writePrivateEntry(folder, fileName, text);
     } catch (const PrivateFolderError &) {
     }
 }
