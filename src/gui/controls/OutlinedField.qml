@@ -14,6 +14,8 @@ TextField {
     leftPadding: 12
     rightPadding: 12
     placeholderText: hint
+    Accessible.name: label
+    Accessible.description: hint
     placeholderTextColor: Theme.onSurfaceVariant
     verticalAlignment: TextInput.AlignVCenter
     cursorDelegate: QuietCursor {}

@@ -35,6 +35,18 @@
         <source>AWS applications</source>
         <translation type="unfinished"></translation>
     </message>
+    <message>
+        <source>%1, %2</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Remove %1 from recent roles</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Applications</source>
+        <translation type="unfinished"></translation>
+    </message>
 </context>
 <context>
     <name>AppListPageState</name>
@@ -181,6 +193,10 @@
         <source>Copy the credentials as JSON</source>
         <translation type="unfinished"></translation>
     </message>
+    <message>
+        <source>Shell for Copy as environment</source>
+        <translation type="unfinished"></translation>
+    </message>
 </context>
 <context>
     <name>AwsAssumeRolePageState</name>
@@ -249,6 +265,10 @@
     </message>
     <message>
         <source>Add profiles for these roles</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>%1, %2</source>
         <translation type="unfinished"></translation>
     </message>
 </context>

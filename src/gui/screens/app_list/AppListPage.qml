@@ -93,6 +93,7 @@ ScreenFrame {
                     required property string detail
 
                     objectName: "recentRole"
+                    Accessible.name: qsTr("%1, %2").arg(title).arg(detail)
                     // Its text starts where the heading and the tiles start.
                     x: -leftPadding
                     width: recentColumn.width + leftPadding
@@ -118,6 +119,9 @@ ScreenFrame {
                     }
                     Keys.onUpPressed: index > 0 ? recents.itemAt(index - 1).forceActiveFocus()
                                                 : filterField.forceActiveFocus()
+                    Keys.onTabPressed: index + 1 < recents.count
+                                       ? recents.itemAt(index + 1).forceActiveFocus()
+                                       : grid.enter()
                     Keys.onDownPressed: index + 1 < recents.count
                                         ? recents.itemAt(index + 1).forceActiveFocus()
                                         : grid.enter()
@@ -151,6 +155,7 @@ ScreenFrame {
                         id: forget
 
                         objectName: "forgetRecent"
+                        Accessible.name: qsTr("Remove %1 from recent roles").arg(recent.title)
                         anchors.right: parent.right
                         anchors.verticalCenter: parent.verticalCenter
                         focusPolicy: Qt.NoFocus
@@ -186,6 +191,11 @@ ScreenFrame {
             }
 
             objectName: "appGrid"
+            // Tab reaches the tiles, on the current one.
+            activeFocusOnTab: true
+            onActiveFocusChanged: if (activeFocus && currentIndex < 0 && count > 0) currentIndex = 0
+            Accessible.role: Accessible.List
+            Accessible.name: qsTr("Applications")
             anchors.left: parent.left
             anchors.right: parent.right
             anchors.top: recentColumn.visible ? recentColumn.bottom : filterField.bottom

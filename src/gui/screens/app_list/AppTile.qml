@@ -17,6 +17,8 @@ AbstractButton {
 
     padding: 0
     focusPolicy: Qt.NoFocus
+    Accessible.role: Accessible.Button
+    Accessible.name: name
     hoverEnabled: true
     ToolTip.visible: (hovered || focused) && nameLabel.truncated
     ToolTip.text: name

@@ -393,6 +393,16 @@ ScreenFrame {
                 id: shellChoice
 
                 objectName: "shellChoice"
+                Accessible.name: qsTr("Shell for Copy as environment")
+                // Drawn as a label, so that a screen reader reads the box's name, not a
+                // nameless text field inside it.
+                contentItem: Label {
+                    leftPadding: 12
+                    rightPadding: shellChoice.indicator.width
+                    text: shellChoice.displayText
+                    verticalAlignment: Text.AlignVCenter
+                    elide: Text.ElideRight
+                }
                 Layout.preferredWidth: 150
                 model: page.state_?.shellNames ?? []
                 currentIndex: page.state_?.shellIndex ?? 0

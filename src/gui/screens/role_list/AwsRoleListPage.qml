@@ -158,6 +158,11 @@ ScreenFrame {
             }
 
             objectName: "roleList"
+            // Tab reaches the rows, on the current one.
+            activeFocusOnTab: true
+            onActiveFocusChanged: if (activeFocus && currentIndex < 0 && count > 0) currentIndex = 0
+            Accessible.role: Accessible.List
+            Accessible.name: qsTr("Roles")
             width: parent.width
             height: parent.height - durationRow.height - filterRow.height
             // The last row can scroll out from under the action button.
@@ -219,8 +224,11 @@ ScreenFrame {
                 required property int index
                 required property string title
                 required property string arn
+                required property string account
 
                 objectName: "roleRow"
+                Accessible.name: qsTr("%1, %2").arg(title).arg(account)
+                Accessible.description: arn
                 width: ListView.view.width
                 // The texts start where the headings and the fields start.
                 leftPadding: 20

@@ -1,0 +1,255 @@
+#include "gui/screens/app_list/app_list_page_state.h"
+#include "gui/screens/credentials/aws_assume_role_page_state.h"
+#include "gui/screens/role_list/aws_role_list_page_state.h"
+#include "gui/screens/welcome/welcome_page_state.h"
+#include "screens/screen_fixture.h"
+#include "support/window_items.h"
+#include "window_test_runs.h"
+
+#include <QGuiApplication>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QProcess>
+#include <QQmlApplicationEngine>
+#include <QQuickWindow>
+#include <csignal>
+#include <unistd.h>
+
+namespace {
+
+// Set in the run under the test's own session bus.
+const char ownBusFlag[] = "QUILLMERE_TEST_OWN_SESSION_BUS";
+
+const QByteArray appsAnswer =
+    R"({"data":[{"id":"0oa1","name":"AWS Development","app":{"id":"aws-console","url":"u","name":"m"}},)"
+    R"({"id":"0oa2","name":"Payments production, Europe and the rest of the world, read-only console","app":{"id":"aws-console","url":"u","name":"m"}}]})";
+
+const QByteArray rolesAnswer =
+    R"({"data":[{"name":"https://aws.amazon.com/SAML/Attributes/Role","value":[)"
+    R"("arn:aws:iam::123456789012:role/Developer,arn:aws:iam::123456789012:saml-provider/P",)"
+    R"("arn:aws:iam::210987654321:role/Operator,arn:aws:iam::210987654321:saml-provider/P"]}]})";
+
+// The roles AT-SPI gives the controls a user can act on.
+const QStringList controlRoles = {"push button", "toggle button", "check box", "text",
+                                  "list item",   "combo box",     "list",      "entry"};
+// Parts a screen reader passes over without reading a name.
+const QStringList unnamedParts = {"scroll bar", "label", "filler", "panel"};
+
+struct Node {
+    QString role;
+    QString name;
+    bool focusable;
+};
+
+} // namespace
+
+// What a screen reader finds: over AT-SPI (the test's own session and accessibility buses,
+// the window under Xvfb), every control of every screen has a role and a name that says what
+// it does, and Tab reaches the tiles and the rows.
+class AccessibilityTest : public QObject {
+    Q_OBJECT
+
+    TestCa _ca;
+    std::unique_ptr<ScreenFixture> _f;
+    std::unique_ptr<QQmlApplicationEngine> _engine;
+    QQuickWindow *_window = nullptr;
+
+    // The showing nodes of this process's tree, as the screen reader's library walks it; the
+    // window keeps answering meanwhile.
+    QList<Node> accessibleTree() {
+        QProcess walker;
+        walker.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        walker.start(QStringLiteral("/usr/bin/python3"),
+                     {QStringLiteral(QUILLMERE_SOURCE_DIR "/tests/gui/accessible_tree.py"),
+                      QString::number(QCoreApplication::applicationPid())});
+        if (!QTest::qWaitFor([&] { return walker.state() == QProcess::NotRunning; }, 60'000))
+            walker.kill();
+        QList<Node> nodes;
+        for (const QJsonValue &value :
+             QJsonDocument::fromJson(walker.readAllStandardOutput()).array())
+            nodes.append(
+                {value["role"].toString(), value["name"].toString(), value["focusable"].toBool()});
+        return nodes;
+    }
+
+    // Controls without a name, or with one a sibling control shares, as "role 'name'" lines.
+    static QStringList unnamed(const QList<Node> &nodes) {
+        QStringList problems;
+        QHash<QString, int> buttons;
+        QString previousName;
+        for (const Node &node : nodes) {
+            if (!controlRoles.contains(node.role) &&
+                !(node.focusable && !unnamedParts.contains(node.role)))
+                continue;
+            if (node.name.trimmed().isEmpty())
+                problems.append(
+                    QStringLiteral("a %1 without a name, after '%2'").arg(node.role, previousName));
+            previousName = node.name;
+            if (node.role == u"push button")
+                ++buttons[node.name];
+        }
+        for (auto it = buttons.cbegin(); it != buttons.cend(); ++it)
+            if (it.value() > 1 && !it.key().isEmpty())
+                problems.append(
+                    QStringLiteral("%1 buttons named '%2'").arg(it.value()).arg(it.key()));
+        return problems;
+    }
+
+    static bool has(const QList<Node> &nodes, const QString &role, const QString &name) {
+        return std::any_of(nodes.cbegin(), nodes.cend(), [&](const Node &node) {
+            return node.role == role && node.name == name;
+        });
+    }
+
+    void showAndWait(ScreenState *screen) {
+        _f->navigator().reset(screen);
+        settle();
+        QTRY_VERIFY_WITH_TIMEOUT(settledPageOf(_window, _f->top()) && !_f->top()->isLoading(),
+                                 20'000);
+    }
+
+    QString focusedName() const {
+        const QQuickItem *item = _window->activeFocusItem();
+        return item ? item->objectName() : QString();
+    }
+
+private slots:
+    void init() {
+        _f = std::make_unique<ScreenFixture>(_ca);
+        QVERIFY(_f->start());
+        _f->portal.setAnswerFor("/app/v1/my-apps", 200, appsAnswer);
+        _f->portal.setAnswerFor("/app/v1/my-apps/0oa1/attributes", 200, rolesAnswer);
+        _f->context().recentRoles.remember(
+            {.appId = "0oa1",
+             .appName = "AWS Development",
+             .roleArn = "arn:aws:iam::123456789012:role/Developer",
+             .principalArn = "arn:aws:iam::123456789012:saml-provider/P",
+             .durationSeconds = std::nullopt,
+             .profile = "dev",
+             .keepFresh = false});
+        _engine = std::make_unique<QQmlApplicationEngine>();
+        _window = _f->app->load(*_engine);
+        QVERIFY(_window);
+        QVERIFY(shownAndActive(_window));
+    }
+    void cleanup() {
+        _engine.reset();
+        _f.reset();
+        settle();
+    }
+
+    void everyScreenNamesItsControls_data() {
+        QTest::addColumn<QString>("screen");
+        QTest::addColumn<QStringList>("expected"); // "role|name" that must be there
+        QTest::newRow("welcome") << "welcome" << QStringList{"push button|Login"};
+        QTest::newRow("applications")
+            << "applications"
+            << QStringList{"text|Filter", "push button|AWS Development",
+                           "push button|Payments production, Europe and the rest of the world, "
+                           "read-only console",
+                           "push button|Logout", "list|Applications"};
+        QTest::newRow("roles") << "roles"
+                               << QStringList{"text|duration seconds", "text|Filter",
+                                              "list item|Developer, 123456789012",
+                                              "push button|Back", "list|Roles"};
+        QTest::newRow("credentials") << "credentials"
+                                     << QStringList{"push button|Copy access key ID",
+                                                    "push button|Copy secret access key",
+                                                    "push button|Copy session token",
+                                                    "push button|Show secret access key",
+                                                    "push button|Show session token",
+                                                    "text|Profile",
+                                                    "push button|Apply"};
+    }
+    void everyScreenNamesItsControls() {
+        QFETCH(QString, screen);
+        QFETCH(QStringList, expected);
+        const Authorization signedIn("t");
+        const App app("0oa1", "AWS Development", std::nullopt, "aws-console");
+        if (screen == u"applications")
+            showAndWait(new AppListPageState(_f->context(), signedIn));
+        else if (screen == u"roles") {
+            showAndWait(new AppListPageState(_f->context(), signedIn));
+            _f->navigator().push(new AwsRoleListPageState(_f->context(), signedIn, app));
+            QTRY_VERIFY_WITH_TIMEOUT(settledPageOf(_window, _f->top()) && !_f->top()->isLoading(),
+                                     20'000);
+        } else if (screen == u"credentials")
+            showAndWait(
+                new AwsAssumeRolePageState(_f->context(), signedIn, app,
+                                           AwsRole("arn:aws:iam::123456789012:role/Developer",
+                                                   "arn:aws:iam::123456789012:saml-provider/P"),
+                                           std::nullopt));
+        else
+            showAndWait(new WelcomePageState(_f->context()));
+
+        const QList<Node> nodes = accessibleTree();
+        QVERIFY2(!nodes.isEmpty(), "the window is not on the accessibility bus");
+        const QStringList problems = unnamed(nodes);
+        QVERIFY2(problems.isEmpty(), qPrintable(problems.join(u"; ")));
+        for (const QString &wanted : expected)
+            QVERIFY2(has(nodes, wanted.section(u'|', 0, 0), wanted.section(u'|', 1)),
+                     qPrintable(wanted));
+    }
+
+    // Tab and Shift+Tab reach the tiles and the rows, not only the fields around them.
+    void tabReachesTilesAndRows() {
+        showAndWait(new AppListPageState(_f->context(), Authorization("t")));
+        QTRY_COMPARE(focusedName(), QStringLiteral("appFilter"));
+        QStringList stops;
+        // The grid hands the keyboard to its current tile.
+        for (int i = 0; i < 12 && !stops.contains(QStringLiteral("appTile")); ++i) {
+            QTest::keyClick(_window, Qt::Key_Tab);
+            stops.append(focusedName());
+        }
+        QVERIFY2(stops.contains(QStringLiteral("appTile")), qPrintable(stops.join(u", ")));
+        QTest::keyClick(_window, Qt::Key_Return);
+        QTRY_VERIFY_WITH_TIMEOUT(qobject_cast<AwsRoleListPageState *>(_f->top()), 5'000);
+        QTRY_VERIFY_WITH_TIMEOUT(settledPageOf(_window, _f->top()) && !_f->top()->isLoading(),
+                                 20'000);
+        QTRY_COMPARE(focusedName(), QStringLiteral("roleFilter"));
+        QTest::keyClick(_window, Qt::Key_Tab);
+        QVERIFY2(focusedName() == u"roleList" || focusedName() == u"roleRow",
+                 qPrintable(focusedName()));
+        QTest::keyClick(_window, Qt::Key_Backtab);
+        QCOMPARE(focusedName(), QStringLiteral("roleFilter"));
+    }
+};
+
+// Under a session bus of its own (dbus-run-session) with an accessibility bus on it, then in
+// a real X11 window.
+int main(int argc, char *argv[]) {
+    if (!qEnvironmentVariableIsSet(ownBusFlag)) {
+        qputenv(ownBusFlag, "1");
+        std::vector<char *> arguments{const_cast<char *>("dbus-run-session"),
+                                      const_cast<char *>("--")};
+        arguments.insert(arguments.end(), argv, argv + argc);
+        arguments.push_back(nullptr);
+        execvp("dbus-run-session", arguments.data());
+        perror("dbus-run-session");
+        return 1;
+    }
+    if (isWindowTestChild()) {
+        QGuiApplication application(argc, argv);
+        AccessibilityTest test;
+        return QTest::qExec(&test, argc, argv);
+    }
+    const pid_t launcher = fork();
+    if (launcher == 0) {
+        execl("/usr/libexec/at-spi-bus-launcher", "at-spi-bus-launcher", "--launch-immediately",
+              static_cast<char *>(nullptr));
+        _exit(127);
+    }
+    if (std::system("gdbus wait --session --timeout 10 org.a11y.Bus") != 0) {
+        std::fprintf(stderr, "the accessibility bus did not start\n");
+        kill(launcher, SIGTERM);
+        return 1;
+    }
+    const int failures = runWindowTests(
+        argc, argv,
+        {{{{QStringLiteral("QT_LINUX_ACCESSIBILITY_ALWAYS_ON"), QStringLiteral("1")}}, {}}});
+    kill(launcher, SIGTERM);
+    return failures;
+}
+
+#include "accessibility_test.moc"
