@@ -5,6 +5,7 @@
 #include "gui/screens/welcome/welcome_page_state.h"
 #include "support/fake_sign_in.h"
 #include "support/http_stand_in.h"
+#include "support/portal_answers.h"
 #include "support/private_home.h"
 #include "support/screen_kinds.h"
 #include "support/test_ca.h"
@@ -17,11 +18,9 @@
 
 namespace {
 
-const QByteArray appsAnswer = R"({"data":[{"id":"0oa1","name":"Console","iconUrl":null,)"
-                              R"("app":{"id":"aws-console","url":"u","name":"m"}}]})";
-const QByteArray rolesAnswer =
-    R"({"data":[{"name":"https://aws.amazon.com/SAML/Attributes/Role","value":)"
-    R"(["arn:aws:iam::123456789012:role/Dev,arn:aws:iam::123456789012:saml-provider/P"]}]})";
+const QByteArray appsAnswer = consoleAppsAnswer({"Console"});
+const QByteArray rolesAnswer = roleAttributeAnswer(
+    {"arn:aws:iam::123456789012:role/Dev,arn:aws:iam::123456789012:saml-provider/P"});
 
 // Drops the states the navigator handed to deleteLater.
 void settle() {

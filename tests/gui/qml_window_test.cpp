@@ -3,6 +3,7 @@
 #include "gui/screens/welcome/welcome_page_state.h"
 #include "support/fake_sign_in.h"
 #include "support/http_stand_in.h"
+#include "support/portal_answers.h"
 #include "support/private_home.h"
 #include "support/screen_kinds.h"
 #include "support/test_ca.h"
@@ -24,15 +25,6 @@ namespace {
 
 constexpr QRgb titleBarColour = 0xFFD3BBFF;
 constexpr QRgb surfaceColour = 0xFFFFFBFF;
-
-QByteArray appsAnswer() {
-    QByteArrayList apps;
-    for (int i = 1; i <= 6; ++i)
-        apps.append(R"({"id":"0oa)" + QByteArray::number(i) + R"(","name":"Console )" +
-                    QByteArray::number(i) +
-                    R"(","iconUrl":null,"app":{"id":"aws-console","url":"u","name":"m"}})");
-    return R"({"data":[)" + apps.join(',') + "]}";
-}
 
 bool near(QRgb a, QRgb b, int tolerance = 2) {
     return std::abs(qRed(a) - qRed(b)) <= tolerance &&
@@ -102,7 +94,7 @@ private slots:
         QVERIFY(_ca.isValid());
         QVERIFY(_portal.start(_ca));
         _portal.setAnswer(404, "{}");
-        _portal.setAnswerFor("/app/v1/my-apps", 200, appsAnswer());
+        _portal.setAnswerFor("/app/v1/my-apps", 200, numberedConsoleAppsAnswer(6));
         Settings settings;
         settings.portalUrl = _portal.baseUrl();
         settings.caCertificates = _ca.caCertificates();

@@ -6,6 +6,7 @@
 #include "support/fake_web_auth_session.h"
 #include "support/http_stand_in.h"
 #include "support/peer_process.h"
+#include "support/portal_answers.h"
 #include "support/private_home.h"
 #include "support/screen_kinds.h"
 #include "support/test_ca.h"
@@ -21,8 +22,7 @@ namespace {
 const QString clientSecret = u"Zq7SecretValueNeverPrinted0042"_s;
 const QByteArray code = "CodeValueNeverShownAnywhere0451";
 const QByteArray callback = "com.example.quillmere://callback";
-const QByteArray appsAnswer = R"({"data":[{"id":"0oa1","name":"Console","iconUrl":null,)"
-                              R"("app":{"id":"aws-console","url":"u","name":"m"}}]})";
+const QByteArray appsAnswer = consoleAppsAnswer({"Console"});
 
 enum class Peer { Answering, Unreachable, UnknownIssuer, OtherHost, CloseMidBody, Garbage };
 

@@ -4,6 +4,7 @@
 #include "sts_test_support.h"
 #include "support/botocore_reference.h"
 #include "support/http_stand_in.h"
+#include "support/sts_answers.h"
 
 #include <QDir>
 #include <QFile>
@@ -37,13 +38,6 @@ QByteArray successAnswer(const QByteArray &credentials =
            credentials + extra +
            "<Subject>u</Subject></AssumeRoleWithSAMLResult><ResponseMetadata><RequestId>r"
            "</RequestId></ResponseMetadata></AssumeRoleWithSAMLResponse>";
-}
-
-QByteArray errorAnswer(const QByteArray &code, const QByteArray &message = "refused") {
-    return "<ErrorResponse xmlns=\"https://sts.amazonaws.com/doc/2011-06-15/\"><Error><Type>Sender"
-           "</Type><Code>" +
-           code + "</Code><Message>" + message +
-           "</Message></Error><RequestId>r</RequestId></ErrorResponse>";
 }
 
 const QString credentialsOk = "ASIATEMP 2096-12-15T14:02:48.961Z UTC tempSecret tempToken";
@@ -338,10 +332,11 @@ private slots:
         QTest::addColumn<QString>("expected");
         QTest::newRow("success") << Reply::closingAnswer(200, successAnswer()) << credentialsOk;
         QTest::newRow("403 ErrorResponse")
-            << Reply::closingAnswer(403, errorAnswer("AccessDenied", "Not authorized &amp; more"))
+            << Reply::closingAnswer(403,
+                                    stsErrorAnswer("AccessDenied", "Not authorized &amp; more"))
             << "StsServiceError Sender AccessDenied: Not authorized & more";
         QTest::newRow("200 ErrorResponse")
-            << Reply::closingAnswer(200, errorAnswer("InvalidIdentityToken", "expired"))
+            << Reply::closingAnswer(200, stsErrorAnswer("InvalidIdentityToken", "expired"))
             << "StsServiceError Sender InvalidIdentityToken: expired";
         QTest::newRow("ErrorResponse nested in Errors")
             << Reply::closingAnswer(403, "<ErrorResponse><Errors><Error><Type>Sender</Type><Code>"
@@ -424,8 +419,8 @@ private slots:
         QTest::addColumn<QByteArray>("answer");
         QTest::addColumn<QString>("line");
         QTest::newRow("refusal with code and message")
-            << Reply::closingAnswer(403, errorAnswer("AccessDenied", "Not authorized to perform "
-                                                                     "sts:AssumeRoleWithSAML"))
+            << Reply::closingAnswer(403, stsErrorAnswer("AccessDenied", "Not authorized to perform "
+                                                                        "sts:AssumeRoleWithSAML"))
             << "AWS STS at 127.0.0.1 refused: HTTP 403 AccessDenied: Not authorized to perform "
                "sts:AssumeRoleWithSAML";
         QTest::newRow("error page that is no error answer")
@@ -505,7 +500,7 @@ private slots:
         // Signed first and refused for the keys: the unsigned retry brings the credentials.
         useEnvironmentKeys();
         _server->enqueue(
-            Reply::raw(Reply::closingAnswer(403, errorAnswer("InvalidClientTokenId"))));
+            Reply::raw(Reply::closingAnswer(403, stsErrorAnswer("InvalidClientTokenId"))));
         _server->enqueue(Reply::raw(
             Reply::closingAnswer(200, successAnswer("<Credentials><AccessKeyId>" + keyId +
                                                     "</AccessKeyId>"
@@ -550,17 +545,17 @@ private slots:
         QTest::addColumn<QString>("expected");
         for (const char *code : {"InvalidClientTokenId", "ExpiredToken", "SignatureDoesNotMatch",
                                  "IncompleteSignature"})
-            QTest::newRow(code) << Reply::closingAnswer(403, errorAnswer(code))
+            QTest::newRow(code) << Reply::closingAnswer(403, stsErrorAnswer(code))
                                 << Reply::closingAnswer(200, successAnswer()) << credentialsOk;
         QTest::newRow("AccessDenied is final")
-            << Reply::closingAnswer(403, errorAnswer("AccessDenied")) << QByteArray()
+            << Reply::closingAnswer(403, stsErrorAnswer("AccessDenied")) << QByteArray()
             << "StsServiceError Sender AccessDenied: refused";
         QTest::newRow("retry refused by the service: its error")
-            << Reply::closingAnswer(403, errorAnswer("ExpiredToken"))
-            << Reply::closingAnswer(400, errorAnswer("InvalidIdentityToken", "old assertion"))
+            << Reply::closingAnswer(403, stsErrorAnswer("ExpiredToken"))
+            << Reply::closingAnswer(400, stsErrorAnswer("InvalidIdentityToken", "old assertion"))
             << "StsServiceError Sender InvalidIdentityToken: old assertion";
         QTest::newRow("retry broken: the signed refusal")
-            << Reply::closingAnswer(403, errorAnswer("SignatureDoesNotMatch", "bad signature"))
+            << Reply::closingAnswer(403, stsErrorAnswer("SignatureDoesNotMatch", "bad signature"))
             << Reply::closingAnswer(500, "<html>", "text/html")
             << "StsServiceError Sender SignatureDoesNotMatch: bad signature";
     }

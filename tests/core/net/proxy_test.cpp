@@ -5,6 +5,7 @@
 #include "support/certificate_for.h"
 #include "support/connect_proxy.h"
 #include "support/http_stand_in.h"
+#include "support/portal_answers.h"
 #include "support/test_ca.h"
 
 #include <QNetworkAccessManager>
@@ -15,8 +16,7 @@ namespace {
 
 enum class Peer { Portal, Sts };
 
-const QByteArray oneConsoleApp = R"({"data":[{"id":"a1","name":"Console","iconUrl":null,)"
-                                 R"("app":{"id":"aws-console","url":"u","name":"n"}}]})";
+const QByteArray oneConsoleApp = consoleAppsAnswer({"Console"});
 
 const QByteArray stsSuccess =
     "<AssumeRoleWithSAMLResponse xmlns=\"https://sts.amazonaws.com/doc/2011-06-15/\">"

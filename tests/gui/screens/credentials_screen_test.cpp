@@ -8,6 +8,7 @@
 #include "support/http_stand_in.h"
 #include "support/local_peers.h"
 #include "support/peer_process.h"
+#include "support/sts_answers.h"
 #include "support/test_ca.h"
 #include "support/test_files.h"
 
@@ -41,13 +42,6 @@ const QString devApp = QStringLiteral("0oa1dev7k2");
 const QString clientSecret = QStringLiteral("screens-test-secret");
 const QString developerRole = QStringLiteral("arn:aws:iam::123456789012:role/Developer");
 const QString portalProvider = QStringLiteral("arn:aws:iam::123456789012:saml-provider/Portal");
-
-QByteArray stsError(const QByteArray &code, const QByteArray &message) {
-    return "<ErrorResponse xmlns=\"https://sts.amazonaws.com/doc/2011-06-15/\"><Error><Type>Sender"
-           "</Type><Code>" +
-           code + "</Code><Message>" + message +
-           "</Message></Error><RequestId>r</RequestId></ErrorResponse>";
-}
 
 void settle() {
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
@@ -583,7 +577,8 @@ private slots:
             << "portal" << 200 << QByteArray("<html>")
             << "The answer from the portal could not be read";
         QTest::newRow("STS refuses")
-            << "sts" << 403 << stsError("AccessDenied", "Not authorized to perform sts:Assume")
+            << "sts" << 403
+            << stsErrorAnswer("AccessDenied", "Not authorized to perform sts:Assume")
             << "AWS STS at 127.0.0.1 refused: HTTP 403 AccessDenied: Not authorized to perform "
                "sts:Assume";
         QTest::newRow("STS answers no XML") << "sts" << 500 << QByteArray("<html><body>Internal")
@@ -856,7 +851,7 @@ private slots:
 
         HttpStandIn sts;
         QVERIFY(sts.start(_ca));
-        sts.setAnswer(403, stsError("ExpiredTokenException", "Token expired"), "text/xml");
+        sts.setAnswer(403, stsErrorAnswer("ExpiredTokenException", "Token expired"), "text/xml");
         qputenv("AWS_ENDPOINT_URL_STS", sts.baseUrl().toString().toUtf8());
         renew(state);
         QCOMPARE(
@@ -960,7 +955,7 @@ private slots:
             QDateTime::fromString(state->credentials()->expiration(), Qt::ISODateWithMs);
         HttpStandIn sts;
         QVERIFY(sts.start(_ca));
-        sts.setAnswer(400, stsError("InvalidIdentityToken", "Assertion expired"), "text/xml");
+        sts.setAnswer(400, stsErrorAnswer("InvalidIdentityToken", "Assertion expired"), "text/xml");
         qputenv("AWS_ENDPOINT_URL_STS", sts.baseUrl().toString().toUtf8());
         setNow(expires.addSecs(-60));
         state->credentials()->refreshCountdown();

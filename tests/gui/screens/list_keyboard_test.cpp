@@ -3,6 +3,7 @@
 #include "gui/screens/role_list/aws_role_list_page_state.h"
 #include "screen_fixture.h"
 #include "support/http_stand_in.h"
+#include "support/portal_answers.h"
 #include "support/screen_kinds.h"
 #include "support/window_items.h"
 
@@ -14,17 +15,7 @@
 
 namespace {
 
-const QString roleAttribute = QStringLiteral("https://aws.amazon.com/SAML/Attributes/Role");
 const QString longRole = QStringLiteral("Role") + QString(200, u'x');
-
-QByteArray appsAnswer(int count) {
-    QByteArrayList apps;
-    for (int i = 1; i <= count; ++i)
-        apps.append(R"({"id":"0oa)" + QByteArray::number(i) + R"(","name":"Console )" +
-                    QByteArray::number(i) +
-                    R"(","iconUrl":null,"app":{"id":"aws-console","url":"u","name":"m"}})");
-    return R"({"data":[)" + apps.join(',') + "]}";
-}
 
 // Fourteen roles, more than the list shows at once; the last has a long name.
 QByteArray rolesAnswer() {
@@ -36,8 +27,7 @@ QByteArray rolesAnswer() {
     values.append(QStringLiteral("arn:aws:iam::123456789012:role/%1,"
                                  "arn:aws:iam::123456789012:saml-provider/P")
                       .arg(longRole));
-    return R"({"data":[{"name":")" + roleAttribute.toUtf8() + R"(","value":[")" +
-           values.join(QStringLiteral("\",\"")).toUtf8() + "\"]}]}";
+    return roleAttributeAnswer(values);
 }
 
 // 500 roles across 40 accounts, the accounts' roles apart from one another, as a large
@@ -48,8 +38,7 @@ QByteArray manyRolesAnswer() {
         values.append(QStringLiteral("arn:aws:iam::%1:role/Role%2,arn:aws:iam::%1:saml-provider/P")
                           .arg(100000000000 + i % 40)
                           .arg(i));
-    return R"({"data":[{"name":")" + roleAttribute.toUtf8() + R"(","value":[")" +
-           values.join(QStringLiteral("\",\"")).toUtf8() + "\"]}]}";
+    return roleAttributeAnswer(values);
 }
 
 } // namespace
@@ -143,7 +132,7 @@ private slots:
     // The filter has the keyboard first; Down goes into the grid, arrows move over the tiles,
     // Up from the first row goes back to the filter, and Enter opens the tile it is on.
     void appSelection() {
-        _f->portal.setAnswerFor("/app/v1/my-apps", 200, appsAnswer(7));
+        _f->portal.setAnswerFor("/app/v1/my-apps", 200, numberedConsoleAppsAnswer(7));
         QQuickItem *page = openAppList();
         QVERIFY(page);
         QTRY_COMPARE(focused(), QStringLiteral("appFilter"));
@@ -178,7 +167,7 @@ private slots:
     // Down reaches the last row, which the list scrolls into view; a long ARN ends in an
     // ellipsis inside the row; a bad duration holds Enter until it is cleared.
     void roleSelection() {
-        _f->portal.setAnswerFor("/app/v1/my-apps", 200, appsAnswer(1));
+        _f->portal.setAnswerFor("/app/v1/my-apps", 200, numberedConsoleAppsAnswer(1));
         _f->portal.setAnswerFor("/app/v1/my-apps/0oa1/attributes", 200, rolesAnswer());
         QVERIFY(openAppList());
         qobject_cast<AppListPageState *>(_f->top())->open(0);
@@ -251,7 +240,7 @@ private slots:
     // opens its credentials.
     void recentRoles() {
         rememberRecentRoles();
-        _f->portal.setAnswerFor("/app/v1/my-apps", 200, appsAnswer(2));
+        _f->portal.setAnswerFor("/app/v1/my-apps", 200, numberedConsoleAppsAnswer(2));
         QQuickItem *page = openAppList();
         QVERIFY(page);
         QTRY_COMPARE(focused(), QStringLiteral("appFilter"));
@@ -281,7 +270,7 @@ private slots:
     // Down then Enter opens the tile the filter left, and nothing is fetched for a profile.
     void filterKeepsRecentRolesOutOfReach() {
         rememberRecentRoles();
-        _f->portal.setAnswerFor("/app/v1/my-apps", 200, appsAnswer(3));
+        _f->portal.setAnswerFor("/app/v1/my-apps", 200, numberedConsoleAppsAnswer(3));
         QQuickItem *page = openAppList();
         QVERIFY(page);
         QTRY_COMPARE(focused(), QStringLiteral("appFilter"));
@@ -373,7 +362,7 @@ private slots:
         QQuickItem *page = openAppList();
         QVERIFY(page);
         QTRY_VERIFY(child(page, "retryButton"));
-        _f->portal.setAnswerFor("/app/v1/my-apps", 200, appsAnswer(3));
+        _f->portal.setAnswerFor("/app/v1/my-apps", 200, numberedConsoleAppsAnswer(3));
         click(child(page, "retryButton"));
         QTRY_VERIFY_WITH_TIMEOUT(!_f->top()->isLoading(), 20'000);
         QTRY_COMPARE(focused(), QStringLiteral("appFilter"));
@@ -384,7 +373,7 @@ private slots:
     // grid; at the end, the last row and the last tile are clear of the action button.
     void pageKeys() {
         _window->resize(1024, 600);
-        _f->portal.setAnswerFor("/app/v1/my-apps", 200, appsAnswer(40));
+        _f->portal.setAnswerFor("/app/v1/my-apps", 200, numberedConsoleAppsAnswer(40));
         _f->portal.setAnswerFor("/app/v1/my-apps/0oa1/attributes", 200, rolesAnswer());
         QQuickItem *apps = openAppList();
         QVERIFY(apps);
@@ -426,7 +415,7 @@ private slots:
     }
 
     QQuickItem *openManyRoles() {
-        _f->portal.setAnswerFor("/app/v1/my-apps", 200, appsAnswer(300));
+        _f->portal.setAnswerFor("/app/v1/my-apps", 200, numberedConsoleAppsAnswer(300));
         _f->portal.setAnswerFor("/app/v1/my-apps/0oa1/attributes", 200, manyRolesAnswer());
         if (!openAppList())
             return nullptr;
@@ -524,7 +513,7 @@ private slots:
         QFETCH(int, width);
         QFETCH(int, columns);
         _window->resize(width, 700);
-        _f->portal.setAnswerFor("/app/v1/my-apps", 200, appsAnswer(9));
+        _f->portal.setAnswerFor("/app/v1/my-apps", 200, numberedConsoleAppsAnswer(9));
         QQuickItem *page = openAppList();
         QVERIFY(page);
         QQuickItem *grid = child(page, "appGrid");
@@ -536,7 +525,7 @@ private slots:
 
     // Beside the 1,480-pixel column, the wheel still turns the grid.
     void wheelBesideTheGrid() {
-        _f->portal.setAnswerFor("/app/v1/my-apps", 200, appsAnswer(40));
+        _f->portal.setAnswerFor("/app/v1/my-apps", 200, numberedConsoleAppsAnswer(40));
         _window->resize(1800, 700);
         QQuickItem *page = openAppList();
         QVERIFY(page);
