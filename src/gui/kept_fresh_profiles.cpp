@@ -1,6 +1,7 @@
 #include "gui/kept_fresh_profiles.h"
 
 #include "core/async/when_finished.h"
+#include "core/diagnostics/log_categories.h"
 #include "core/model/failure_text.h"
 #include "core/road/role_road.h"
 #include "gui/app_context.h"
@@ -125,7 +126,10 @@ void KeptFreshProfiles::finish(const QString &name, const std::optional<Credenti
     }
     if (credentials && kept != _kept.end())
         emit renewed(kept->profile.app.id(), kept->profile.awsRole.roleArn(), *credentials);
-    else if (!credentials)
+    else if (!credentials) {
+        // Said on the Credentials screen when it shows the profile; any screen may be shown.
+        qCInfo(lcGui).noquote() << "Keep fresh did not renew the profile" << name << "-" << reason;
         emit failed(name, reason);
+    }
     refresh();
 }
