@@ -66,7 +66,7 @@ QuillmereApp::QuillmereApp(WebAuthSession &session, const std::function<Settings
             return std::make_unique<OAuth>(signIn, certificates, session, *_resumeWatcher);
         },
         [](const QString &line) { qCWarning(lcGui).noquote() << line; }));
-    _context.makeSignIn = [this] { return std::make_unique<SharedLogin>(*_sharedSignIn); };
+    _context.makeSignIn = [this] { return std::make_unique<ScreenSignIn>(*_sharedSignIn); };
     _context.renewSignIn = [this](const Authorization &refused) {
         return _sharedSignIn->signIn(refused);
     };

@@ -71,11 +71,11 @@ SharedSignIn::Options sharedSignInOptions(const Settings &settings,
 
 // The Welcome screen's sign-in on the process's shared one: it lives with its screen, and
 // one whose screen has gone opens no browser.
-class SharedLogin final : public QObject, public SignIn {
+class ScreenSignIn final : public QObject, public SignIn {
     Q_OBJECT
 
 public:
-    explicit SharedLogin(SharedSignIn &shared) : _shared(shared) {}
+    explicit ScreenSignIn(SharedSignIn &shared) : _shared(shared) {}
     QFuture<Authorization> login() override {
         return _shared.signIn(std::nullopt, this, [this](SignInWait wait) { tell(wait); });
     }
