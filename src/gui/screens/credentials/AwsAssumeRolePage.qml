@@ -132,13 +132,15 @@ ScreenFrame {
             id: labelMetrics
 
             font: copyButton.font
-            text: copyButton.label
+            text: copyButton.font.capitalization === Font.AllUppercase ? copyButton.label.toUpperCase()
+                                                                     : copyButton.label
         }
         TextMetrics {
             id: copiedMetrics
 
             font: copyButton.font
-            text: qsTr("Copied")
+            text: copyButton.font.capitalization === Font.AllUppercase ? qsTr("Copied").toUpperCase()
+                                                                     : qsTr("Copied")
         }
         FocusFrame { target: copyButton }
     }
@@ -209,13 +211,15 @@ ScreenFrame {
                     id: showMetrics
 
                     font: showButton.font
-                    text: qsTr("Show")
+                    text: showButton.font.capitalization === Font.AllUppercase ? qsTr("Show").toUpperCase()
+                                                                             : qsTr("Show")
                 }
                 TextMetrics {
                     id: hideMetrics
 
                     font: showButton.font
-                    text: qsTr("Hide")
+                    text: showButton.font.capitalization === Font.AllUppercase ? qsTr("Hide").toUpperCase()
+                                                                             : qsTr("Hide")
                 }
                 FocusFrame { target: showButton }
             }
@@ -398,7 +402,6 @@ ScreenFrame {
                 // nameless text field inside it.
                 contentItem: Label {
                     leftPadding: 12
-                    rightPadding: shellChoice.indicator.width
                     text: shellChoice.displayText
                     verticalAlignment: Text.AlignVCenter
                     elide: Text.ElideRight
