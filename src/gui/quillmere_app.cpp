@@ -2,6 +2,7 @@
 
 #include "core/async/completion.h"
 #include "core/auth/oauth.h"
+#include "core/auth/unavailable_sign_in.h"
 #include "core/auth/web_auth_session.h"
 #include "core/diagnostics/log_categories.h"
 #include "gui/screens/welcome/welcome_page_state.h"
@@ -20,22 +21,6 @@ QuillmereApp::QuillmereApp(std::function<std::unique_ptr<SignIn>()> makeSignIn, 
                {},
                std::move(settings),
                QString()} {}
-
-namespace {
-
-class UnavailableSignIn final : public SignIn {
-public:
-    explicit UnavailableSignIn(QString problem) : _problem(std::move(problem)) {}
-
-    QFuture<Authorization> login() override {
-        return failedFuture<Authorization>(SignInError(_problem));
-    }
-
-private:
-    QString _problem;
-};
-
-} // namespace
 
 QuillmereApp::QuillmereApp(WebAuthSession &session, const std::function<Settings()> &loadSettings)
     : QuillmereApp(nullptr, Settings()) {

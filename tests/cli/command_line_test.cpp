@@ -411,6 +411,31 @@ private slots:
                  result.err.constData());
     }
 
+    // A sign-in server that cannot be reached fails at once, naming it, and no browser opens
+    // onto its dead page.
+    void unreachableSignInServer_data() {
+        QTest::addColumn<QByteArray>("host");
+        QTest::addColumn<QByteArray>("reason");
+        QTest::newRow("refuses connections")
+            << "127.0.0.1:" + QByteArray::number(freeLoopbackPort())
+            << "could not reach the sign-in server at 127.0.0.1: connection refused"_ba;
+        QTest::newRow("name does not resolve")
+            << "signin.quillmere.invalid"_ba
+            << "could not reach the sign-in server at signin.quillmere.invalid: the name does "
+               "not resolve"_ba;
+    }
+    void unreachableSignInServer() {
+        QFETCH(QByteArray, host);
+        QFETCH(QByteArray, reason);
+        const QByteArray scheme = host.startsWith("127.") ? "http://" : "https://";
+        QVERIFY(_home->writeConfig(configuration("sign_in_host = " + scheme + host + "\n")));
+        const int starts = browserStarts();
+        const ProgramRun result = quillmere({"apps"});
+        QCOMPARE(result.exitCode, 3);
+        QCOMPARE(programLines(result.err), QList<QByteArray>{"quillmere: " + reason});
+        QCOMPARE(browserStarts(), starts);
+    }
+
     // With the disk full, the command says so, keeps the old file and exits with 6.
     void fullDiskIsNotSaved() {
         if (::geteuid() != 0)
