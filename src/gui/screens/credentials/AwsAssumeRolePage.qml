@@ -132,15 +132,14 @@ ScreenFrame {
             id: labelMetrics
 
             font: copyButton.font
-            text: copyButton.font.capitalization === Font.AllUppercase ? copyButton.label.toUpperCase()
-                                                                     : copyButton.label
+            // In capitals, as the style draws button labels: never narrower than the label.
+            text: copyButton.label.toUpperCase()
         }
         TextMetrics {
             id: copiedMetrics
 
             font: copyButton.font
-            text: copyButton.font.capitalization === Font.AllUppercase ? qsTr("Copied").toUpperCase()
-                                                                     : qsTr("Copied")
+            text: qsTr("Copied").toUpperCase()
         }
         FocusFrame { target: copyButton }
     }
@@ -211,15 +210,13 @@ ScreenFrame {
                     id: showMetrics
 
                     font: showButton.font
-                    text: showButton.font.capitalization === Font.AllUppercase ? qsTr("Show").toUpperCase()
-                                                                             : qsTr("Show")
+                    text: qsTr("Show").toUpperCase()
                 }
                 TextMetrics {
                     id: hideMetrics
 
                     font: showButton.font
-                    text: showButton.font.capitalization === Font.AllUppercase ? qsTr("Hide").toUpperCase()
-                                                                             : qsTr("Hide")
+                    text: qsTr("Hide").toUpperCase()
                 }
                 FocusFrame { target: showButton }
             }
