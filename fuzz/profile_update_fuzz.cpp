@@ -69,6 +69,16 @@ SectionEntries expectedRest(const QByteArray &text, const QByteArray &name,
     return entries;
 }
 
+// The text as the update writes it back: a lone CR line break becomes LF, since the JavaScript
+// SDK reads no other; CR LF and LF stay.
+QByteArray withLoneCrAsLf(QByteArray text) {
+    for (qsizetype at = 0; at < text.size(); ++at) {
+        if (text[at] == '\r' && (at + 1 == text.size() || text[at + 1] != '\n'))
+            text[at] = '\n';
+    }
+    return text;
+}
+
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
@@ -120,7 +130,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
     check(keys == expectedRest(text, name, names),
           "the profile's other keys read back differently");
 
-    // Every line of the text but the profile's old key lines is in the update, in order.
+    // Every line of the text but the profile's old key lines is in the update, in order, with
+    // its lone CR line breaks made LF.
     QByteArray keptBytes;
     bool inProfile = false;
     bool inOldKey = false;
@@ -134,6 +145,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
         if (!inOldKey || line.kind == FileLine::Kind::Blank || line.kind == FileLine::Kind::Comment)
             keptBytes += text.sliced(line.start, line.next - line.start);
     });
+    keptBytes = withLoneCrAsLf(keptBytes);
     qsizetype prefix = 0;
     while (prefix < std::min(keptBytes.size(), after.size()) && after[prefix] == keptBytes[prefix])
         ++prefix;

@@ -16,7 +16,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
          {HttpResponse{200, contentType, body},
           HttpResponse{400, QByteArrayLiteral("application/json; charset=utf-8"), input}}) {
         try {
-            readTokenResponse(response, now, secrets);
+            readTokenResponse(response, now, secrets, QStringLiteral("sign-in.test"));
         } catch (const SignInError &) {
         }
     }
