@@ -51,8 +51,9 @@ class CachedAnswerTest : public QObject {
         return runProgram(program, arguments, environment);
     }
 
-    // Puts the state under the name of the call's entry (or of another duration's).
-    void plant(const QString &state) {
+    // Puts the state under the name of the call's entry (or of another duration's), its times
+    // counted from now.
+    void plant(const QString &state, const QDateTime &now) {
         QDir(cacheFolder()).removeRecursively();
         QVERIFY(QDir().mkpath(cacheFolder()));
         for (const QString &folder : {QFileInfo(cacheFolder()).path(), cacheFolder()})
@@ -62,7 +63,6 @@ class CachedAnswerTest : public QObject {
         const std::string name = cacheFileNameOf(
             credentialsCallKey("AWS Development", "Developer", duration.toStdString()).key);
         const QString file = cacheFolder() + u'/' + QString::fromStdString(name);
-        const QDateTime now = QDateTime::currentDateTimeUtc();
         QByteArray text = entryText(now.addSecs(3600));
         if (state == "within the margin")
             text = entryText(now.addSecs(290));
@@ -139,9 +139,11 @@ private slots:
         QFETCH(bool, answered);
         if (state == "another user's" && ::geteuid() != 0)
             QSKIP("giving a file to another user needs root");
-        plant(state);
+        // Both programs see the same bytes, to the second.
+        const QDateTime now = QDateTime::currentDateTimeUtc();
+        plant(state, now);
         const ProgramRun front = run(QUILLMERE_BINARY, call);
-        plant(state);
+        plant(state, now);
         const ProgramRun full = run(QUILLMERE_COMMANDS_BINARY, call);
         QCOMPARE(front.out, full.out);
         QCOMPARE(front.err, full.err);

@@ -116,8 +116,10 @@ ScreenFrame {
         flat: true
         text: copied ? qsTr("Copied") : label
         Accessible.name: copies
-        Layout.preferredWidth: Math.max(labelMetrics.width, copiedMetrics.width) + leftPadding
-                               + rightPadding
+        // Wide enough for either text as the style's own label lays it out, so that neither is
+        // cut and nothing moves when "Copied" comes and goes.
+        Layout.preferredWidth: Math.ceil(Math.max(labelText.implicitWidth, copiedText.implicitWidth))
+                               + leftPadding + rightPadding
         onClicked: page.state_?.copy(what)
         Keys.onReturnPressed: clicked()
         Keys.onEnterPressed: clicked()
@@ -128,18 +130,19 @@ ScreenFrame {
             }
         }
 
-        TextMetrics {
-            id: labelMetrics
+        Text {
+            id: labelText
 
+            visible: false
             font: copyButton.font
-            // In capitals, as the style draws button labels: never narrower than the label.
-            text: copyButton.label.toUpperCase()
+            text: copyButton.label
         }
-        TextMetrics {
-            id: copiedMetrics
+        Text {
+            id: copiedText
 
+            visible: false
             font: copyButton.font
-            text: qsTr("Copied").toUpperCase()
+            text: qsTr("Copied")
         }
         FocusFrame { target: copyButton }
     }
