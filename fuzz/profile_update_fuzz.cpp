@@ -69,14 +69,12 @@ SectionEntries expectedRest(const QByteArray &text, const QByteArray &name,
     return entries;
 }
 
-// The text as the update writes it back: a lone CR line break becomes LF, since the JavaScript
-// SDK reads no other; CR LF and LF stay.
-QByteArray withLoneCrAsLf(QByteArray text) {
-    for (qsizetype at = 0; at < text.size(); ++at) {
-        if (text[at] == '\r' && (at + 1 == text.size() || text[at + 1] != '\n'))
-            text[at] = '\n';
-    }
-    return text;
+// A line as the update writes it back: ended by a lone CR, it ends with LF, since the
+// JavaScript SDK reads no other line break; CR LF and LF stay.
+QByteArray withLoneCrAsLf(QByteArray line) {
+    if (line.endsWith('\r'))
+        line.back() = '\n';
+    return line;
 }
 
 } // namespace
@@ -143,9 +141,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
                        std::any_of(std::begin(credentialKeys), std::end(credentialKeys),
                                    [&](const char *key) { return sameKey(line.name, key); });
         if (!inOldKey || line.kind == FileLine::Kind::Blank || line.kind == FileLine::Kind::Comment)
-            keptBytes += text.sliced(line.start, line.next - line.start);
+            keptBytes += withLoneCrAsLf(text.sliced(line.start, line.next - line.start));
     });
-    keptBytes = withLoneCrAsLf(keptBytes);
     qsizetype prefix = 0;
     while (prefix < std::min(keptBytes.size(), after.size()) && after[prefix] == keptBytes[prefix])
         ++prefix;
