@@ -14,7 +14,7 @@ constexpr qint64 longestDuration = 43'200;
 
 const QString programHint = QStringLiteral("Run 'quillmere --help' for the commands.");
 
-QString commandHint(const CommandSpec &command) {
+QString commandHint(const CommandEntry &command) {
     return QStringLiteral("Run 'quillmere %1 --help' for its options.").arg(command.name);
 }
 
@@ -35,7 +35,7 @@ QString unknownWord(const QString &what, const QString &word, const QStringList 
 // The arguments of one command, checked against its options in the table.
 class ParsedArguments {
 public:
-    ParsedArguments(const CommandSpec &command, const QStringList &arguments) : _command(command) {
+    ParsedArguments(const CommandEntry &command, const QStringList &arguments) : _command(command) {
         for (qsizetype i = 0; i < arguments.size(); ++i) {
             const QString &argument = arguments[i];
             if (command.argumentTakesRest &&
@@ -49,7 +49,7 @@ public:
                 const qsizetype equals = argument.indexOf(u'=');
                 const QString name =
                     argument.sliced(2, (equals < 0 ? argument.size() : equals) - 2);
-                const OptionSpec &option = known(name, QStringLiteral("--") + name);
+                const OptionEntry &option = known(name, QStringLiteral("--") + name);
                 if (option.valueName.isEmpty()) {
                     if (equals >= 0)
                         fail(QStringLiteral("option '--%1' takes no value").arg(name));
@@ -97,11 +97,11 @@ public:
 private:
     // The option named so (written as it was typed), or the end of the command with the
     // nearest one. The commands have no short options.
-    const OptionSpec &known(const QString &name, const QString &written) const {
-        if (const OptionSpec *option = name.isEmpty() ? nullptr : findOption(_command, name))
+    const OptionEntry &known(const QString &name, const QString &written) const {
+        if (const OptionEntry *option = name.isEmpty() ? nullptr : findOption(_command, name))
             return *option;
         QStringList names{QStringLiteral("--help")};
-        for (const OptionSpec &option : _command.options)
+        for (const OptionEntry &option : _command.options)
             names.append(QStringLiteral("--") + option.name);
         fail(unknownWord(QStringLiteral("option"), written, names));
     }
@@ -113,14 +113,14 @@ private:
                 findOption(_command, argument.sliced(2).section(u'=', 0, 0)));
     }
 
-    void add(const OptionSpec &option, const QString &value) {
+    void add(const OptionEntry &option, const QString &value) {
         QStringList &given = _values[option.name];
         if (!given.isEmpty() && !option.repeatable)
             fail(QStringLiteral("option '--%1' is given twice").arg(option.name));
         given.append(value);
     }
 
-    const CommandSpec &_command;
+    const CommandEntry &_command;
     QHash<QString, QStringList> _values;
     std::optional<QString> _argument;
     QStringList _rest;
@@ -213,19 +213,19 @@ Command execCommand(const ParsedArguments &parsed) {
 Command helpCommand(const ParsedArguments &parsed) {
     if (!parsed.argument())
         return TextRequest{programHelp()};
-    const CommandSpec *command = findCommand(*parsed.argument());
+    const CommandEntry *command = findCommand(*parsed.argument());
     if (!command)
         unknownCommand(*parsed.argument());
     return TextRequest{commandHelp(*command)};
 }
 
-Command completionCommand(const CommandSpec &spec, const ParsedArguments &parsed) {
+Command completionCommand(const CommandEntry &entry, const ParsedArguments &parsed) {
     if (!parsed.argument())
         parsed.fail(QStringLiteral("completion needs a shell: %1")
-                        .arg(spec.argumentChoices.join(QStringLiteral(", "))));
+                        .arg(entry.argumentChoices.join(QStringLiteral(", "))));
     const QString &shell = *parsed.argument();
-    if (!spec.argumentChoices.contains(shell))
-        parsed.fail(unknownWord(QStringLiteral("shell"), shell, spec.argumentChoices));
+    if (!entry.argumentChoices.contains(shell))
+        parsed.fail(unknownWord(QStringLiteral("shell"), shell, entry.argumentChoices));
     return TextRequest{completionScript(shell)};
 }
 
@@ -237,12 +237,12 @@ bool isSubcommand(const QString &word) {
 
 Command parseCommand(const QStringList &arguments) {
     const QString name = arguments.value(0);
-    const CommandSpec *spec = findCommand(name);
-    if (!spec)
+    const CommandEntry *entry = findCommand(name);
+    if (!entry)
         unknownCommand(name);
-    const ParsedArguments parsed(*spec, arguments.mid(1));
+    const ParsedArguments parsed(*entry, arguments.mid(1));
     if (parsed.help())
-        return TextRequest{commandHelp(*spec)};
+        return TextRequest{commandHelp(*entry)};
     if (name == u"apps")
         return ListAppsCommand{parsed.isSet(QStringLiteral("json"))};
     if (name == u"roles")
@@ -257,7 +257,7 @@ Command parseCommand(const QStringList &arguments) {
     if (name == u"exec")
         return execCommand(parsed);
     if (name == u"completion")
-        return completionCommand(*spec, parsed);
+        return completionCommand(*entry, parsed);
     if (name == u"help")
         return helpCommand(parsed);
     if (name == u"logout")

@@ -13,7 +13,7 @@ const QString exitStatuses =
                    "  6  the credentials or config file was not written\n"
                    "  7  the portal refused or could not be reached\n");
 
-OptionSpec appOption(const QString &description, bool repeatable = false) {
+OptionEntry appOption(const QString &description, bool repeatable = false) {
     return {QStringLiteral("app"),
             QStringLiteral("APP"),
             description,
@@ -22,23 +22,23 @@ OptionSpec appOption(const QString &description, bool repeatable = false) {
             repeatable};
 }
 
-OptionSpec roleOption() {
+OptionEntry roleOption() {
     return {QStringLiteral("role"), QStringLiteral("ROLE"),
             QStringLiteral("the role's ARN, or its name when no other role has it"),
             ValueSource::RoleNames};
 }
 
-OptionSpec durationOption() {
+OptionEntry durationOption() {
     return {QStringLiteral("duration"), QStringLiteral("S"),
             QStringLiteral("validity asked of AWS STS, 900 to 43200 seconds"), ValueSource::Free};
 }
 
-OptionSpec jsonOption(const QString &description) {
+OptionEntry jsonOption(const QString &description) {
     return {QStringLiteral("json"), {}, description};
 }
 
-QList<CommandSpec> buildTable() {
-    QList<CommandSpec> table;
+QList<CommandEntry> buildTable() {
+    QList<CommandEntry> table;
     table.append({QStringLiteral("apps"),
                   QStringLiteral("[--json]"),
                   QStringLiteral("list the AWS applications the portal assigns to you"),
@@ -212,7 +212,7 @@ QList<CommandSpec> buildTable() {
                   QStringLiteral("COMMAND"),
                   ValueSource::Choices});
     // help takes the name of any command.
-    for (const CommandSpec &command : table)
+    for (const CommandEntry &command : table)
         table.last().argumentChoices.append(command.name);
     return table;
 }
@@ -223,7 +223,7 @@ QString indented(const QString &text, qsizetype indent) {
     return copy.replace(u'\n', u'\n' + QString(indent, u' '));
 }
 
-QString optionLines(const QList<OptionSpec> &options) {
+QString optionLines(const QList<OptionEntry> &options) {
     constexpr qsizetype column = 22;
     QString text;
     const auto line = [&text](QString left, const QString &description) {
@@ -233,7 +233,7 @@ QString optionLines(const QList<OptionSpec> &options) {
             left += u'\n' + QString(column - 1, u' ');
         text += left.leftJustified(column - 1) + u' ' + indented(description, column) + u'\n';
     };
-    for (const OptionSpec &option : options)
+    for (const OptionEntry &option : options)
         line(QStringLiteral("--") + option.name +
                  (option.valueName.isEmpty() ? QString() : u' ' + option.valueName),
              option.description);
@@ -243,20 +243,20 @@ QString optionLines(const QList<OptionSpec> &options) {
 
 } // namespace
 
-const QList<CommandSpec> &commandTable() {
-    static const QList<CommandSpec> table = buildTable();
+const QList<CommandEntry> &commandTable() {
+    static const QList<CommandEntry> table = buildTable();
     return table;
 }
 
-const CommandSpec *findCommand(const QString &name) {
-    for (const CommandSpec &command : commandTable())
+const CommandEntry *findCommand(const QString &name) {
+    for (const CommandEntry &command : commandTable())
         if (command.name == name)
             return &command;
     return nullptr;
 }
 
-const OptionSpec *findOption(const CommandSpec &command, const QString &name) {
-    for (const OptionSpec &option : command.options)
+const OptionEntry *findOption(const CommandEntry &command, const QString &name) {
+    for (const OptionEntry &option : command.options)
         if (option.name == name)
             return &option;
     return nullptr;
@@ -264,12 +264,12 @@ const OptionSpec *findOption(const CommandSpec &command, const QString &name) {
 
 QStringList commandNames() {
     QStringList names;
-    for (const CommandSpec &command : commandTable())
+    for (const CommandEntry &command : commandTable())
         names.append(command.name);
     return names;
 }
 
-QString commandHelp(const CommandSpec &command) {
+QString commandHelp(const CommandEntry &command) {
     const QString start = QStringLiteral("Usage: quillmere ") + command.name;
     QString text = start;
     if (!command.synopsis.isEmpty())
@@ -280,7 +280,7 @@ QString commandHelp(const CommandSpec &command) {
 
 QString programHelp() {
     QString commands;
-    for (const CommandSpec &command : commandTable())
+    for (const CommandEntry &command : commandTable())
         commands +=
             (QStringLiteral("  ") + command.name).leftJustified(15) + command.summary + u'\n';
     return QStringLiteral("Usage: quillmere [URL]\n"

@@ -17,7 +17,7 @@ enum class ValueSource {
     RoleNames // the names and ARNs of the roles seen of the --app on the line
 };
 
-struct OptionSpec {
+struct OptionEntry {
     QString name;      // without the leading "--"
     QString valueName; // "APP" in "--app APP"; empty for a flag
     QString description;
@@ -26,13 +26,13 @@ struct OptionSpec {
     bool repeatable = false;
 };
 
-struct CommandSpec {
+struct CommandEntry {
     QString name;
     QString synopsis; // what follows "quillmere NAME" in the usage line
     QString summary;  // one line in the program's help
     QString description;
-    QList<OptionSpec> options; // --help comes with every command
-    QString argumentName = {}; // its one positional argument, if it takes one
+    QList<OptionEntry> options; // --help comes with every command
+    QString argumentName = {};  // its one positional argument, if it takes one
     ValueSource argumentValues = ValueSource::None;
     QStringList argumentChoices = {};
     // The argument starts a command line of its own (after "--", or the first word that is no
@@ -40,16 +40,16 @@ struct CommandSpec {
     bool argumentTakesRest = false;
 };
 
-const QList<CommandSpec> &commandTable();
+const QList<CommandEntry> &commandTable();
 
 // Nothing when no command has the name.
-const CommandSpec *findCommand(const QString &name);
-const OptionSpec *findOption(const CommandSpec &command, const QString &name);
+const CommandEntry *findCommand(const QString &name);
+const OptionEntry *findOption(const CommandEntry &command, const QString &name);
 
 QStringList commandNames();
 
 // "Usage: quillmere NAME …", the description, the options and the exit statuses.
-QString commandHelp(const CommandSpec &command);
+QString commandHelp(const CommandEntry &command);
 
 // The program's own help: the window, the hand-over, the commands and the exit statuses.
 QString programHelp();

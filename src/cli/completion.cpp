@@ -67,11 +67,11 @@ QStringList values(ValueSource source, const QStringList &choices, const QString
 }
 
 // Whether words (after the command) hold a positional argument already.
-bool hasArgument(const CommandSpec &command, const QStringList &words) {
+bool hasArgument(const CommandEntry &command, const QStringList &words) {
     for (qsizetype i = 0; i < words.size(); ++i) {
         if (!words[i].startsWith(u'-'))
             return true;
-        const OptionSpec *option =
+        const OptionEntry *option =
             words[i].startsWith(u"--") ? findOption(command, words[i].sliced(2)) : nullptr;
         if (option && !option->valueName.isEmpty())
             ++i;
@@ -79,15 +79,15 @@ bool hasArgument(const CommandSpec &command, const QStringList &words) {
     return false;
 }
 
-QStringList forCommand(const CommandSpec &command, const QStringList &words, const QString &current,
-                       const QList<SeenApp> &seen) {
+QStringList forCommand(const CommandEntry &command, const QStringList &words,
+                       const QString &current, const QList<SeenApp> &seen) {
     if (!words.isEmpty() && words.last().startsWith(u"--"))
-        if (const OptionSpec *option = findOption(command, words.last().sliced(2));
+        if (const OptionEntry *option = findOption(command, words.last().sliced(2));
             option && !option->valueName.isEmpty())
             return values(option->values, option->choices, words, seen);
     if (current.startsWith(u'-')) {
         QStringList options;
-        for (const OptionSpec &option : command.options)
+        for (const OptionEntry &option : command.options)
             if (option.repeatable || !words.contains(QStringLiteral("--") + option.name))
                 options.append(QStringLiteral("--") + option.name);
         return options << QStringLiteral("--help");
@@ -113,7 +113,7 @@ QStringList completions(const QStringList &typed, const QList<SeenApp> &seen) {
         candidates = current.startsWith(u'-')
                          ? QStringList{QStringLiteral("--help"), QStringLiteral("--version")}
                          : commandNames();
-    else if (const CommandSpec *command = findCommand(words.first()))
+    else if (const CommandEntry *command = findCommand(words.first()))
         candidates = forCommand(*command, words.mid(1), current, seen);
     QStringList matching;
     for (const QString &candidate : candidates)

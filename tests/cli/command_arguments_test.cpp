@@ -147,11 +147,11 @@ private slots:
     // Every command of the table has its help, the same through "help COMMAND", naming
     // each of its options.
     void helpOfEachCommand() {
-        for (const CommandSpec &command : commandTable()) {
+        for (const CommandEntry &command : commandTable()) {
             const auto help = std::get<TextRequest>(parseCommand({command.name, "--help"}));
             QVERIFY(help.text.startsWith(QStringLiteral("Usage: quillmere ") + command.name));
             QVERIFY(help.text.contains(u"Exit status:"));
-            for (const OptionSpec &option : command.options)
+            for (const OptionEntry &option : command.options)
                 QVERIFY2(help.text.contains(QStringLiteral("--") + option.name),
                          qPrintable(option.name));
             QCOMPARE(std::get<TextRequest>(parseCommand({"help", command.name})).text, help.text);
