@@ -10,34 +10,19 @@ machine load hits all alike.
 """
 import argparse
 import os
-import socket
 import statistics
 import subprocess
 import sys
 import tempfile
 import time
 
+from local_peers import free_port, wait_for_port
+
 ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
 AWS_CLI_V2 = "/usr/bin/aws"
 SECRET = "BenchClientSecret0001"
 TARGET_RATIO = 300.0
 TARGET_OVER_FLOOR_MS = 1.5
-
-
-def free_port():
-    with socket.socket() as probe:
-        probe.bind(("127.0.0.1", 0))
-        return probe.getsockname()[1]
-
-
-def wait_for_port(port, timeout=20):
-    deadline = time.monotonic() + timeout
-    while time.monotonic() < deadline:
-        with socket.socket() as probe:
-            if probe.connect_ex(("127.0.0.1", port)) == 0:
-                return
-        time.sleep(0.05)
-    sys.exit(f"nothing listens on port {port}")
 
 
 def environment(scratch, portal_port, sts_port):

@@ -7,7 +7,7 @@ Rectangle {
     id: cursor
 
     // How long after the last key or move it keeps blinking, as desktops do.
-    readonly property int blinkForMs: 10000
+    property int blinkForMs: 10000
     readonly property Item input: parent
     property bool blinkOn: true
 
@@ -16,10 +16,13 @@ Rectangle {
     visible: input.activeFocus && !input.readOnly && input.selectionStart === input.selectionEnd
     opacity: blinkOn ? 1 : 0
 
+    // The timers run only as their bindings say: a blink started by hand outlives them, and a
+    // cursor that had lost the keyboard went on redrawing the window for ever. Restarting the
+    // quiet spell restarts the blink with it.
     function wake() {
         blinkOn = true
-        blinking.restart()
-        quiet.restart()
+        if (cursor.visible)
+            quiet.restart()
     }
 
     Connections {
