@@ -24,15 +24,11 @@ if(APPLE)
     set_target_properties(quillmere_window PROPERTIES
         INSTALL_RPATH "@executable_path/../Frameworks")
     install(TARGETS quillmere_window quillmere_commands RUNTIME DESTINATION quillmere.app/Contents/MacOS)
-    install(TARGETS quillmere_gui LIBRARY DESTINATION quillmere.app/Contents/Frameworks)
     return()
 endif()
 
-# The window program finds App beside it.
-set_target_properties(quillmere_window PROPERTIES INSTALL_RPATH "$ORIGIN")
 install(TARGETS quillmere RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
 install(TARGETS quillmere_window quillmere_commands RUNTIME DESTINATION ${QUILLMERE_PRIVATE_DIR})
-install(TARGETS quillmere_gui LIBRARY DESTINATION ${QUILLMERE_PRIVATE_DIR})
 
 configure_file(${PROJECT_SOURCE_DIR}/packaging/quillmere.desktop.in
                ${PROJECT_BINARY_DIR}/packaging/quillmere.desktop @ONLY)

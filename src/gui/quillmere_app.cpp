@@ -5,12 +5,17 @@
 #include "core/auth/unavailable_sign_in.h"
 #include "core/auth/web_auth_session.h"
 #include "core/diagnostics/log_categories.h"
+#include "gui/controls/bundled_pictures.h"
 #include "gui/screens/welcome/welcome_page_state.h"
 
 #include <QGuiApplication>
 #include <QLocale>
 #include <QQmlApplicationEngine>
 #include <QQuickWindow>
+
+// The module's types, which the build generates; linked statically, the linker would drop the
+// file that registers them unless something refers to it.
+void qml_register_types_Quillmere();
 
 QuillmereApp::QuillmereApp(std::function<std::unique_ptr<SignIn>()> makeSignIn, Settings settings)
     : _context{QNetworkAccessManager(),
@@ -64,6 +69,8 @@ QuillmereApp::QuillmereApp(WebAuthSession &session, const std::function<Settings
 }
 
 QQuickWindow *QuillmereApp::load(QQmlApplicationEngine &engine) {
+    volatile auto registerTypes = &qml_register_types_Quillmere;
+    Q_UNUSED(registerTypes);
     // en_US is the one supported locale, whatever the system's.
     QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
     engine.setUiLanguage(QLocale().name());
@@ -73,6 +80,7 @@ QQuickWindow *QuillmereApp::load(QQmlApplicationEngine &engine) {
     else
         qCWarning(lcGui) << "no catalogue of the window's texts for" << QLocale().name();
     engine.addImportPath(QStringLiteral("qrc:/"));
+    engine.addImageProvider(QLatin1String(BundledPictures::providerId), new BundledPictures);
     followColorScheme();
     _theme.lendTo(engine);
     engine.setInitialProperties(

@@ -16,7 +16,6 @@ EXPECTED_FILES = {
     "usr/bin/quillmere",
     "usr/lib/quillmere/quillmere-window",
     "usr/lib/quillmere/quillmere-commands",
-    "usr/lib/quillmere/libquillmere_gui.so",
     "usr/share/man/man1/quillmere.1.gz",
     "usr/share/applications/quillmere.desktop",
     "usr/share/icons/hicolor/256x256/apps/quillmere.png",
@@ -128,21 +127,24 @@ class DebPackageTest(unittest.TestCase):
                 self.assertRegex(script.read(), r"update-desktop-database -q\b.*\|\| true")
             run("sh", "-n", postinst)
 
-    def test_installed_program_needs_no_gui_library_and_its_window_finds_app(self):
+    def test_installed_program_needs_no_gui_library_and_its_window_needs_only_system_ones(self):
         # quillmere itself answers cached calls with the C library alone.
         front = run("ldd", self.program)
         self.assertNotIn("not found", front)
         self.assertNotIn("libQt6", front)
         commands = run("ldd", os.path.join(self.root, "usr/lib/quillmere/quillmere-commands"))
         self.assertNotIn("not found", commands)
-        for gui in ("libQt6Gui", "libQt6Qml", "libQt6Quick", "libquillmere_gui"):
+        for gui in ("libQt6Gui", "libQt6Qml", "libQt6Quick"):
             self.assertNotIn(gui, commands)
+        # The window carries its screens in itself: every library it loads is the system's.
         window = run("ldd", os.path.join(self.root, "usr/lib/quillmere/quillmere-window"))
         self.assertNotIn("not found", window)
-        app = re.search(r"libquillmere_gui\.so => (\S+)", window)
-        self.assertIsNotNone(app, window)
-        self.assertTrue(os.path.realpath(app.group(1)).startswith(os.path.realpath(self.root)),
-                        app.group(1))
+        self.assertIn("libQt6Quick", window)
+        self.assertNotIn(os.path.realpath(self.root), window)
+        # So none of them has a search path of its own for the loader to try first.
+        for program in (self.program, *(os.path.join(self.root, "usr/lib/quillmere", name)
+                                         for name in ("quillmere-window", "quillmere-commands"))):
+            self.assertNotRegex(run("readelf", "-d", program), r"RPATH|RUNPATH")
         self.assertEqual(run(self.program, "--version").strip(), f"Quillmere {VERSION}")
 
     def test_manual_page_documents_the_commands_and_exit_statuses(self):
@@ -181,11 +183,10 @@ class DebPackageTest(unittest.TestCase):
         self.assertEqual(process.returncode, -signal.SIGTERM)
         self.assertFalse(stderr.count(b"qrc:/"), stderr.decode(errors="replace"))
 
-        # quillmere became the installed window program, which loaded the installed App.
-        for file in ("/quillmere-window", "/libquillmere_gui.so"):
-            found = [path for path in loaded if path.endswith(file)]
-            self.assertEqual(len(found), 1, found)
-            self.assertTrue(found[0].startswith(os.path.realpath(self.root)), found[0])
+        # quillmere became the installed window program.
+        found = [path for path in loaded if path.endswith("/quillmere-window")]
+        self.assertEqual(len(found), 1, found)
+        self.assertTrue(found[0].startswith(os.path.realpath(self.root)), found[0])
         # Every Qt library, plugin and QML module the window loaded must come with the
         # packages the .deb depends on.
         qt_files = [path for path in loaded

@@ -38,8 +38,6 @@ ScreenFrame {
         width: Math.min(implicitWidth, parent.width - 40)
         height: Math.max(0, Math.min(implicitHeight, parent.height - spaceTop - 40))
         fillMode: Image.PreserveAspectFit
-        // Decoded beside the first frame, not before it.
-        asynchronous: true
-        source: "qrc:/Quillmere/assets/eraser.png"
+        source: "image://bundled/eraser"
     }
 }
