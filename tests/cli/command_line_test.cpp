@@ -4,6 +4,7 @@
 #include "ipc/browser_web_auth_session.h"
 #include "ipc/hand_over.h"
 #include "ipc/hand_over_listener.h"
+#include "support/closed_loopback_port.h"
 #include "support/http_stand_in.h"
 #include "support/local_peers.h"
 #include "support/peer_process.h"
@@ -130,6 +131,8 @@ class CommandLineTest : public QObject {
     QString _stsUrl;
     PeerProcess _devportal;
     PeerProcess _moto;
+    // Refuses connections for the whole run, whichever row names it.
+    const ClosedLoopbackPort _closedPort;
     QTemporaryDir _files;
     std::unique_ptr<PrivateHome> _home;
     QByteArray _allOutput;
@@ -205,7 +208,7 @@ private slots:
         seed.write(seedWithHostileApp());
         seed.close();
 
-        _devportal.setErrorLog(path("devportal.log"));
+        _devportal.setOutputLog(path("devportal.log"));
         _portalUrl = startDevportal(_devportal, QString::fromLatin1(clientSecret), nullptr,
                                     {"--log", "--record-secrets", path("issued-secrets"), "--seed",
                                      path("seed.json")})
@@ -333,7 +336,7 @@ private slots:
         QTest::addColumn<QStringList>("environment");
         QTest::addColumn<int>("status");
         QTest::addColumn<QByteArray>("reason");
-        const QString closed = "http://127.0.0.1:" + QString::number(freeLoopbackPort());
+        const QString closed = "http://127.0.0.1:" + QString::number(_closedPort.port());
         const QStringList noCache = developerCredentials + QStringList{"--no-cache"};
         QTest::newRow("no settings") << QStringList{"apps"} << "client_secret =\n"_ba
                                      << QStringList() << 1 << "setting client_secret"_ba;
@@ -417,7 +420,7 @@ private slots:
         QTest::addColumn<QByteArray>("host");
         QTest::addColumn<QByteArray>("reason");
         QTest::newRow("refuses connections")
-            << "127.0.0.1:" + QByteArray::number(freeLoopbackPort())
+            << "127.0.0.1:" + QByteArray::number(_closedPort.port())
             << "could not reach the sign-in server at 127.0.0.1: connection refused"_ba;
         QTest::newRow("name does not resolve")
             << "signin.quillmere.invalid"_ba

@@ -1,3 +1,4 @@
+#include "support/closed_loopback_port.h"
 #include "support/headless_chromium.h"
 #include "support/http_stand_in.h"
 #include "support/local_peers.h"
@@ -302,11 +303,12 @@ private slots:
         canned.enqueue(HttpStandIn::Reply::raw(
             HttpStandIn::Reply::closingAnswer(400, "Session is invalid", "text/plain")));
         QProcessEnvironment environment = this->environment();
+        const ClosedLoopbackPort closed;
         if (signIn == u"canned") {
             environment.insert("AWS_ENDPOINT_URL_SIGNIN", canned.baseUrl().toString());
         } else if (signIn == u"gone") {
             environment.insert("AWS_ENDPOINT_URL_SIGNIN",
-                               u"http://127.0.0.1:%1"_s.arg(freeLoopbackPort()));
+                               u"http://127.0.0.1:%1"_s.arg(closed.port()));
         } else if (!signIn.isEmpty()) {
             environment.insert("AWS_ENDPOINT_URL_SIGNIN", signIn);
         }

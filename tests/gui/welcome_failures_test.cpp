@@ -3,9 +3,9 @@
 #include "gui/quillmere_app.h"
 #include "gui/screens/welcome/welcome_page_state.h"
 #include "support/certificate_for.h"
+#include "support/closed_loopback_port.h"
 #include "support/fake_web_auth_session.h"
 #include "support/http_stand_in.h"
-#include "support/peer_process.h"
 #include "support/portal_answers.h"
 #include "support/private_home.h"
 #include "support/screen_kinds.h"
@@ -242,6 +242,7 @@ private slots:
         QFETCH(QByteArray, body);
         QFETCH(QString, reason);
         QUrl serverUrl = _server->baseUrl();
+        const ClosedLoopbackPort closed;
         _misbehaving = std::make_unique<HttpStandIn>();
         _misbehaving->setAnswer(HttpStandIn::Reply::garbage());
         switch (peer) {
@@ -249,7 +250,7 @@ private slots:
             _server->setAnswer(status, body);
             break;
         case Peer::Unreachable:
-            serverUrl = QUrl(QStringLiteral("https://127.0.0.1:%1").arg(freeLoopbackPort()));
+            serverUrl = QUrl(QStringLiteral("https://127.0.0.1:%1").arg(closed.port()));
             break;
         case Peer::UnknownIssuer:
             QVERIFY(_misbehaving->start(_unknownCa));

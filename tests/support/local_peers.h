@@ -8,9 +8,9 @@
 
 class TestCa;
 
-// moto_server on a free loopback port: over TLS with ca's server certificate, or plain HTTP
-// when ca is null. Returns its base URL ("https://127.0.0.1:<port>"), or an empty URL when it
-// did not come up (the reason is in moto.errorText()).
+// moto_server on a free loopback port of its choosing: over TLS with ca's server certificate, or
+// plain HTTP when ca is null. Returns its base URL ("https://127.0.0.1:<port>"), or an empty URL
+// when it did not come up (the reason is in moto.errorText()).
 QUrl startMoto(PeerProcess &moto, const TestCa *ca);
 
 // The portal stand-in on a free loopback port, accepting clientSecret, with extraArguments

@@ -1,8 +1,8 @@
 #include "core/auth/oauth.h"
 #include "core/auth/resume_watcher.h"
+#include "support/closed_loopback_port.h"
 #include "support/fake_web_auth_session.h"
 #include "support/http_stand_in.h"
-#include "support/peer_process.h"
 #include "support/test_ca.h"
 
 #include <QCryptographicHash>
@@ -478,9 +478,9 @@ private slots:
     }
 
     void unreachableTokenEndpoint() {
+        const ClosedLoopbackPort closed;
         SignInSettings unreachable = settings();
-        unreachable.serverUrl =
-            QUrl(QStringLiteral("https://127.0.0.1:%1").arg(freeLoopbackPort()));
+        unreachable.serverUrl = QUrl(QStringLiteral("https://127.0.0.1:%1").arg(closed.port()));
         makeOAuth(unreachable);
         QCOMPARE(finishWith(_oauth->login(), callback + "?code=c&state={state}").reason,
                  u"could not reach the sign-in server at 127.0.0.1: connection refused"_s);

@@ -1,6 +1,7 @@
 #include "core/aws/console_destination.h"
 #include "core/aws/console_partition.h"
 #include "core/aws/federation_client.h"
+#include "support/closed_loopback_port.h"
 #include "support/error_kind.h"
 #include "support/http_stand_in.h"
 
@@ -305,11 +306,9 @@ private slots:
         HttpStandIn server;
         QVERIFY(server.startPlain());
         QUrl base(server.baseUrl());
+        const ClosedLoopbackPort gone;
         if (answer.isEmpty()) {
-            QTcpServer gone;
-            QVERIFY(gone.listen(QHostAddress::LocalHost));
-            base.setPort(gone.serverPort());
-            gone.close();
+            base.setPort(gone.port());
         } else {
             server.enqueue(HttpStandIn::Reply::raw(answer));
         }

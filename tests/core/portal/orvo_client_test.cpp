@@ -1,8 +1,8 @@
 #include "core/model/errors.h"
 #include "core/portal/orvo_client.h"
+#include "support/closed_loopback_port.h"
 #include "support/error_kind.h"
 #include "support/http_stand_in.h"
-#include "support/peer_process.h"
 #include "support/test_ca.h"
 
 #include <QDeadlineTimer>
@@ -304,9 +304,10 @@ private slots:
     void transportFailure() {
         QFETCH(bool, listening);
         QFETCH(bool, trustTestCa);
-        const QUrl baseUrl =
-            listening ? _portal->baseUrl()
-                      : QUrl(QStringLiteral("https://127.0.0.1:%1").arg(freeLoopbackPort()));
+        const ClosedLoopbackPort closed;
+        const QUrl baseUrl = listening
+                                 ? _portal->baseUrl()
+                                 : QUrl(QStringLiteral("https://127.0.0.1:%1").arg(closed.port()));
         const OrvoClient portal(_network, Authorization(token), baseUrl,
                                 trustTestCa ? _ca.caCertificates() : QList<QSslCertificate>{});
         for (const QString &operation : operations)

@@ -4,6 +4,7 @@
 #include "gui/screens/credentials/aws_assume_role_page_state.h"
 #include "gui/screens/credentials/duration_field.h"
 #include "gui/screens/role_list/aws_role_list_page_state.h"
+#include "support/closed_loopback_port.h"
 #include "support/fake_sign_in.h"
 #include "support/http_stand_in.h"
 #include "support/local_peers.h"
@@ -27,7 +28,6 @@
 #include <QProcess>
 #include <QSignalSpy>
 #include <QSslConfiguration>
-#include <QTcpServer>
 #include <QTcpSocket>
 #include <QTemporaryDir>
 #include <QTest>
@@ -806,11 +806,9 @@ private slots:
 
     void openConsoleFails() {
         useBrowser();
-        QTcpServer gone;
-        QVERIFY(gone.listen(QHostAddress::LocalHost));
+        const ClosedLoopbackPort gone;
         qputenv("AWS_ENDPOINT_URL_SIGNIN",
-                QByteArray("http://127.0.0.1:") + QByteArray::number(gone.serverPort()));
-        gone.close();
+                QByteArray("http://127.0.0.1:") + QByteArray::number(gone.port()));
         AwsAssumeRolePageState *state = openDeveloper();
         state->openConsole();
         QTRY_VERIFY_WITH_TIMEOUT(!state->isOpeningConsole(), 30'000);

@@ -3,6 +3,8 @@
 #include "support/fake_sign_in.h"
 #include "support/window_items.h"
 
+#include <QDBusConnection>
+#include <QDBusServiceWatcher>
 #include <QGuiApplication>
 #include <QProcess>
 #include <QQmlApplicationEngine>
@@ -21,14 +23,27 @@ const char ownBusFlag[] = "QUILLMERE_TEST_OWN_SESSION_BUS";
 const QRgb lightSurface = 0xFFFFFBFF;
 const QRgb darkSurface = 0xFF1D1B1E;
 
-// The stand-in portal on the session bus, with its value; stopped when it goes.
+const QString portalName = QStringLiteral("org.freedesktop.portal.Desktop");
+
+// The stand-in portal on the session bus, with its value; stopped when it goes. start returns
+// once this process has been told that the portal took its name, and the portal is gone once
+// told that it gave the name up: a scheme made while an earlier portal's leaving is still on
+// its way takes that leaving for its own portal's and drops every change after it.
 class AppearancePortal {
 public:
+    AppearancePortal()
+        : _watcher(portalName, QDBusConnection::sessionBus()),
+          _taken(&_watcher, &QDBusServiceWatcher::serviceRegistered),
+          _givenUp(&_watcher, &QDBusServiceWatcher::serviceUnregistered) {}
     ~AppearancePortal() {
+        if (_process.state() == QProcess::NotRunning)
+            return;
         _process.closeWriteChannel();
         if (!_process.waitForFinished(5'000))
             _process.kill();
         _process.waitForFinished();
+        // Nothing to fail in a destructor: a next portal would then find the bus unsettled.
+        (void)QTest::qWaitFor([this] { return !_givenUp.isEmpty(); }, 10'000);
     }
     bool start(int value, bool readOnly = false) {
         QStringList arguments{
@@ -39,7 +54,8 @@ public:
         _process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
         _process.start(QStringLiteral("/usr/bin/python3"), arguments);
         return _process.waitForStarted() && _process.waitForReadyRead(10'000) &&
-               _process.readLine().trimmed() == "ready";
+               _process.readLine().trimmed() == "ready" &&
+               QTest::qWaitFor([this] { return !_taken.isEmpty(); }, 10'000);
     }
     // A new value, or "other" for a change of another key.
     void announce(const QByteArray &line) {
@@ -49,6 +65,9 @@ public:
 
 private:
     QProcess _process;
+    QDBusServiceWatcher _watcher;
+    QSignalSpy _taken;
+    QSignalSpy _givenUp;
 };
 
 Settings withColorScheme(ColorSchemeChoice choice) {

@@ -6,11 +6,13 @@ import base64
 import hashlib
 import json
 import os
+import re
 import secrets
 import selectors
 import socket
 import subprocess
 import sys
+import tempfile
 import time
 import urllib.error
 import urllib.request
@@ -38,15 +40,45 @@ def free_port() -> int:
         return probe.getsockname()[1]
 
 
-def wait_for_port(port: int, timeout: float = 30.0) -> bool:
-    deadline = time.monotonic() + timeout
-    while time.monotonic() < deadline:
-        try:
-            with socket.create_connection(("127.0.0.1", port), timeout=1):
-                return True
-        except OSError:
-            time.sleep(0.1)
-    return False
+def isolate_aws_tools(home: str) -> None:
+    """botocore must find neither real settings nor a metadata service."""
+    os.environ.update({
+        "AWS_EC2_METADATA_DISABLED": "true",
+        "AWS_ACCESS_KEY_ID": "testing", "AWS_SECRET_ACCESS_KEY": "testing",
+        "AWS_CONFIG_FILE": os.path.join(home, "config"),
+        "AWS_SHARED_CREDENTIALS_FILE": os.path.join(home, "credentials"),
+    })
+
+
+class Moto:
+    """moto_server as AWS STS on a port it picks itself and names in its "Running on" line: a
+    port picked here could be taken by another process before moto binds it."""
+
+    ANNOUNCEMENT = re.compile(r"(http://127\.0\.0\.1:[0-9]+)\r?\n")
+
+    def __init__(self, timeout: float = 30.0):
+        # Its log grows with every request: a file, so that a full pipe never stops it.
+        self.log = tempfile.TemporaryFile()
+        self.process = subprocess.Popen(["moto_server", "-H", "127.0.0.1", "-p", "0"],
+                                        stdout=self.log, stderr=self.log)
+        self.url = self._announced_url(time.monotonic() + timeout)
+        if not self.url:
+            self.stop()
+            raise RuntimeError("moto_server did not come up")
+
+    def _announced_url(self, deadline: float) -> str:
+        while time.monotonic() < deadline and self.process.poll() is None:
+            self.log.seek(0)
+            found = self.ANNOUNCEMENT.search(self.log.read().decode(errors="replace"))
+            if found:
+                return found.group(1)
+            time.sleep(0.02)
+        return ""
+
+    def stop(self) -> None:
+        self.process.terminate()
+        self.process.wait(10)
+        self.log.close()
 
 
 class DevPortal:

@@ -51,8 +51,17 @@ class CommandLine(unittest.TestCase):
             portal.stop()
 
     def test_listens_on_the_given_port_on_loopback(self):
-        port = free_port()
-        portal = DevPortal("--port", str(port))
+        # Another process may take a port found free before the stand-in binds it: a few tries.
+        for _ in range(5):
+            port = free_port()
+            try:
+                portal = DevPortal("--port", str(port))
+                break
+            except RuntimeError as error:
+                if "Address already in use" not in str(error):
+                    raise
+        else:
+            self.fail("every port found free was taken before the stand-in bound it")
         try:
             self.assertEqual(portal.base_url, f"http://127.0.0.1:{port}")
             # bound to 127.0.0.1 itself, not to every address: 127.0.0.2 reaches nothing

@@ -2,14 +2,12 @@
 one login within 15 minutes."""
 
 import json
-import os
 import shutil
-import subprocess
 import tempfile
 import unittest
 from urllib.parse import urlencode
 
-from harness import SEED, DevPortal, access_token, api, free_port, request, wait_for_port
+from harness import SEED, DevPortal, Moto, access_token, api, isolate_aws_tools, request
 
 import devportal  # found through the harness's path
 
@@ -35,22 +33,12 @@ class PairedWithSts(unittest.TestCase):
     @classmethod
     def setUpClass(cls):
         cls.home = tempfile.TemporaryDirectory()
-        os.environ.update({
-            "AWS_EC2_METADATA_DISABLED": "true",
-            "AWS_ACCESS_KEY_ID": "testing", "AWS_SECRET_ACCESS_KEY": "testing",
-            "AWS_CONFIG_FILE": os.path.join(cls.home.name, "config"),
-            "AWS_SHARED_CREDENTIALS_FILE": os.path.join(cls.home.name, "credentials"),
-        })
-        port = free_port()
-        cls.moto = subprocess.Popen(["moto_server", "-H", "127.0.0.1", "-p", str(port)],
-                                    stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
-        if not wait_for_port(port):
-            cls.moto.terminate()
-            raise RuntimeError("moto_server did not come up")
-        cls.portal = DevPortal("--sts-url", f"http://127.0.0.1:{port}")
+        isolate_aws_tools(cls.home.name)
+        cls.moto = Moto()
+        cls.portal = DevPortal("--sts-url", cls.moto.url)
         import botocore.session
         sts = botocore.session.get_session().create_client(
-            "sts", region_name="us-east-1", endpoint_url=f"http://127.0.0.1:{port}")
+            "sts", region_name="us-east-1", endpoint_url=cls.moto.url)
         token = access_token(cls.portal.base_url)
         assertion = api(cls.portal.base_url, "/app/v1/my-apps/0oa1dev7k2/saml-assertion",
                         token).json()["data"]
@@ -63,8 +51,7 @@ class PairedWithSts(unittest.TestCase):
     @classmethod
     def tearDownClass(cls):
         cls.portal.stop()
-        cls.moto.terminate()
-        cls.moto.wait(10)
+        cls.moto.stop()
         cls.home.cleanup()
 
     def test_keys_the_sts_issued_get_a_token_for_one_login(self):

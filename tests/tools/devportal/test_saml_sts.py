@@ -1,15 +1,13 @@
 """The stand-in's SAML assertions, traded for credentials at a real moto_server STS."""
 
 import base64
-import os
 import shutil
-import subprocess
 import tempfile
 import unittest
 import xml.etree.ElementTree as ET
 from datetime import datetime, timezone
 
-from harness import ROLE, DevPortal, access_token, api, free_port, wait_for_port
+from harness import ROLE, DevPortal, Moto, access_token, api, isolate_aws_tools
 
 SAML = "{urn:oasis:names:tc:SAML:2.0:assertion}"
 SAMLP = "{urn:oasis:names:tc:SAML:2.0:protocol}"
@@ -30,23 +28,12 @@ class AssertionsAtSts(unittest.TestCase):
     @classmethod
     def setUpClass(cls):
         cls.home = tempfile.TemporaryDirectory()
-        # botocore must find neither real settings nor a metadata service
-        os.environ.update({
-            "AWS_EC2_METADATA_DISABLED": "true",
-            "AWS_ACCESS_KEY_ID": "testing", "AWS_SECRET_ACCESS_KEY": "testing",
-            "AWS_CONFIG_FILE": os.path.join(cls.home.name, "config"),
-            "AWS_SHARED_CREDENTIALS_FILE": os.path.join(cls.home.name, "credentials"),
-        })
-        port = free_port()
-        cls.moto = subprocess.Popen(["moto_server", "-H", "127.0.0.1", "-p", str(port)],
-                                    stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        isolate_aws_tools(cls.home.name)
+        cls.moto = Moto()
         cls.portal = DevPortal()
-        if not wait_for_port(port):
-            cls.tearDownClass()
-            raise RuntimeError("moto_server did not come up")
         import botocore.session
         cls.sts = botocore.session.get_session().create_client(
-            "sts", region_name="us-east-1", endpoint_url=f"http://127.0.0.1:{port}")
+            "sts", region_name="us-east-1", endpoint_url=cls.moto.url)
         cls.base = cls.portal.base_url
         cls.token = access_token(cls.base)
         apps = api(cls.base, "/app/v1/my-apps?access=SAML2", cls.token).json()["data"]
@@ -55,8 +42,7 @@ class AssertionsAtSts(unittest.TestCase):
     @classmethod
     def tearDownClass(cls):
         cls.portal.stop()
-        cls.moto.terminate()
-        cls.moto.wait(10)
+        cls.moto.stop()
         cls.home.cleanup()
 
     def roles_of(self, app_id):
