@@ -219,22 +219,22 @@ def main():
         finally:
             stop(bare.process)
 
-        servers = []
+        processes = []
         try:
-            servers.append(subprocess.Popen(
+            processes.append(subprocess.Popen(
                 [sys.executable, os.path.join(ROOT, "tools/devportal/devportal.py"),
                  "--client-secret", SECRET, "--port", str(portal_port), "--seed", seed, "--log"],
                 stdout=subprocess.DEVNULL, stderr=subprocess.PIPE))
-            portal = LineWatch(servers[-1], keep_lines=True)
-            servers.append(subprocess.Popen(
+            portal = LineWatch(processes[-1], keep_lines=True)
+            processes.append(subprocess.Popen(
                 ["moto_server", "-H", "127.0.0.1", "-p", str(sts_port)],
                 env=env, stdout=subprocess.DEVNULL, stderr=subprocess.PIPE))
-            sts = LineWatch(servers[-1], keep_lines=True)
+            sts = LineWatch(processes[-1], keep_lines=True)
             wait_for_port(portal_port)
             wait_for_port(sts_port)
 
             window = start_window([args.quillmere], env)
-            servers.append(window.process)
+            processes.append(window.process)
             window_id = subprocess.run(
                 ["xdotool", "search", "--sync", "--onlyvisible", "--name", "^Quillmere$"],
                 check=True, capture_output=True, text=True).stdout.split()[0]
@@ -257,7 +257,7 @@ def main():
                 settled = settle(window, args.settle)
                 results.append((name, *measure(window, args.seconds), settled))
         finally:
-            for process in reversed(servers):
+            for process in reversed(processes):
                 stop(process)
 
     floor = 1 / TICKS  # the kernel's resolution: ratios are taken over at least one tick
