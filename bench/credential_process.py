@@ -16,9 +16,8 @@ import sys
 import tempfile
 import time
 
-from local_peers import free_port, wait_for_port
+from local_peers import ROOT, start_devportal, start_moto, stop
 
-ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
 AWS_CLI_V2 = "/usr/bin/aws"
 SECRET = "BenchClientSecret0001"
 TARGET_RATIO = 300.0
@@ -75,26 +74,20 @@ def main():
     aws = [AWS_CLI_V2, "configure", "export-credentials", "--profile", "static"]
     floor = ["/bin/true"]
     with tempfile.TemporaryDirectory(prefix="quillmere-bench-") as scratch:
-        portal_port, sts_port = free_port(), free_port()
-        env = environment(scratch, portal_port, sts_port)
-        env["SCRIPTED_BROWSER_HANDLER"] = args.quillmere
-        servers = [
-            subprocess.Popen([sys.executable, os.path.join(ROOT, "tools/devportal/devportal.py"),
-                              "--client-secret", SECRET, "--port", str(portal_port)],
-                             stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL),
-            subprocess.Popen(["moto_server", "-H", "127.0.0.1", "-p", str(sts_port)],
-                             stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL),
-        ]
+        servers = []
         try:
-            wait_for_port(portal_port)
-            wait_for_port(sts_port)
+            moto, sts_port = start_moto(os.environ)
+            servers.append(moto)
+            portal, portal_port = start_devportal(SECRET)
+            servers.append(portal)
+            env = environment(scratch, portal_port, sts_port)
+            env["SCRIPTED_BROWSER_HANDLER"] = args.quillmere
             filled = subprocess.run(quillmere, env=env, capture_output=True, timeout=60)
             if filled.returncode != 0:
                 sys.exit("the first sign-in failed: " + filled.stderr.decode(errors="replace"))
         finally:
             for server in servers:
-                server.terminate()
-                server.wait(10)
+                stop(server)
         # From here on a sign-in would fail: no browser, no portal, no STS.
         env["BROWSER"] = "/bin/false"
 

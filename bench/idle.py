@@ -21,9 +21,8 @@ import tempfile
 import threading
 import time
 
-from local_peers import free_port, wait_for_port
+from local_peers import ROOT, start_devportal, start_moto, stop
 
-ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
 SECRET = "BenchClientSecret0001"
 # The basic render loop says "Frame rendered", the threaded one "frame rendered in".
 FRAME_MARK = re.compile(rb"qt\.scenegraph\.time\.renderloop: .*[Ff]rame rendered")
@@ -80,45 +79,53 @@ def cpu_seconds(pid):
     return (int(fields[11]) + int(fields[12])) / TICKS
 
 
-class LineWatch:
-    """Reads a process's standard error on a thread: the times of its frames, and its lines."""
+class PeerLog:
+    """A peer's log lines as they come, fed from its reader thread."""
 
-    def __init__(self, process, keep_lines=False):
-        self.process = process
-        self.frames = []
-        self.lines = []
-        self._keep_lines = keep_lines
+    def __init__(self):
+        self._lines = []
+        self._changed = threading.Condition()
+
+    def add(self, line):
+        with self._changed:
+            self._lines.append(line.decode(errors="replace"))
+            self._changed.notify_all()
+
+    def wait_for(self, pattern, timeout=60):
+        found = re.compile(pattern)
+        with self._changed:
+            if not self._changed.wait_for(lambda: any(map(found.search, self._lines)), timeout):
+                sys.exit(f"never came: {pattern}")
+
+
+class Window:
+    """A window program and the times of the frames it renders, read from its log."""
+
+    def __init__(self, command, env):
+        env = dict(env, QT_LOGGING_RULES="qt.scenegraph.time.renderloop.debug=true")
+        self.process = subprocess.Popen(command, env=env, stdin=subprocess.DEVNULL,
+                                        stdout=subprocess.DEVNULL, stderr=subprocess.PIPE)
+        self._frames = []
         self._changed = threading.Condition()
         threading.Thread(target=self._read, daemon=True).start()
+        with self._changed:
+            if not self._changed.wait_for(lambda: self._frames, 30):
+                sys.exit(f"{command[0]} drew no frame")
 
     def _read(self):
         for line in self.process.stderr:
-            with self._changed:
-                if FRAME_MARK.search(line):
-                    self.frames.append(time.monotonic())
-                elif self._keep_lines:
-                    self.lines.append(line.decode(errors="replace"))
-                self._changed.notify_all()
-
-    def wait_for_line(self, pattern, timeout=60):
-        found = re.compile(pattern)
-        with self._changed:
-            if not self._changed.wait_for(lambda: any(found.search(l) for l in self.lines),
-                                          timeout):
-                sys.exit(f"never came: {pattern}")
-
-    def wait_for_frame(self, timeout=30):
-        with self._changed:
-            if not self._changed.wait_for(lambda: self.frames, timeout):
-                sys.exit("the window drew no frame")
+            if FRAME_MARK.search(line):
+                with self._changed:
+                    self._frames.append(time.monotonic())
+                    self._changed.notify_all()
 
     def frames_between(self, start, end):
         with self._changed:
-            return sum(1 for at in self.frames if start <= at < end)
+            return sum(1 for at in self._frames if start <= at < end)
 
     def last_frame(self):
         with self._changed:
-            return self.frames[-1] if self.frames else 0.0
+            return self._frames[-1]
 
 
 def settle(window, longest):
@@ -138,24 +145,6 @@ def measure(window, seconds):
     time.sleep(seconds)
     used = cpu_seconds(window.process.pid) - before
     return used, window.frames_between(start, time.monotonic())
-
-
-def start_window(command, env):
-    env = dict(env, QT_LOGGING_RULES="qt.scenegraph.time.renderloop.debug=true")
-    process = subprocess.Popen(command, env=env, stdin=subprocess.DEVNULL,
-                               stdout=subprocess.DEVNULL, stderr=subprocess.PIPE)
-    window = LineWatch(process)
-    window.wait_for_frame()
-    return window
-
-
-def stop(process):
-    process.terminate()
-    try:
-        process.wait(10)
-    except subprocess.TimeoutExpired:
-        process.kill()
-        process.wait()
 
 
 def keys(window_id, *names):
@@ -206,34 +195,27 @@ def main():
 
     results = []
     with tempfile.TemporaryDirectory(prefix="quillmere-bench-") as scratch:
-        portal_port, sts_port = free_port(), free_port()
-        env = environment(scratch, portal_port, sts_port, args.quillmere)
         seed = os.path.join(scratch, "seed.json")
         with open(seed, "w") as out:
             json.dump(generated_seed(), out)
-
-        bare = start_window([args.bare], env)
-        try:
-            settle(bare, args.settle)
-            results.append(("bare window", *measure(bare, args.seconds), True))
-        finally:
-            stop(bare.process)
-
         processes = []
         try:
-            processes.append(subprocess.Popen(
-                [sys.executable, os.path.join(ROOT, "tools/devportal/devportal.py"),
-                 "--client-secret", SECRET, "--port", str(portal_port), "--seed", seed, "--log"],
-                stdout=subprocess.DEVNULL, stderr=subprocess.PIPE))
-            portal = LineWatch(processes[-1], keep_lines=True)
-            processes.append(subprocess.Popen(
-                ["moto_server", "-H", "127.0.0.1", "-p", str(sts_port)],
-                env=env, stdout=subprocess.DEVNULL, stderr=subprocess.PIPE))
-            sts = LineWatch(processes[-1], keep_lines=True)
-            wait_for_port(portal_port)
-            wait_for_port(sts_port)
+            sts_log, portal_log = PeerLog(), PeerLog()
+            moto, sts_port = start_moto(os.environ, sts_log.add)
+            processes.append(moto)
+            portal, portal_port = start_devportal(SECRET, ["--seed", seed, "--log"],
+                                                  portal_log.add)
+            processes.append(portal)
+            env = environment(scratch, portal_port, sts_port, args.quillmere)
 
-            window = start_window([args.quillmere], env)
+            bare = Window([args.bare], env)
+            try:
+                settle(bare, args.settle)
+                results.append(("bare window", *measure(bare, args.seconds), True))
+            finally:
+                stop(bare.process)
+
+            window = Window([args.quillmere], env)
             processes.append(window.process)
             window_id = subprocess.run(
                 ["xdotool", "search", "--sync", "--onlyvisible", "--name", "^Quillmere$"],
@@ -242,18 +224,17 @@ def main():
             # Each step: the keys that lead to the screen, and what shows that its answers came.
             road = [
                 ("Welcome", [], None),
-                (f"applications ({APPS})", ["Return"],
-                 lambda: portal.wait_for_line(r"GET /app/v1/my-apps 200")),
+                (f"applications ({APPS})", ["Return"], (portal_log, r"GET /app/v1/my-apps 200")),
                 (f"roles ({ROLES} in {ACCOUNTS} accounts)", ["Down", "Return"],
-                 lambda: portal.wait_for_line(r"GET /app/v1/my-apps/[^/]+/attributes 200")),
-                ("Credentials", ["Down", "Return"],
-                 lambda: sts.wait_for_line(r'"POST / HTTP/1\.1" 200')),
+                 (portal_log, r"GET /app/v1/my-apps/[^/]+/attributes 200")),
+                ("Credentials", ["Down", "Return"], (sts_log, r'"POST / HTTP/1\.1" 200')),
             ]
             for name, presses, answered in road:
                 if presses:
                     keys(window_id, *presses)
                 if answered:
-                    answered()
+                    log, pattern = answered
+                    log.wait_for(pattern)
                 settled = settle(window, args.settle)
                 results.append((name, *measure(window, args.seconds), settled))
         finally:
