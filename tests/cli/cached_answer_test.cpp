@@ -1,5 +1,6 @@
 #include "core/road/cached_credentials.h"
 #include "core/road/credentials_call_key.h"
+#include "support/command_fixture.h"
 #include "support/local_peers.h"
 #include "support/peer_process.h"
 #include "support/private_home.h"
@@ -96,12 +97,7 @@ class CachedAnswerTest : public QObject {
 private slots:
     void initTestCase() {
         QVERIFY(_files.isValid());
-        QFile browser(path("browser"));
-        QVERIFY(browser.open(QIODevice::WriteOnly));
-        browser.write("#!/bin/sh\nexec python3 '" QUILLMERE_SOURCE_DIR
-                      "/tools/devportal/scripted_browser.py' \"$@\"\n");
-        browser.close();
-        QVERIFY(browser.setPermissions(browser.permissions() | QFile::ExeOwner));
+        QVERIFY(writeScriptedBrowser(path("browser")));
         _portalUrl = startDevportal(_devportal, u"TheRightSecret0001"_s, nullptr).toEncoded();
         QVERIFY2(!_portalUrl.isEmpty(), qPrintable(_devportal.errorText()));
     }
@@ -111,10 +107,7 @@ private slots:
         QVERIFY(_home->isValid());
         // The portal refuses this client's secret: a call the cache does not answer ends at
         // once, the same way each time, so that both programs' whole answers compare.
-        QVERIFY(_home->writeConfig("sign_in_host = " + _portalUrl +
-                                   "\nportal_host = " + _portalUrl +
-                                   "\nclient_id = QuillmereDevportalClient000001\n"
-                                   "client_secret = NotTheSecret0001\nkeep_sign_in = false\n"));
+        QVERIFY(_home->writeConfig(standInConfiguration(_portalUrl, "NotTheSecret0001")));
     }
     void cleanup() { _home.reset(); }
     void cleanupTestCase() { _devportal.stop(); }

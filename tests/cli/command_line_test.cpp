@@ -5,6 +5,7 @@
 #include "ipc/hand_over.h"
 #include "ipc/hand_over_listener.h"
 #include "support/closed_loopback_port.h"
+#include "support/command_fixture.h"
 #include "support/http_stand_in.h"
 #include "support/local_peers.h"
 #include "support/peer_process.h"
@@ -146,27 +147,12 @@ class CommandLineTest : public QObject {
 
     // Each command signs in on its own: keeping the sign-in has a test of its own.
     QByteArray configuration(const QByteArray &extra = {}) const {
-        return "sign_in_host = " + _portalUrl + "\nportal_host = " + _portalUrl +
-               "\nclient_id = QuillmereDevportalClient000001\nclient_secret = " + clientSecret +
-               "\nsign_in_timeout_seconds = 30\nkeep_sign_in = false\n" + extra;
+        return standInConfiguration(_portalUrl, clientSecret,
+                                    "sign_in_timeout_seconds = 30\n" + extra);
     }
 
     QProcessEnvironment environment() const {
-        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-        for (const QString &name : environment.keys())
-            if (name.startsWith(u"AWS_") || name.startsWith(u"SCRIPTED_BROWSER_"))
-                environment.remove(name);
-        for (const char *name : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"})
-            environment.remove(name);
-        environment.insert("HOME", path("home"));
-        environment.insert("XDG_RUNTIME_DIR", _home->runtimeDir());
-        environment.insert("XDG_CONFIG_HOME", _home->configDir());
-        environment.insert("XDG_CONFIG_DIRS", _home->configDir() + "/no-system");
-        environment.insert("XDG_CACHE_HOME", path("home/.cache"));
-        environment.insert("BROWSER", path("browser"));
-        environment.insert("SCRIPTED_BROWSER_HANDLER", QUILLMERE_BINARY);
-        environment.insert("AWS_EC2_METADATA_DISABLED", "true");
-        environment.insert("AWS_ENDPOINT_URL_STS", _stsUrl);
+        QProcessEnvironment environment = commandEnvironment(_files.path(), *_home, _stsUrl);
         environment.insert("AWS_REGION", "us-east-1");
         environment.insert("AWS_CONFIG_FILE", path("aws-config"));
         environment.insert("AWS_SHARED_CREDENTIALS_FILE", path("home/.aws/credentials"));
@@ -194,14 +180,7 @@ private slots:
     void initTestCase() {
         QVERIFY(_files.isValid());
         QVERIFY(QDir().mkpath(path("home/.cache")));
-        // Counts its starts, then signs in as the user would.
-        QFile browser(path("browser"));
-        QVERIFY(browser.open(QIODevice::WriteOnly));
-        browser.write("#!/bin/sh\necho started >> '" + path("browser-starts").toUtf8() +
-                      "'\nexec python3 '" QUILLMERE_SOURCE_DIR
-                      "/tools/devportal/scripted_browser.py' \"$@\"\n");
-        browser.close();
-        QVERIFY(browser.setPermissions(browser.permissions() | QFile::ExeOwner));
+        QVERIFY(writeScriptedBrowser(path("browser"), path("browser-starts")));
 
         QFile seed(path("seed.json"));
         QVERIFY(seed.open(QIODevice::WriteOnly));

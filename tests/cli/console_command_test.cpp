@@ -1,4 +1,5 @@
 #include "support/closed_loopback_port.h"
+#include "support/command_fixture.h"
 #include "support/headless_chromium.h"
 #include "support/http_stand_in.h"
 #include "support/local_peers.h"
@@ -79,28 +80,13 @@ class ConsoleCommandTest : public QObject {
     }
 
     QByteArray configuration(const QByteArray &extra = {}) const {
-        return "sign_in_host = " + _portalUrl + "\nportal_host = " + _portalUrl +
-               "\nclient_id = QuillmereDevportalClient000001\nclient_secret = " + clientSecret +
-               "\nsign_in_timeout_seconds = 30\nkeep_sign_in = false\nsts_region = us-east-2\n" +
-               extra;
+        return standInConfiguration(_portalUrl, clientSecret,
+                                    "sign_in_timeout_seconds = 30\nsts_region = us-east-2\n" +
+                                        extra);
     }
 
     QProcessEnvironment environment() const {
-        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-        for (const QString &name : environment.keys())
-            if (name.startsWith(u"AWS_") || name.startsWith(u"SCRIPTED_BROWSER_"))
-                environment.remove(name);
-        for (const char *name : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"})
-            environment.remove(name);
-        environment.insert("HOME", path("home"));
-        environment.insert("XDG_RUNTIME_DIR", _home->runtimeDir());
-        environment.insert("XDG_CONFIG_HOME", _home->configDir());
-        environment.insert("XDG_CONFIG_DIRS", _home->configDir() + "/no-system");
-        environment.insert("XDG_CACHE_HOME", path("home/.cache"));
-        environment.insert("BROWSER", path("browser"));
-        environment.insert("SCRIPTED_BROWSER_HANDLER", QUILLMERE_BINARY);
-        environment.insert("AWS_EC2_METADATA_DISABLED", "true");
-        environment.insert("AWS_ENDPOINT_URL_STS", _stsUrl);
+        QProcessEnvironment environment = commandEnvironment(_files.path(), *_home, _stsUrl);
         environment.insert("AWS_ENDPOINT_URL_SIGNIN", QString::fromLatin1(_portalUrl));
         environment.insert("AWS_REGION", "eu-west-1");
         environment.insert("AWS_SHARED_CREDENTIALS_FILE", path("home/.aws/credentials"));

@@ -3,6 +3,7 @@
 #include "gui/screens/role_list/aws_role_list_page_state.h"
 #include "gui/screens/welcome/welcome_page_state.h"
 #include "screens/screen_fixture.h"
+#include "support/own_session_bus.h"
 #include "support/window_items.h"
 #include "window_test_runs.h"
 
@@ -17,9 +18,6 @@
 #include <unistd.h>
 
 namespace {
-
-// Set in the run under the test's own session bus.
-const char ownBusFlag[] = "QUILLMERE_TEST_OWN_SESSION_BUS";
 
 const QByteArray appsAnswer =
     R"({"data":[{"id":"0oa1","name":"AWS Development","app":{"id":"aws-console","url":"u","name":"m"}},)"
@@ -225,16 +223,7 @@ private slots:
 // Under a session bus of its own (dbus-run-session) with an accessibility bus on it, then in
 // a real X11 window.
 int main(int argc, char *argv[]) {
-    if (!qEnvironmentVariableIsSet(ownBusFlag)) {
-        qputenv(ownBusFlag, "1");
-        std::vector<char *> arguments{const_cast<char *>("dbus-run-session"),
-                                      const_cast<char *>("--")};
-        arguments.insert(arguments.end(), argv, argv + argc);
-        arguments.push_back(nullptr);
-        execvp("dbus-run-session", arguments.data());
-        perror("dbus-run-session");
-        return 1;
-    }
+    runUnderOwnSessionBus(argc, argv);
     if (isWindowTestChild()) {
         QGuiApplication application(argc, argv);
         AccessibilityTest test;

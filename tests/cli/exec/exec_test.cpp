@@ -1,5 +1,6 @@
 #include "cli/command_sign_in.h"
 #include "cli/exec/exec_command.h"
+#include "support/command_fixture.h"
 #include "support/local_peers.h"
 #include "support/peer_process.h"
 #include "support/private_home.h"
@@ -99,21 +100,7 @@ class ExecTest : public QObject {
     }
 
     QProcessEnvironment environment() const {
-        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-        for (const QString &name : environment.keys())
-            if (name.startsWith(u"AWS_") || name.startsWith(u"SCRIPTED_BROWSER_") ||
-                name.startsWith(u"QUILLMERE_"))
-                environment.remove(name);
-        environment.remove("DISPLAY");
-        environment.insert("HOME", path("home"));
-        environment.insert("XDG_RUNTIME_DIR", _home->runtimeDir());
-        environment.insert("XDG_CONFIG_HOME", _home->configDir());
-        environment.insert("XDG_CONFIG_DIRS", _home->configDir() + "/no-system");
-        environment.insert("XDG_CACHE_HOME", path("home/.cache"));
-        environment.insert("BROWSER", path("browser"));
-        environment.insert("SCRIPTED_BROWSER_HANDLER", QUILLMERE_BINARY);
-        environment.insert("AWS_EC2_METADATA_DISABLED", "true");
-        environment.insert("AWS_ENDPOINT_URL_STS", _stsUrl);
+        QProcessEnvironment environment = commandEnvironment(_files.path(), *_home, _stsUrl);
         environment.insert("NODE_PATH", QUILLMERE_SOURCE_DIR "/tests/support/js/node_modules");
         environment.insert("PATH", path("bin") + u':' + environment.value("PATH"));
         return environment;
@@ -131,11 +118,7 @@ private slots:
         QVERIFY(QDir().mkpath(path("home/.aws")));
         QVERIFY(QDir().mkpath(path("home/.cache")));
         QVERIFY(QDir().mkpath(path("bin")));
-        QVERIFY(writeFile(path("browser"),
-                          "#!/bin/sh\necho started >> '" + path("browser-starts").toUtf8() +
-                              "'\nexec python3 '" QUILLMERE_SOURCE_DIR
-                              "/tools/devportal/scripted_browser.py' \"$@\"\n",
-                          true));
+        QVERIFY(writeScriptedBrowser(path("browser"), path("browser-starts")));
         QVERIFY(writeFile(path("bin/fetch-credentials"), fetchScript, true));
         QVERIFY(writeFile(path("seed.json"), seedOfShortSessions()));
         // The user's own keys, and a process that fails, would each win over the endpoint.
@@ -157,11 +140,7 @@ private slots:
         _home = std::make_unique<PrivateHome>();
         QVERIFY(_home->isValid());
         // Each process signs in on its own, so that the browser counts what each one asks.
-        QVERIFY(_home->writeConfig("sign_in_host = " + _portalUrl +
-                                   "\nportal_host = " + _portalUrl +
-                                   "\nclient_id = QuillmereDevportalClient000001\n"
-                                   "client_secret = " +
-                                   clientSecret + "\nkeep_sign_in = false\n"));
+        QVERIFY(_home->writeConfig(standInConfiguration(_portalUrl, clientSecret)));
     }
     void cleanup() { _home.reset(); }
 

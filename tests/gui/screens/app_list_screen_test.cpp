@@ -142,11 +142,7 @@ private slots:
         AppListPageState *state = openAppList();
         QTRY_VERIFY_WITH_TIMEOUT(!state->isLoading(), 20'000);
         QCOMPARE(names(state), expected);
-        QVERIFY2(failure.isEmpty() ? state->failure().isEmpty()
-                                   : state->failure().contains(failure),
-                 qPrintable(state->failure()));
-        QVERIFY(!state->failure().contains(u"token"));
-        QCOMPARE(state->canRetry(), canRetry);
+        QVERIFY2(saysFailure(state, failure, canRetry), qPrintable(state->failure()));
         QCOMPARE(state->noMatch(), QString());
         QCOMPARE(_f->paths(), QStringList{"/app/v1/my-apps"});
     }

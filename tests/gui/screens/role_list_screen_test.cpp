@@ -119,11 +119,7 @@ private slots:
         AwsRoleListPageState *state = openRoles();
         QVERIFY(state);
         QCOMPARE(arns(state), expected);
-        QVERIFY2(failure.isEmpty() ? state->failure().isEmpty()
-                                   : state->failure().contains(failure),
-                 qPrintable(state->failure()));
-        QVERIFY(!state->failure().contains(u"token"));
-        QCOMPARE(state->canRetry(), canRetry);
+        QVERIFY2(saysFailure(state, failure, canRetry), qPrintable(state->failure()));
         // Only the role list is asked for. The network layer may send a GET once more when the
         // server closed the kept-alive connection just as it went out.
         QStringList paths = _f->paths();

@@ -59,6 +59,14 @@ inline void settle() {
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 }
 
+// Whether the screen's line holds failure (nothing at all when failure is empty) and no token,
+// and whether it offers Retry, as a list screen's table of portal answers expects.
+inline bool saysFailure(const ScreenState *state, const QString &failure, bool canRetry) {
+    const bool said =
+        failure.isEmpty() ? state->failure().isEmpty() : state->failure().contains(failure);
+    return said && !state->failure().contains(u"token") && state->canRetry() == canRetry;
+}
+
 // One role of every row of a list screen's model, as text.
 inline QStringList column(const QAbstractItemModel *model, int role) {
     QStringList texts;

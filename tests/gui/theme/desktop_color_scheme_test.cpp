@@ -1,6 +1,7 @@
 #include "gui/quillmere_app.h"
 #include "gui/theme/desktop_color_scheme.h"
 #include "support/fake_sign_in.h"
+#include "support/own_session_bus.h"
 #include "support/window_items.h"
 
 #include <QDBusConnection>
@@ -13,12 +14,8 @@
 #include <QQuickWindow>
 #include <QSignalSpy>
 #include <QTest>
-#include <unistd.h>
 
 namespace {
-
-// Set in the run under the test's own session bus.
-const char ownBusFlag[] = "QUILLMERE_TEST_OWN_SESSION_BUS";
 
 const QRgb lightSurface = 0xFFFFFBFF;
 const QRgb darkSurface = 0xFF1D1B1E;
@@ -179,16 +176,7 @@ private slots:
 
 // The tests run again under a session bus of their own, made and ended by dbus-run-session.
 int main(int argc, char *argv[]) {
-    if (!qEnvironmentVariableIsSet(ownBusFlag)) {
-        qputenv(ownBusFlag, "1");
-        std::vector<char *> arguments{const_cast<char *>("dbus-run-session"),
-                                      const_cast<char *>("--")};
-        arguments.insert(arguments.end(), argv, argv + argc);
-        arguments.push_back(nullptr);
-        execvp("dbus-run-session", arguments.data());
-        perror("dbus-run-session");
-        return 1;
-    }
+    runUnderOwnSessionBus(argc, argv);
     QGuiApplication application(argc, argv);
     DesktopColorSchemeTest test;
     return QTest::qExec(&test, argc, argv);
