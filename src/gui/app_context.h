@@ -8,6 +8,7 @@
 #include "gui/kept_fresh_profiles.h"
 #include "gui/navigator.h"
 #include "gui/secret_clipboard.h"
+#include "gui/signed_in_user.h"
 
 #include <QDateTime>
 #include <QNetworkAccessManager>
@@ -32,6 +33,8 @@ struct AppContext {
     Settings settings;
     // Why sign-in is not set up, naming the setting and its file; empty when it is.
     QString settingsProblem;
+    // Named in the account menu; forgotten at Logout.
+    SignedInUser signedInUser{settings};
     SecretClipboard clipboard{std::chrono::seconds(settings.clipboardClearSeconds)};
     RecentRoles recentRoles{RecentRoles::defaultPath(QProcessEnvironment::systemEnvironment())};
     // Now, in UTC.

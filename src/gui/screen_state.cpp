@@ -59,6 +59,10 @@ void ScreenState::endWait() {
     emit waitingForChanged();
 }
 
+SignedInUser *ScreenState::signedInUser() const {
+    return _kind == Kind::WelcomePage ? nullptr : &_context.signedInUser;
+}
+
 void ScreenState::goBack() {
     const QList<ScreenState *> screens = _context.navigator.screens();
     if (!screens.isEmpty() && screens.last() == this)
@@ -71,5 +75,6 @@ void ScreenState::logout() {
     if (_context.forgetSignIn)
         _context.forgetSignIn();
     _context.keptFresh.clear();
+    _context.signedInUser.forget();
     _context.navigator.logout();
 }

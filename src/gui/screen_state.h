@@ -1,5 +1,7 @@
 #pragma once
 
+#include "gui/signed_in_user.h"
+
 #include <QObject>
 #include <QTimer>
 #include <QtQml/qqmlregistration.h>
@@ -20,6 +22,8 @@ class ScreenState : public QObject {
     Q_PROPERTY(bool canRetry READ canRetry NOTIFY failureChanged)
     // What a wait that has lasted a few seconds waits for, with Cancel beside it; else "".
     Q_PROPERTY(QString waitingFor READ waitingFor NOTIFY waitingForChanged)
+    // Who is signed in, for the account menu with Logout; none on the Welcome screen.
+    Q_PROPERTY(SignedInUser *signedInUser READ signedInUser CONSTANT)
 
 public:
     enum class Kind { WelcomePage, AppListPage, AwsRoleListPage, AwsAssumeRolePage };
@@ -34,6 +38,7 @@ public:
     const QString &failure() const { return _failure; }
     bool canRetry() const { return _canRetry; }
     const QString &waitingFor() const { return _waitingFor; }
+    SignedInUser *signedInUser() const;
 
     Q_INVOKABLE void goBack();
     Q_INVOKABLE void logout();

@@ -29,8 +29,9 @@ const QByteArray rolesAnswer =
     R"("arn:aws:iam::210987654321:role/Operator,arn:aws:iam::210987654321:saml-provider/P"]}]})";
 
 // The roles AT-SPI gives the controls a user can act on.
-const QStringList controlRoles = {"push button", "toggle button", "check box", "text",
-                                  "list item",   "combo box",     "list",      "entry"};
+const QStringList controlRoles = {"push button", "toggle button", "check box",
+                                  "text",        "list item",     "combo box",
+                                  "list",        "entry",         "menu item"};
 // Parts a screen reader passes over without reading a name.
 const QStringList unnamedParts = {"scroll bar", "label", "filler", "panel"};
 
@@ -146,11 +147,13 @@ private slots:
             << QStringList{"text|Filter", "push button|AWS Development",
                            "push button|Payments production, Europe and the rest of the world, "
                            "read-only console",
-                           "push button|Logout", "list|Applications"};
-        QTest::newRow("roles") << "roles"
-                               << QStringList{"text|duration seconds", "text|Filter",
-                                              "list item|Developer, 123456789012",
-                                              "push button|Back", "list|Roles"};
+                           "push button|Account", "list|Applications"};
+        QTest::newRow("roles") << "roles" << QStringList{"text|duration seconds",
+                                                         "text|Filter",
+                                                         "list item|Developer, 123456789012",
+                                                         "push button|Back",
+                                                         "push button|Account",
+                                                         "list|Roles"};
         QTest::newRow("credentials") << "credentials"
                                      << QStringList{"push button|Copy access key ID",
                                                     "push button|Copy secret access key",
@@ -158,7 +161,8 @@ private slots:
                                                     "push button|Show secret access key",
                                                     "push button|Show session token",
                                                     "text|Profile",
-                                                    "push button|Apply"};
+                                                    "push button|Apply",
+                                                    "push button|Account"};
     }
     void everyScreenNamesItsControls() {
         QFETCH(QString, screen);
@@ -188,6 +192,33 @@ private slots:
         for (const QString &wanted : expected)
             QVERIFY2(has(nodes, wanted.section(u'|', 0, 0), wanted.section(u'|', 1)),
                      qPrintable(wanted));
+    }
+
+    // The account menu reads who is signed in, as the role list learnt it, and its Logout.
+    void accountMenuReadsWhoAndLogout() {
+        showAndWait(new AppListPageState(_f->context(), Authorization("t")));
+        _f->portal.setAnswerFor(
+            "/app/v1/my-apps/0oa1/attributes", 200,
+            R"({"data":[{"name":"https://aws.amazon.com/SAML/Attributes/RoleSessionName",)"
+            R"("value":"maria@example.com"}]})");
+        _f->navigator().push(
+            new AwsRoleListPageState(_f->context(), Authorization("t"),
+                                     App("0oa1", "AWS Development", std::nullopt, "aws-console")));
+        QTRY_VERIFY_WITH_TIMEOUT(settledPageOf(_window, _f->top()) && !_f->top()->isLoading(),
+                                 20'000);
+        QQuickItem *account = childNamed(settledPageOf(_window, _f->top()), "accountButton");
+        QVERIFY(account);
+        account->forceActiveFocus(Qt::TabFocusReason);
+        QTest::keyClick(_window, Qt::Key_Space);
+        QTRY_VERIFY(visibleChildNamed(_window->contentItem(), "logoutItem"));
+        QTest::qWait(300);
+
+        const QList<Node> nodes = accessibleTree();
+        QVERIFY2(!nodes.isEmpty(), "the window is not on the accessibility bus");
+        const QStringList problems = unnamed(nodes);
+        QVERIFY2(problems.isEmpty(), qPrintable(problems.join(u"; ")));
+        QVERIFY(has(nodes, "label", "maria@example.com"));
+        QVERIFY(has(nodes, "menu item", "Logout"));
     }
 
     // Tab and Shift+Tab reach the tiles and the rows, not only the fields around them.

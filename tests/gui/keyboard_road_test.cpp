@@ -213,6 +213,39 @@ private slots:
         QVERIFY(accessKeyOf(u"road"_s).startsWith(u"ASIA"));
         QCOMPARE(copyAccessKeyByKeyboard(), accessKeyOf(u"road"_s));
     }
+
+    // The account menu by keyboard: Tab reaches its button, Space opens it on the name the
+    // portal's attributes gave, Escape closes only the menu, and Enter, Down and Enter log out.
+    void logoutFromTheAccountMenu() {
+        expectScreen(Kind::AwsAssumeRolePage);
+        QCOMPARE(_app->context().signedInUser.line(), u"demo@example.com"_s);
+        QQuickItem *account = childNamed(settledPageOf(_window, top()), "accountButton");
+        QVERIFY(account);
+        for (int presses = 0; presses < 30 && _window->activeFocusItem() != account; ++presses)
+            press(Qt::Key_Tab);
+        QCOMPARE(_window->activeFocusItem(), account);
+        const auto menuLine = [this]() -> QString {
+            QQuickItem *line = visibleChildNamed(_window->contentItem(), "signedInAs");
+            return line ? line->property("text").toString() : QString();
+        };
+
+        press(Qt::Key_Space);
+        QTRY_COMPARE(menuLine(), u"demo@example.com"_s);
+        press(Qt::Key_Escape);
+        QTRY_COMPARE(menuLine(), QString());
+        QCOMPARE(top()->kind(), Kind::AwsAssumeRolePage);
+        QTRY_COMPARE(_window->activeFocusItem(), account);
+
+        press(Qt::Key_Return);
+        QTRY_VERIFY(!menuLine().isEmpty());
+        press(Qt::Key_Down);
+        QTRY_COMPARE(_window->activeFocusItem()->objectName(), u"logoutItem"_s);
+        press(Qt::Key_Return);
+        expectScreen(Kind::WelcomePage);
+        QCOMPARE(navigator().depth(), 1);
+        QCOMPARE(_app->context().signedInUser.line(),
+                 u"Signed in at "_s + _app->context().settings.signIn.serverUrl.host());
+    }
 };
 
 int main(int argc, char *argv[]) {

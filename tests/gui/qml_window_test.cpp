@@ -96,6 +96,7 @@ private slots:
         _portal.setAnswer(404, "{}");
         _portal.setAnswerFor("/app/v1/my-apps", 200, numberedConsoleAppsAnswer(6));
         Settings settings;
+        settings.signIn.serverUrl = QUrl(QStringLiteral("https://sso.example.com"));
         settings.portalUrl = _portal.baseUrl();
         settings.caCertificates = _ca.caCertificates();
         _app = std::make_unique<QuillmereApp>(_signIns.factory(), settings);
@@ -181,9 +182,9 @@ private slots:
         QVERIFY(compared > 10);
     }
 
-    // The back control only on a screen with another below; the action button stays enabled
-    // while its screen loads, and Logout from there works.
-    void backControlAndActionButton() {
+    // The back control only on a screen with another below; the account menu answers while
+    // its screen loads, names where the user signed in, and its Logout works.
+    void backControlAndAccountMenu() {
         _portal.setHolding(true);
         qobject_cast<WelcomePageState *>(navigator().screens().constLast())->login();
         _signIns.complete(_signIns.calls.size() - 1, Authorization(QStringLiteral("t")));
@@ -192,19 +193,37 @@ private slots:
         QVERIFY(appList);
         QVERIFY(navigator().screens().constLast()->isLoading());
         QVERIFY(!child(appList, "backButton")->isVisible());
-        QQuickItem *action = child(appList, "actionButton");
-        QVERIFY(action->isVisible() && action->isEnabled());
-        QCOMPARE(action->property("text").toString(), QStringLiteral("Logout"));
+        QVERIFY(!child(appList, "actionButton")->isVisible());
+        QQuickItem *account = child(appList, "accountButton");
+        QVERIFY(account->isVisible() && account->isEnabled());
         const QImage loading = screenshot(QStringLiteral("app-selection-loading"));
         const QQuickItem *bar = child(appList, "titleBar");
-        QCOMPARE(loading.pixel(bar->mapToScene(QPointF(bar->width() - 8, 8)).toPoint() *
+        QCOMPARE(loading.pixel(bar->mapToScene(QPointF(bar->width() / 2, 8)).toPoint() *
                                (loading.width() / _window->width())),
                  titleBarColour);
 
-        click(action);
+        click(account);
+        QQuickItem *signedInAs = nullptr;
+        QTRY_VERIFY((signedInAs = visibleChildNamed(_window->contentItem(), "signedInAs")));
+        QCOMPARE(signedInAs->property("text").toString(),
+                 QStringLiteral("Signed in at sso.example.com"));
+        QQuickItem *logout = visibleChildNamed(_window->contentItem(), "logoutItem");
+        QVERIFY(logout);
+        // The whole menu inside the window, below the title bar.
+        QQuickItem *menu = signedInAs;
+        while (menu && !QByteArray(menu->metaObject()->className()).contains("PopupItem"))
+            menu = menu->parentItem();
+        QVERIFY(menu);
+        const QRectF drawn = menu->mapRectToScene(QRectF(0, 0, menu->width(), menu->height()));
+        QVERIFY(QRectF(0, 0, _window->width(), _window->height()).contains(drawn));
+        QVERIFY(drawn.top() >= bar->height() - 0.5);
+        QTest::qWait(300);
+        screenshot(QStringLiteral("account-menu"));
+        click(logout);
         QTRY_COMPARE(navigator().screens().constLast()->kind(), Kind::WelcomePage);
         QCOMPARE(navigator().depth(), 1);
         QVERIFY(!child(settledPage(), "backButton")->isVisible());
+        QVERIFY(!child(settledPage(), "accountButton")->isVisible());
         _portal.setHolding(false);
         _portal.releaseHeld();
 

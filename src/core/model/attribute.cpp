@@ -4,6 +4,7 @@
 
 #include <QJsonArray>
 #include <QJsonObject>
+#include <QRegularExpression>
 
 namespace {
 
@@ -59,4 +60,12 @@ std::optional<qint64> Attribute::sessionDurationSeconds() const {
     if (!isNumber || seconds <= 0)
         return std::nullopt;
     return seconds;
+}
+
+std::optional<QString> Attribute::roleSessionName() const {
+    static const QRegularExpression sessionName(QStringLiteral("\\A[A-Za-z0-9_+=,.@-]{2,64}\\z"));
+    if (_name != roleSessionNameAttributeName || _values.size() != 1 ||
+        !sessionName.match(_values.constFirst()).hasMatch())
+        return std::nullopt;
+    return _values.constFirst();
 }

@@ -17,6 +17,10 @@ inline constexpr QLatin1StringView awsRoleAttributeName{
 inline constexpr QLatin1StringView sessionDurationAttributeName{
     "https://aws.amazon.com/SAML/Attributes/SessionDuration"};
 
+// The attribute that names the AWS session after the person signed in: their sign-in name.
+inline constexpr QLatin1StringView roleSessionNameAttributeName{
+    "https://aws.amazon.com/SAML/Attributes/RoleSessionName"};
+
 // One SAML attribute configured for an application.
 class Attribute {
 public:
@@ -34,6 +38,10 @@ public:
     // The seconds of the session-duration attribute: nothing for any other attribute, or when
     // its one value is not a whole positive number.
     std::optional<qint64> sessionDurationSeconds() const;
+    // The sign-in name that the session-name attribute carries: nothing for any other
+    // attribute, or when its one value is not a name AWS would take for a session (2 to 64 of
+    // letters, digits and _+=,.@-).
+    std::optional<QString> roleSessionName() const;
 
 private:
     QString _name;

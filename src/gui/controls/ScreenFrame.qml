@@ -3,19 +3,17 @@ import QtQuick.Controls
 import QtQuick.Controls.Material
 import Quillmere
 
-// The frame every screen shares: title bar, centred body or the loading indicator, a line
-// for a failure or a long wait, and one floating action button. Its screen may already be
-// gone while it slides out.
+// The frame every screen shares: title bar (with the account menu once signed in), centred
+// body or the loading indicator, a line for a failure or a long wait, and a floating action
+// button where the screen has one. Its screen may already be gone while it slides out.
 Page {
     id: frame
 
     property ScreenState screen
+    // The floating action button's label; none: no button.
     property string actionLabel
     readonly property bool loading: frame.screen?.isLoading ?? false
     default property alias content: body.data
-    // The space the action button takes from the bottom of the body: lists end with this much
-    // room, so that their last row can scroll out from under the button.
-    readonly property real actionClearance: actionButton.height + 2 * actionButton.anchors.margins
 
     signal action
     // The content is back after a load (the first one, or Retry's): the screen puts the
@@ -58,12 +56,23 @@ Page {
         ElidedLabel {
             objectName: "screenTitle"
             anchors.left: backButton.visible ? backButton.right : parent.left
-            anchors.right: parent.right
+            anchors.right: accountButton.visible ? accountButton.left : parent.right
             anchors.leftMargin: 16
+            anchors.rightMargin: accountButton.visible ? 4 : 16
             anchors.verticalCenter: parent.verticalCenter
             text: frame.title
             font.pixelSize: 20
             Accessible.role: Accessible.Heading
+        }
+        AccountButton {
+            id: accountButton
+
+            anchors.right: parent.right
+            anchors.rightMargin: 8
+            anchors.verticalCenter: parent.verticalCenter
+            visible: user !== null
+            user: frame.screen?.signedInUser ?? null
+            onLogout: frame.screen?.logout()
         }
     }
 
@@ -171,6 +180,7 @@ Page {
         id: actionButton
 
         objectName: "actionButton"
+        visible: frame.actionLabel !== ""
         anchors.right: parent.right
         anchors.bottom: parent.bottom
         anchors.margins: 16

@@ -2,11 +2,18 @@
 <!DOCTYPE TS>
 <TS version="2.1" language="en" sourcelanguage="en">
 <context>
-    <name>AppListPage</name>
+    <name>AccountButton</name>
+    <message>
+        <source>Account</source>
+        <translation type="unfinished"></translation>
+    </message>
     <message>
         <source>Logout</source>
         <translation type="unfinished"></translation>
     </message>
+</context>
+<context>
+    <name>AppListPage</name>
     <message>
         <source>Filter</source>
         <translation type="unfinished"></translation>
@@ -69,10 +76,6 @@
 </context>
 <context>
     <name>AwsAssumeRolePage</name>
-    <message>
-        <source>Logout</source>
-        <translation type="unfinished"></translation>
-    </message>
     <message>
         <source>Copied</source>
         <translation type="unfinished"></translation>
@@ -231,10 +234,6 @@
 </context>
 <context>
     <name>AwsRoleListPage</name>
-    <message>
-        <source>Logout</source>
-        <translation type="unfinished"></translation>
-    </message>
     <message>
         <source>duration seconds</source>
         <translation type="unfinished"></translation>
@@ -474,6 +473,13 @@ Skipped %1: %2</source>
     </message>
     <message>
         <source>Cancel</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>SignedInUser</name>
+    <message>
+        <source>Signed in at %1</source>
         <translation type="unfinished"></translation>
     </message>
 </context>

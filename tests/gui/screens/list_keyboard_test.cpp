@@ -108,6 +108,11 @@ class ListKeyboardTest : public QObject {
         return qvariant_cast<QQuickItem *>(view->property("currentItem"));
     }
 
+    // The item lies wholly inside the part of the view that is drawn.
+    static bool shownWhole(const QQuickItem *item, const QQuickItem *view) {
+        return sceneRect(view).adjusted(-0.5, -0.5, 0.5, 0.5).contains(sceneRect(item));
+    }
+
     QQuickItem *openAppList() {
         _f->navigator().reset(new AppListPageState(_f->context(), Authorization("t")));
         settle();
@@ -370,7 +375,7 @@ private slots:
     }
 
     // PageDown and PageUp move by a page, End and Home to the ends, in the role list and the
-    // grid; at the end, the last row and the last tile are clear of the action button.
+    // grid; at the end, the last row and the last tile are shown whole.
     void pageKeys() {
         _window->resize(1024, 600);
         _f->portal.setAnswerFor("/app/v1/my-apps", 200, numberedConsoleAppsAnswer(40));
@@ -379,7 +384,6 @@ private slots:
         QVERIFY(apps);
         QTRY_COMPARE(focused(), QStringLiteral("appFilter"));
         QQuickItem *grid = child(apps, "appGrid");
-        const QRectF action = sceneRect(child(apps, "actionButton"));
         const int columns = grid->property("columns").toInt();
         const auto current = [](QQuickItem *view) {
             return view->property("currentIndex").toInt();
@@ -389,7 +393,7 @@ private slots:
         QVERIFY(current(grid) >= columns && current(grid) % columns == 0);
         key(Qt::Key_End);
         QCOMPARE(current(grid), 39);
-        QVERIFY(!sceneRect(settledCurrent(grid)).intersects(action));
+        QVERIFY(shownWhole(settledCurrent(grid), grid));
         key(Qt::Key_PageUp);
         QVERIFY(current(grid) < 39 && current(grid) >= 39 - 4 * columns);
         key(Qt::Key_Home);
@@ -406,7 +410,7 @@ private slots:
         QVERIFY2(page > 1 && page < 13, qPrintable(QString::number(page)));
         key(Qt::Key_End);
         QCOMPARE(current(list), 13);
-        QVERIFY(!sceneRect(settledCurrent(list)).intersects(action));
+        QVERIFY(shownWhole(settledCurrent(list), list));
         key(Qt::Key_PageUp);
         QCOMPARE(current(list), 13 - page);
         key(Qt::Key_Home);

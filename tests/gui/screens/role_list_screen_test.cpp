@@ -316,6 +316,78 @@ private slots:
         QCOMPARE(arns(roles), QStringList{arn("111111111111", "A")});
     }
 
+    // The account menu names the user by the first usable session name an application's
+    // attributes give, until Logout; until then, and for a name AWS would not take, the host
+    // the user signed in at.
+    void signedInUserFromTheAttributes_data() {
+        QTest::addColumn<QJsonArray>("extra");
+        QTest::addColumn<QString>("line");
+        const QString sessionName =
+            QStringLiteral("https://aws.amazon.com/SAML/Attributes/RoleSessionName");
+        const QString host = QStringLiteral("Signed in at sso.example.com");
+        QTest::newRow("an email") << QJsonArray{attribute(sessionName, {"me@example.com"})}
+                                  << "me@example.com";
+        QTest::newRow("a user name")
+            << QJsonArray{attribute(sessionName, {"alice_01"})} << "alice_01";
+        QTest::newRow("none") << QJsonArray{} << host;
+        QTest::newRow("two values")
+            << QJsonArray{attribute(sessionName, {"me@example.com", "you@example.com"})} << host;
+        QTest::newRow("one character") << QJsonArray{attribute(sessionName, {"m"})} << host;
+        QTest::newRow("65 characters")
+            << QJsonArray{attribute(sessionName, {QString(65, u'm')})} << host;
+        QTest::newRow("a line break")
+            << QJsonArray{attribute(sessionName, {"me\nAdministrator"})} << host;
+        QTest::newRow("markup") << QJsonArray{attribute(sessionName, {"<b>me</b>"})} << host;
+        QTest::newRow("a space") << QJsonArray{attribute(sessionName, {"Maria Cruz"})} << host;
+        QTest::newRow("name differs in case")
+            << QJsonArray{attribute(sessionName.toLower(), {"me@example.com"})} << host;
+    }
+    void signedInUserFromTheAttributes() {
+        QFETCH(QJsonArray, extra);
+        QFETCH(QString, line);
+        _f->context().settings.signIn.serverUrl =
+            QUrl(QStringLiteral("https://sso.example.com:8443"));
+        QJsonArray list{attribute(roleName, {pair("111111111111", "A")})};
+        for (const QJsonValue &value : extra)
+            list.append(value);
+        _f->portal.setAnswerFor(attributesPath, 200, attributes(list));
+        SignedInUser &user = _f->context().signedInUser;
+        QCOMPARE(user.line(), QStringLiteral("Signed in at sso.example.com"));
+        AwsRoleListPageState *roles = openRoles();
+        QVERIFY(roles);
+        QCOMPARE(roles->signedInUser(), &user);
+        QCOMPARE(user.line(), line);
+        QCOMPARE(arns(roles), QStringList{arn("111111111111", "A")});
+    }
+
+    // The first name learnt stands while the user stays signed in; Logout forgets it, and the
+    // next sign-in learns its own.
+    void signedInUserUntilLogout() {
+        const auto answerWith = [this](const QString &name) {
+            _f->portal.setAnswerFor(
+                attributesPath, 200,
+                attributes(
+                    {attribute(roleName, {pair("111111111111", "A")}),
+                     attribute("https://aws.amazon.com/SAML/Attributes/RoleSessionName", {name})}));
+        };
+        SignedInUser &user = _f->context().signedInUser;
+        QSignalSpy changed(&user, &SignedInUser::lineChanged);
+        answerWith("first@example.com");
+        QVERIFY(openRoles());
+        answerWith("second@example.com");
+        QVERIFY(openRoles());
+        QCOMPARE(user.line(), QStringLiteral("first@example.com"));
+        QCOMPARE(changed.size(), 1);
+
+        _f->top()->logout();
+        QCOMPARE(_f->kinds(), Kinds{Kind::WelcomePage});
+        QVERIFY(user.line().startsWith(u"Signed in at "));
+        QCOMPARE(changed.size(), 2);
+        QCOMPARE(_f->top()->signedInUser(), nullptr);
+        QVERIFY(openRoles());
+        QCOMPARE(user.line(), QStringLiteral("second@example.com"));
+    }
+
     // A duration STS would refuse holds every role back until it is fixed or cleared, and is
     // shown beside the field as it is typed.
     void aProblemHoldsOpening() {

@@ -21,8 +21,6 @@ ScreenFrame {
     }
 
     title: qsTr("AWS applications")
-    actionLabel: qsTr("Logout")
-    onAction: screen?.logout()
     onBodyShown: focusFilter()
     StackView.onActivated: focusFilter()
 
@@ -204,8 +202,6 @@ ScreenFrame {
             anchors.rightMargin: 0
             cellWidth: Math.floor(width / columns)
             cellHeight: Math.round(tileWidth / 1.5) + 20
-            // The last row can scroll out from under the action button.
-            bottomMargin: page.actionClearance
             clip: true
             keyNavigationEnabled: true
             // At the current tile at once, however far it is.

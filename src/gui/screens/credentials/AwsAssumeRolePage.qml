@@ -20,8 +20,6 @@ ScreenFrame {
     title: state_?.roleTitle ?? qsTr("Credentials")
     // The keyboard starts where the work is: the profile name.
     StackView.onActivated: profileField.forceActiveFocus()
-    actionLabel: qsTr("Logout")
-    onAction: screen?.logout()
 
     function apply() {
         if (applyButton.enabled)

@@ -14,8 +14,6 @@ ScreenFrame {
     }
 
     title: state_?.title ?? qsTr("Roles")
-    actionLabel: qsTr("Logout")
-    onAction: screen?.logout()
     onBodyShown: focusFilter()
     StackView.onActivated: focusFilter()
 
@@ -108,7 +106,8 @@ ScreenFrame {
                 objectName: "roleFilter"
                 x: 20
                 y: 10
-                width: 300
+                // Narrower where the window is, so that it stays clear of the button beside it.
+                width: Math.min(300, addProfilesButton.x - x - 10)
                 height: 50
                 label: qsTr("Filter")
                 hint: qsTr("role, account id or name")
@@ -165,8 +164,6 @@ ScreenFrame {
             Accessible.name: qsTr("Roles")
             width: parent.width
             height: parent.height - durationRow.height - filterRow.height
-            // The last row can scroll out from under the action button.
-            bottomMargin: page.actionClearance
             clip: true
             keyNavigationEnabled: true
             // The view stands on the current row at once, however far it is: at the default
@@ -257,15 +254,24 @@ ScreenFrame {
                     page.state_?.open(index)
                 }
 
-                // Readable also while a bad duration holds the rows: only the title dims.
-                contentItem: Column {
+                // Readable also while a bad duration holds the rows: only the title dims. Its
+                // height is known as the row is made (a Column learns it only when laid out),
+                // so that the view, scrolling to a row made far away, stands on all of it.
+                contentItem: Item {
+                    implicitHeight: titleLine.implicitHeight + arnLine.implicitHeight
+
                     ElidedLabel {
+                        id: titleLine
+
                         width: parent.width
                         text: row.title
                         color: row.enabled ? Theme.onSurface : Theme.onSurfaceVariant
                         font.pixelSize: 16
                     }
                     ElidedLabel {
+                        id: arnLine
+
+                        y: titleLine.implicitHeight
                         width: parent.width
                         text: row.arn
                         color: Theme.onSurfaceVariant

@@ -25,6 +25,7 @@ void AwsRoleListPageState::fetch() {
                  if (const std::optional<qint64> seconds = attribute.sessionDurationSeconds())
                      sessionSeconds = seconds;
              setApplicationSessionSeconds(sessionSeconds);
+             context().signedInUser.learnFrom(attributes);
              QList<AwsRole> roles;
              try {
                  for (const Attribute &attribute : attributes)
