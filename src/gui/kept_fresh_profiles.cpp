@@ -6,19 +6,14 @@
 #include "core/road/role_road.h"
 #include "gui/app_context.h"
 #include "gui/screens/credentials/expiry_countdown.h"
+#include "gui/when_active_again.h"
 
-#include <QGuiApplication>
 #include <memory>
 
 KeptFreshProfiles::KeptFreshProfiles(AppContext &context) : _context(context) {
     _timer.setSingleShot(true);
     connect(&_timer, &QTimer::timeout, this, &KeptFreshProfiles::refresh);
-    if (auto *application = qobject_cast<QGuiApplication *>(QCoreApplication::instance()))
-        connect(application, &QGuiApplication::applicationStateChanged, this,
-                [this](Qt::ApplicationState state) {
-                    if (state == Qt::ApplicationActive)
-                        refresh();
-                });
+    whenActiveAgain(this, [this] { refresh(); });
 }
 
 void KeptFreshProfiles::keep(Profile profile) {

@@ -710,6 +710,23 @@ private slots:
         QCOMPARE(changes.size(), 1);
     }
 
+    // Timers stand still while the machine sleeps: the window coming back looks at the clock
+    // at once, and only coming back does.
+    void countdownAfterASleep() {
+        AwsAssumeRolePageState *state = openDeveloper();
+        const QDateTime expires =
+            QDateTime::fromString(state->credentials()->expiration(), Qt::ISODateWithMs);
+        const QString at = expires.toLocalTime().toString("HH:mm");
+        setNow(expires.addSecs(-10 * 60 - 30));
+        state->credentials()->refreshCountdown();
+        QCOMPARE(state->credentials()->countdown(), "expires in 10 min, at " + at);
+        setNow(expires.addSecs(-2 * 60 - 30));
+        emit qGuiApp->applicationStateChanged(Qt::ApplicationInactive);
+        QCOMPARE(state->credentials()->countdown(), "expires in 10 min, at " + at);
+        emit qGuiApp->applicationStateChanged(Qt::ApplicationActive);
+        QCOMPARE(state->credentials()->countdown(), "expires in 2 min, at " + at);
+    }
+
     // Apply remembers the role (never a secret); the next screen for it offers the profile.
     void applyRemembersTheRole() {
         AwsAssumeRolePageState *state = openFromRoleList("900");

@@ -3,8 +3,8 @@
 #include "core/async/when_finished.h"
 #include "core/model/failure_text.h"
 #include "gui/app_context.h"
+#include "gui/when_active_again.h"
 
-#include <QGuiApplication>
 #include <cmath>
 
 QString expirationText(const QDateTime &expiration) {
@@ -24,12 +24,7 @@ RoleCredentials::RoleCredentials(AppContext &context, Authorization authorizatio
       _keepFresh(keepFresh) {
     _ticker.setSingleShot(true);
     connect(&_ticker, &QTimer::timeout, this, &RoleCredentials::refreshCountdown);
-    if (auto *application = qobject_cast<QGuiApplication *>(QCoreApplication::instance()))
-        connect(application, &QGuiApplication::applicationStateChanged, this,
-                [this](Qt::ApplicationState state) {
-                    if (state == Qt::ApplicationActive)
-                        refreshCountdown();
-                });
+    whenActiveAgain(this, [this] { refreshCountdown(); });
 }
 
 void RoleCredentials::fetch() {
