@@ -4,15 +4,11 @@
 #include "cli/exit_status.h"
 #include "core/async/when_finished.h"
 #include "core/auth/oauth.h"
-#include "core/auth/unavailable_sign_in.h"
+#include "core/auth/reachable_first_sign_in.h"
 #include "core/diagnostics/console_line.h"
 #include "core/model/errors.h"
-#include "core/model/failure_text.h"
-#include "core/net/reachability.h"
 
 namespace {
-
-constexpr int reachableWithinMs = 10'000;
 
 void sayWaiting(SignInWait wait) {
     if (wait == SignInWait::OtherSignIn)
@@ -33,16 +29,15 @@ CommandSignIn::CommandSignIn(const Settings &settings)
           settings,
           [this, signIn = settings.signIn,
            certificates = settings.caCertificates]() -> std::unique_ptr<SignIn> {
-              // Never a browser onto a dead page, waited on for the whole sign-in limit.
-              try {
-                  checkReachable(signIn.serverUrl, reachableWithinMs);
-              } catch (const UnreachableError &error) {
-                  return std::make_unique<UnavailableSignIn>(failureText(error, FailedAt::SignIn));
-              }
-              printLine(QStringLiteral("Signing in through your browser\u2026"));
-              if (!_noticeSubject.isEmpty())
-                  _notice.show(QStringLiteral("Sign in to continue: %1").arg(_noticeSubject));
-              return std::make_unique<OAuth>(signIn, certificates, _session, _resumeWatcher);
+              return std::make_unique<ReachableFirstSignIn>(
+                  signIn.serverUrl, [this, signIn, certificates]() -> std::unique_ptr<SignIn> {
+                      printLine(QStringLiteral("Signing in through your browser\u2026"));
+                      if (!_noticeSubject.isEmpty())
+                          _notice.show(
+                              QStringLiteral("Sign in to continue: %1").arg(_noticeSubject));
+                      return std::make_unique<OAuth>(signIn, certificates, _session,
+                                                     _resumeWatcher);
+                  });
           },
           [](const QString &line) { printLine(line); }))) {}
 

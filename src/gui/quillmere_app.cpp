@@ -2,6 +2,7 @@
 
 #include "core/async/completion.h"
 #include "core/auth/oauth.h"
+#include "core/auth/reachable_first_sign_in.h"
 #include "core/auth/unavailable_sign_in.h"
 #include "core/auth/web_auth_session.h"
 #include "core/diagnostics/log_categories.h"
@@ -53,7 +54,11 @@ QuillmereApp::QuillmereApp(WebAuthSession &session, const std::function<Settings
         *settings,
         [this, &session, signIn = settings->signIn,
          certificates = settings->caCertificates]() -> std::unique_ptr<SignIn> {
-            return std::make_unique<OAuth>(signIn, certificates, session, *_resumeWatcher);
+            return std::make_unique<ReachableFirstSignIn>(
+                signIn.serverUrl,
+                [this, &session, signIn, certificates]() -> std::unique_ptr<SignIn> {
+                    return std::make_unique<OAuth>(signIn, certificates, session, *_resumeWatcher);
+                });
         },
         [](const QString &line) { qCWarning(lcGui).noquote() << line; }));
     _context.makeSignIn = [this] { return std::make_unique<ScreenSignIn>(*_sharedSignIn); };

@@ -1,5 +1,6 @@
 #include "gui/quillmere_app.h"
 #include "gui/screens/welcome/welcome_page_state.h"
+#include "support/closed_loopback_port.h"
 #include "support/fake_web_auth_session.h"
 #include "support/http_stand_in.h"
 #include "support/private_home.h"
@@ -54,11 +55,34 @@ private slots:
         QuillmereApp app(session, [this] { return settings(); });
 
         pressLogin(app);
-        QCOMPARE(session.starts.size(), 1);
+        QTRY_COMPARE(session.starts.size(), 1);
         const QString state = QUrlQuery(QUrl(session.starts[0].url))
                                   .queryItemValue(QStringLiteral("state"), QUrl::FullyEncoded);
         session.complete(0, "com.example.quillmere://callback?code=c&state=" + state.toLatin1());
         QTRY_COMPARE(topKind(app), Kind::AppListPage);
+    }
+
+    // A sign-in server that takes no connection is said on the Welcome screen as the commands
+    // say it, and no browser opens onto its dead page.
+    void unreachableSignInServerOpensNoBrowser() {
+        const ClosedLoopbackPort closed;
+        QVERIFY(closed.port() != 0);
+        FakeWebAuthSession session;
+        QuillmereApp app(session, [&] {
+            Settings unreachable = settings();
+            unreachable.signIn.serverUrl =
+                QUrl(QStringLiteral("https://127.0.0.1:%1").arg(closed.port()));
+            return unreachable;
+        });
+        pressLogin(app);
+        auto *welcome =
+            qobject_cast<WelcomePageState *>(app.context().navigator.screens().constLast());
+        QTRY_VERIFY(!welcome->isWaiting());
+        QCOMPARE(
+            welcome->failure(),
+            QStringLiteral("could not reach the sign-in server at 127.0.0.1: connection refused"));
+        QCOMPARE(session.starts.size(), 0);
+        QCOMPARE(topKind(app), Kind::WelcomePage);
     }
 
     // A bad setting is named with its file on the Welcome screen from the start, and Login
