@@ -235,6 +235,7 @@ private slots:
         QTRY_COMPARE(menuLine(), QString());
         QCOMPARE(top()->kind(), Kind::AwsAssumeRolePage);
         QTRY_COMPARE(_window->activeFocusItem(), account);
+        QVERIFY(account->property("visualFocus").toBool());
 
         press(Qt::Key_Return);
         QTRY_VERIFY(!menuLine().isEmpty());

@@ -18,7 +18,10 @@ ToolButton {
     ToolTip.visible: hovered && !menu.visible
     ToolTip.delay: 500
     ToolTip.text: button.user?.line ?? ""
-    onClicked: menu.open()
+    onClicked: {
+        menu.openedByKeyboard = button.visualFocus
+        menu.open()
+    }
 
     // A head and shoulders cut out of a disc in the title bar's text colour, at the centre of
     // whatever room the button gives.
@@ -58,6 +61,8 @@ ToolButton {
     Menu {
         id: menu
 
+        property bool openedByKeyboard: false
+
         objectName: "accountMenu"
         // Below the title bar, its right edge on the button's: the window keeps it inside.
         x: button.width - width
@@ -67,7 +72,14 @@ ToolButton {
         // Nothing behind it answers the keyboard while it is open: Escape closes only the menu.
         modal: true
         dim: false
-        onClosed: if (button.visible) button.forceActiveFocus(Qt.TabFocusReason)
+        // The keyboard comes back to the button, with its ring when it left from there.
+        onClosed: {
+            if (!button.visible)
+                return
+            button.forceActiveFocus()
+            if (openedByKeyboard)
+                button.focusReason = Qt.TabFocusReason
+        }
 
         // Not an item: the arrows pass it by.
         ElidedLabel {
