@@ -7,6 +7,7 @@
 #include "support/window_items.h"
 #include "window_test_runs.h"
 
+#include <QFile>
 #include <QGuiApplication>
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -14,6 +15,7 @@
 #include <QProcess>
 #include <QQmlApplicationEngine>
 #include <QQuickWindow>
+#include <QTemporaryDir>
 #include <csignal>
 #include <unistd.h>
 
@@ -260,8 +262,17 @@ int main(int argc, char *argv[]) {
         AccessibilityTest test;
         return QTest::qExec(&test, argc, argv);
     }
+    // The launcher's bus socket has one fixed name in its runtime folder (~/.cache without
+    // one): another test's launcher there would take this one's socket away.
+    const QTemporaryDir launcherRuntime;
+    if (!launcherRuntime.isValid()) {
+        std::fprintf(stderr, "no runtime folder for the accessibility bus\n");
+        return 1;
+    }
+    const QByteArray runtimePath = QFile::encodeName(launcherRuntime.path());
     const pid_t launcher = fork();
     if (launcher == 0) {
+        setenv("XDG_RUNTIME_DIR", runtimePath.constData(), 1);
         execl("/usr/libexec/at-spi-bus-launcher", "at-spi-bus-launcher", "--launch-immediately",
               static_cast<char *>(nullptr));
         _exit(127);
