@@ -4,6 +4,7 @@
 
 #include <QDBusConnection>
 #include <QDBusMessage>
+#include <QDBusPendingCallWatcher>
 #include <QDBusVariant>
 
 namespace {
@@ -14,7 +15,7 @@ const QString settingsInterface = QStringLiteral("org.freedesktop.portal.Setting
 const QString appearance = QStringLiteral("org.freedesktop.appearance");
 const QString colorSchemeKey = QStringLiteral("color-scheme");
 // The window waits this long for the first answer, so that it does not open light and then
-// turn dark; a slower portal's answer is lost, and its next change is followed.
+// turn dark; a slower portal's answer is taken when it comes.
 constexpr int firstAnswerMs = 250;
 // The portal's values: 0 no preference, 1 dark, 2 light.
 constexpr uint prefersDarkValue = 1;
@@ -26,11 +27,25 @@ QVariant unwrapped(QVariant value) {
     return value;
 }
 
-QDBusMessage read(const QDBusConnection &bus, const QString &method) {
+const QString readOne = QStringLiteral("ReadOne");
+// Portals before version 2 know only Read.
+const QString readAny = QStringLiteral("Read");
+
+QDBusMessage readCall(const QString &method) {
     QDBusMessage call =
         QDBusMessage::createMethodCall(portalService, portalPath, settingsInterface, method);
     call << appearance << colorSchemeKey;
-    return bus.call(call, QDBus::Block, firstAnswerMs);
+    return call;
+}
+
+bool knowsNo(const QDBusMessage &answer) {
+    return answer.type() == QDBusMessage::ErrorMessage &&
+           answer.errorName() == QStringLiteral("org.freedesktop.DBus.Error.UnknownMethod");
+}
+
+bool cameTooLate(const QDBusMessage &answer) {
+    return answer.type() == QDBusMessage::ErrorMessage &&
+           answer.errorName() == QStringLiteral("org.freedesktop.DBus.Error.NoReply");
 }
 
 } // namespace
@@ -41,11 +56,29 @@ DesktopColorScheme::DesktopColorScheme(QObject *parent) : QObject(parent) {
         return;
     bus.connect(portalService, portalPath, settingsInterface, QStringLiteral("SettingChanged"),
                 this, SLOT(settingChanged(QString, QString, QDBusVariant)));
-    QDBusMessage answer = read(bus, QStringLiteral("ReadOne"));
-    // Portals before version 2 know only Read.
-    if (answer.type() == QDBusMessage::ErrorMessage &&
-        answer.errorName() == QStringLiteral("org.freedesktop.DBus.Error.UnknownMethod"))
-        answer = read(bus, QStringLiteral("Read"));
+    QString method = readOne;
+    QDBusMessage answer = bus.call(readCall(method), QDBus::Block, firstAnswerMs);
+    if (knowsNo(answer)) {
+        method = readAny;
+        answer = bus.call(readCall(method), QDBus::Block, firstAnswerMs);
+    }
+    if (cameTooLate(answer))
+        readLater(method);
+    else
+        take(answer);
+}
+
+void DesktopColorScheme::readLater(const QString &method) {
+    auto *pending = new QDBusPendingCallWatcher(
+        QDBusConnection::sessionBus().asyncCall(readCall(method)), this);
+    connect(pending, &QDBusPendingCallWatcher::finished, this,
+            [this](QDBusPendingCallWatcher *call) {
+                call->deleteLater();
+                take(call->reply());
+            });
+}
+
+void DesktopColorScheme::take(const QDBusMessage &answer) {
     if (answer.type() == QDBusMessage::ReplyMessage && !answer.arguments().isEmpty())
         setPreference(answer.arguments().constFirst());
     else

@@ -1,12 +1,14 @@
 #!/usr/bin/python3
 """A stand-in for the XDG desktop portal's Settings on the session bus: only the appearance's
-color-scheme. Usage: appearance_portal.py VALUE [--read-only]. --read-only answers as a portal
-before version 2, which knows Read and not ReadOne. Each line on standard input is a new value
+color-scheme. Usage: appearance_portal.py VALUE [--read-only] [--slow]. --read-only answers as
+a portal before version 2, which knows Read and not ReadOne; --slow answers each read after a
+second. Each line on standard input is a new value
 (a number), announced with SettingChanged; the line "other" announces another key instead.
 Prints "ready" once it owns its name."""
 
 import os
 import sys
+import time
 
 import dbus
 import dbus.mainloop.glib
@@ -18,12 +20,15 @@ APPEARANCE = "org.freedesktop.appearance"
 
 
 class Settings(dbus.service.Object):
-    def __init__(self, bus, value, read_only):
+    def __init__(self, bus, value, read_only, slow):
         super().__init__(bus, "/org/freedesktop/portal/desktop")
         self.value = value
         self.read_only = read_only
+        self.slow = slow
 
     def _value(self, namespace, key):
+        if self.slow:
+            time.sleep(1)
         if namespace != APPEARANCE or key != "color-scheme":
             raise dbus.exceptions.DBusException(
                 "no such setting", name="org.freedesktop.portal.Error.NotFound")
@@ -49,7 +54,8 @@ class Settings(dbus.service.Object):
 def main():
     dbus.mainloop.glib.DBusGMainLoop(set_as_default=True)
     bus = dbus.SessionBus()
-    settings = Settings(bus, int(sys.argv[1]), "--read-only" in sys.argv[2:])
+    settings = Settings(bus, int(sys.argv[1]), "--read-only" in sys.argv[2:],
+                        "--slow" in sys.argv[2:])
     name = dbus.service.BusName("org.freedesktop.portal.Desktop", bus)
     loop = GLib.MainLoop()
 

@@ -42,12 +42,13 @@ public:
         // Nothing to fail in a destructor: a next portal would then find the bus unsettled.
         (void)QTest::qWaitFor([this] { return !_givenUp.isEmpty(); }, 10'000);
     }
-    bool start(int value, bool readOnly = false) {
-        QStringList arguments{
-            QStringLiteral(QUILLMERE_SOURCE_DIR "/tests/gui/theme/appearance_portal.py"),
-            QString::number(value)};
-        if (readOnly)
-            arguments.append(QStringLiteral("--read-only"));
+    // options: --read-only (a portal before version 2), --slow (each read answered late).
+    bool start(int value, const QStringList &options = {}) {
+        const QStringList arguments =
+            QStringList{
+                QStringLiteral(QUILLMERE_SOURCE_DIR "/tests/gui/theme/appearance_portal.py"),
+                QString::number(value)} +
+            options;
         _process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
         _process.start(QStringLiteral("/usr/bin/python3"), arguments);
         return _process.waitForStarted() && _process.waitForReadyRead(10'000) &&
@@ -111,9 +112,25 @@ private slots:
         QFETCH(bool, prefersDark);
         AppearancePortal portal;
         if (value >= 0)
-            QVERIFY(portal.start(value, readOnly));
+            QVERIFY(portal.start(value, readOnly ? QStringList{"--read-only"} : QStringList{}));
         const DesktopColorScheme scheme;
-        QCOMPARE(scheme.prefersDark(), prefersDark);
+        QTRY_COMPARE(scheme.prefersDark(), prefersDark);
+    }
+
+    // A portal slower than the window's first wait is still heard: the window turns then, from
+    // a portal of either version.
+    void aLateAnswerCounts_data() {
+        QTest::addColumn<QStringList>("options");
+        QTest::newRow("ReadOne") << QStringList{"--slow"};
+        QTest::newRow("Read only") << QStringList{"--slow", "--read-only"};
+    }
+    void aLateAnswerCounts() {
+        QFETCH(QStringList, options);
+        AppearancePortal portal;
+        QVERIFY(portal.start(1, options));
+        const DesktopColorScheme scheme;
+        QVERIFY(!scheme.prefersDark());
+        QTRY_VERIFY_WITH_TIMEOUT(scheme.prefersDark(), 10'000);
     }
 
     // A change on the desktop is followed at once; other settings change nothing.
