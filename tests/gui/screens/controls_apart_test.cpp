@@ -54,10 +54,10 @@ bool isControl(const QQuickItem *item) {
            item->inherits("QQuickComboBox");
 }
 
-// The part of the item that is drawn: cut by every clipping item above it and the window;
+// The part of the item that its views let through: cut by every clipping item above it;
 // empty when it or an item above it is hidden.
-QRectF shownRect(const QQuickItem *item, const QRectF &window) {
-    QRectF shown = sceneRect(item) & window;
+QRectF clippedRect(const QQuickItem *item) {
+    QRectF shown = sceneRect(item);
     for (const QQuickItem *at = item; at && !shown.isEmpty(); at = at->parentItem()) {
         if (!at->isVisible() || at->opacity() == 0)
             return {};
@@ -100,15 +100,22 @@ class ControlsApartTest : public QObject {
         QTest::qWait(200);
     }
 
-    // Every two controls of the shown screen whose drawn parts meet, as lines.
+    // Every two controls of the shown screen whose drawn parts meet, and every control that
+    // the window's edge cuts where no view of its own scrolls it into sight, as lines.
     QStringList overlaps() const {
         const QRectF window(QPointF(0, 0), _window->size());
         QList<std::pair<QQuickItem *, QRectF>> controls;
-        for (QQuickItem *item : visualTree(_window->contentItem()))
-            if (isControl(item))
-                if (const QRectF shown = shownRect(item, window); !shown.isEmpty())
-                    controls.append({item, shown});
         QStringList found;
+        for (QQuickItem *item : visualTree(_window->contentItem())) {
+            if (!isControl(item))
+                continue;
+            const QRectF clipped = clippedRect(item);
+            if (clipped.isEmpty())
+                continue;
+            if (!window.adjusted(-0.5, -0.5, 0.5, 0.5).contains(clipped))
+                found.append(u"%1 is cut by the window's edge"_s.arg(describe(item)));
+            controls.append({item, clipped & window});
+        }
         for (qsizetype i = 0; i < controls.size(); ++i)
             for (qsizetype j = i + 1; j < controls.size(); ++j) {
                 const auto &[a, aRect] = controls[i];
@@ -207,6 +214,19 @@ private slots:
         QTRY_VERIFY_WITH_TIMEOUT(!credentials->file()->applyOutcome().isEmpty(), 20'000);
         QTest::qWait(200);
         check(u"credentials"_s);
+        // What Tab reaches is scrolled into sight, wholly.
+        _window->requestActivate();
+        QVERIFY(QTest::qWaitForWindowActive(_window));
+        const QRectF window(QPointF(0, 0), _window->size());
+        for (int presses = 0; presses < 20; ++presses) {
+            QTest::keyClick(_window, Qt::Key_Tab);
+            QTest::qWait(20);
+            const QQuickItem *focused = _window->activeFocusItem();
+            if (focused && (clippedRect(focused) != sceneRect(focused) ||
+                            !window.adjusted(-0.5, -0.5, 0.5, 0.5).contains(sceneRect(focused))))
+                problems.append(u"credentials: %1, reached by Tab, is not wholly in sight"_s.arg(
+                    describe(focused)));
+        }
 
         // A failure's line and its Retry.
         _f->portal.setAnswerFor("/app/v1/my-apps", 500, "{}");

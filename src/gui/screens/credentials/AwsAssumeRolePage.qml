@@ -232,220 +232,268 @@ ScreenFrame {
         }
     }
 
-    ColumnLayout {
+    // In a window smaller than the content (a small display scaled by two) the content
+    // scrolls instead of being cut, and follows the keyboard; texts that can be cut with an
+    // ellipsis ask for no room of their own.
+    Flickable {
+        id: scroller
+
+        // Shows the whole of the item, when it is part of the content.
+        function reveal(item) {
+            if (!item || !content.contains(content.mapFromItem(item, 0, 0)))
+                return
+            const box = item.mapToItem(content, 0, 0, item.width, item.height)
+            const left = box.x + content.x
+            const top = box.y + content.y
+            contentX = Math.max(0, Math.min(contentWidth - width, Math.max(
+                Math.min(contentX, left - 10), left + box.width + 10 - width)))
+            contentY = Math.max(0, Math.min(contentHeight - height, Math.max(
+                Math.min(contentY, top - 10), top + box.height + 10 - height)))
+        }
+
+        objectName: "credentialsScroller"
         anchors.fill: parent
-        anchors.margins: 20
-        spacing: 0
+        contentWidth: Math.max(width, content.implicitWidth + 40)
+        contentHeight: Math.max(height, content.implicitHeight + 40)
+        clip: true
+        interactive: contentWidth > width || contentHeight > height
+        boundsBehavior: Flickable.StopAtBounds
+        ScrollBar.vertical: ScrollBar {}
+        ScrollBar.horizontal: ScrollBar {}
 
-        ElidedLabel {
-            objectName: "appLine"
-            Layout.fillWidth: true
-            Layout.bottomMargin: 8
-            text: page.state_?.appLine ?? ""
-            font.pixelSize: 16
-            font.bold: true
+        Connections {
+            target: page.Window.window
+            function onActiveFocusItemChanged() {
+                if (scroller.interactive)
+                    scroller.reveal(page.Window.window.activeFocusItem)
+            }
         }
 
-        // Every row as high as a Copy button, the last one too, so that the rows keep even
-        // steps and none is pressed against its neighbour or the divider.
-        CredentialRow {
-            objectName: "accessKeyRow"
-            Layout.fillWidth: true
-            label: qsTr("Access Key ID")
-            value: page.credentials_?.accessKeyId ?? ""
-            what: AwsAssumeRolePageState.AccessKeyId
-            copyName: "copyAccessKey"
-            copies: qsTr("Copy access key ID")
-        }
-        CredentialRow {
-            objectName: "secretKeyRow"
-            Layout.fillWidth: true
-            label: qsTr("Secret Access Key")
-            value: page.credentials_?.secretAccessKey ?? ""
-            what: AwsAssumeRolePageState.SecretAccessKey
-            copyName: "copySecretKey"
-            copies: qsTr("Copy secret access key")
-            secret: true
-        }
-        CredentialRow {
-            objectName: "sessionTokenRow"
-            Layout.fillWidth: true
-            label: qsTr("Session Token")
-            value: page.credentials_?.sessionToken ?? ""
-            what: AwsAssumeRolePageState.SessionToken
-            copyName: "copySessionToken"
-            copies: qsTr("Copy session token")
-            secret: true
-        }
-        RowLayout {
-            objectName: "expirationRow"
-            Layout.fillWidth: true
+        ColumnLayout {
+            id: content
+
+            x: 20
+            y: 20
+            width: scroller.contentWidth - 40
+            height: scroller.contentHeight - 40
             spacing: 0
 
-            // Said once: the time left and the local time; the exact instant, as AWS STS gave
-            // it, on hover.
-            CredentialRow {
+            ElidedLabel {
+                objectName: "appLine"
                 Layout.fillWidth: true
-                label: qsTr("Expiration")
-                value: page.credentials_?.countdown ?? ""
-                tip: page.credentials_?.expiration ?? ""
-                warning: page.credentials_?.expiryWarning ?? false
+                Layout.preferredWidth: 0
+                Layout.bottomMargin: 8
+                text: page.state_?.appLine ?? ""
+                font.pixelSize: 16
+                font.bold: true
             }
-        }
 
-        MenuSeparator {
-            objectName: "rowsDivider"
-            Layout.fillWidth: true
-            Layout.topMargin: 8
-        }
+            // Every row as high as a Copy button, the last one too, so that the rows keep even
+            // steps and none is pressed against its neighbour or the divider.
+            CredentialRow {
+                objectName: "accessKeyRow"
+                Layout.fillWidth: true
+                label: qsTr("Access Key ID")
+                value: page.credentials_?.accessKeyId ?? ""
+                what: AwsAssumeRolePageState.AccessKeyId
+                copyName: "copyAccessKey"
+                copies: qsTr("Copy access key ID")
+            }
+            CredentialRow {
+                objectName: "secretKeyRow"
+                Layout.fillWidth: true
+                label: qsTr("Secret Access Key")
+                value: page.credentials_?.secretAccessKey ?? ""
+                what: AwsAssumeRolePageState.SecretAccessKey
+                copyName: "copySecretKey"
+                copies: qsTr("Copy secret access key")
+                secret: true
+            }
+            CredentialRow {
+                objectName: "sessionTokenRow"
+                Layout.fillWidth: true
+                label: qsTr("Session Token")
+                value: page.credentials_?.sessionToken ?? ""
+                what: AwsAssumeRolePageState.SessionToken
+                copyName: "copySessionToken"
+                copies: qsTr("Copy session token")
+                secret: true
+            }
+            RowLayout {
+                objectName: "expirationRow"
+                Layout.fillWidth: true
+                spacing: 0
 
-        RowLayout {
-            Layout.fillWidth: true
-            Layout.preferredHeight: 60
-            spacing: 10
-
-            OutlinedField {
-                id: profileField
-
-                objectName: "profileField"
-                focus: true
-                Layout.preferredWidth: 200
-                label: qsTr("Profile")
-                hint: qsTr("Profile name")
-                text: page.file_?.profileField ?? ""
-                onTextEdited: if (page.file_) page.file_.profileField = text
-                onAccepted: page.apply()
-                // A first Escape empties a filled field; only an empty one lets Escape leave the
-                // screen, and the fetched keys with it.
-                Keys.onShortcutOverride: (event) => {
-                    if (event.key === Qt.Key_Escape && text !== "")
-                        event.accepted = true
+                // Said once: the time left and the local time; the exact instant, as AWS STS gave
+                // it, on hover.
+                CredentialRow {
+                    Layout.fillWidth: true
+                    label: qsTr("Expiration")
+                    value: page.credentials_?.countdown ?? ""
+                    tip: page.credentials_?.expiration ?? ""
+                    warning: page.credentials_?.expiryWarning ?? false
                 }
-                Keys.onEscapePressed: (event) => {
-                    if (text !== "" && page.file_) {
-                        page.file_.profileField = ""
-                        event.accepted = true
+            }
+
+            MenuSeparator {
+                objectName: "rowsDivider"
+                Layout.fillWidth: true
+                Layout.topMargin: 8
+            }
+
+            RowLayout {
+                Layout.fillWidth: true
+                Layout.preferredHeight: 60
+                spacing: 10
+
+                OutlinedField {
+                    id: profileField
+
+                    objectName: "profileField"
+                    focus: true
+                    Layout.preferredWidth: 200
+                    label: qsTr("Profile")
+                    hint: qsTr("Profile name")
+                    text: page.file_?.profileField ?? ""
+                    onTextEdited: if (page.file_) page.file_.profileField = text
+                    onAccepted: page.apply()
+                    // A first Escape empties a filled field; only an empty one lets Escape leave the
+                    // screen, and the fetched keys with it.
+                    Keys.onShortcutOverride: (event) => {
+                        if (event.key === Qt.Key_Escape && text !== "")
+                            event.accepted = true
+                    }
+                    Keys.onEscapePressed: (event) => {
+                        if (text !== "" && page.file_) {
+                            page.file_.profileField = ""
+                            event.accepted = true
+                        }
                     }
                 }
-            }
-            Button {
-                id: applyButton
+                Button {
+                    id: applyButton
 
-                objectName: "applyButton"
-                text: qsTr("Apply")
-                enabled: (page.credentials_?.hasCredentials ?? false)
-                onClicked: page.apply()
-                FocusFrame { target: applyButton }
-            }
-            Button {
-                id: renewButton
-
-                objectName: "renewButton"
-                text: qsTr("Renew")
-                enabled: (page.credentials_?.hasCredentials ?? false) && !page.credentials_.isFetching
-                onClicked: page.credentials_?.renew()
-                FocusFrame { target: renewButton }
-            }
-            Button {
-                id: consoleButton
-
-                objectName: "openConsoleButton"
-                text: qsTr("Open console")
-                enabled: (page.credentials_?.hasCredentials ?? false)
-                         && !(page.state_?.isOpeningConsole ?? true)
-                onClicked: page.state_?.openConsole()
-                FocusFrame { target: consoleButton }
-            }
-            Switch {
-                id: keepFreshSwitch
-
-                objectName: "keepFreshSwitch"
-                text: qsTr("Keep fresh")
-                checked: page.credentials_?.keepFresh ?? false
-                onToggled: if (page.credentials_) page.credentials_.keepFresh = checked
-                FocusFrame { target: keepFreshSwitch }
-            }
-            Label {
-                objectName: "applyOutcome"
-                text: page.file_?.applyOutcome ?? ""
-                color: page.file_?.applyFailed ? Theme.error : Theme.onSurface
-                elide: Text.ElideRight
-                // The room left beside the buttons, however long the file's path.
-                Layout.fillWidth: true
-            }
-        }
-
-        MenuSeparator { Layout.fillWidth: true }
-
-        RowLayout {
-            Layout.fillWidth: true
-            spacing: 10
-
-            Switch {
-                id: showSecretsSwitch
-
-                objectName: "showSecretsSwitch"
-                text: qsTr("Show secrets")
-                checked: page.file_?.showSecrets ?? false
-                onToggled: if (page.file_) page.file_.showSecrets = checked
-                FocusFrame { target: showSecretsSwitch }
-            }
-            Item { Layout.fillWidth: true }
-            ComboBox {
-                id: shellChoice
-
-                objectName: "shellChoice"
-                Accessible.name: qsTr("Shell for Copy as environment")
-                // Drawn as a label, so that a screen reader reads the box's name, not a
-                // nameless text field inside it.
-                contentItem: Label {
-                    leftPadding: 12
-                    text: shellChoice.displayText
-                    verticalAlignment: Text.AlignVCenter
-                    elide: Text.ElideRight
+                    objectName: "applyButton"
+                    text: qsTr("Apply")
+                    enabled: (page.credentials_?.hasCredentials ?? false)
+                    onClicked: page.apply()
+                    FocusFrame { target: applyButton }
                 }
-                Layout.preferredWidth: 150
-                model: page.state_?.shellNames ?? []
-                currentIndex: page.state_?.shellIndex ?? 0
-                onActivated: (index) => { if (page.state_) page.state_.shellIndex = index }
-                FocusFrame { target: shellChoice }
-            }
-            CopyButton {
-                objectName: "copyEnvironment"
-                flat: false
-                what: AwsAssumeRolePageState.Environment
-                label: qsTr("Copy as environment")
-                copies: qsTr("Copy the credentials as environment variables")
-            }
-            CopyButton {
-                objectName: "copyJson"
-                flat: false
-                what: AwsAssumeRolePageState.Json
-                label: qsTr("Copy as JSON")
-                copies: qsTr("Copy the credentials as JSON")
-            }
-        }
+                Button {
+                    id: renewButton
 
-        Label {
-            objectName: "fileFault"
-            Layout.fillWidth: true
-            Layout.topMargin: 4
-            visible: text !== ""
-            text: page.file_?.fileFault ?? ""
-            color: Theme.error
-            wrapMode: Text.Wrap
-        }
+                    objectName: "renewButton"
+                    text: qsTr("Renew")
+                    enabled: (page.credentials_?.hasCredentials ?? false) && !page.credentials_.isFetching
+                    onClicked: page.credentials_?.renew()
+                    FocusFrame { target: renewButton }
+                }
+                Button {
+                    id: consoleButton
 
-        ScrollView {
-            Layout.fillWidth: true
-            Layout.fillHeight: true
-            clip: true
+                    objectName: "openConsoleButton"
+                    text: qsTr("Open console")
+                    enabled: (page.credentials_?.hasCredentials ?? false)
+                             && !(page.state_?.isOpeningConsole ?? true)
+                    onClicked: page.state_?.openConsole()
+                    FocusFrame { target: consoleButton }
+                }
+                Switch {
+                    id: keepFreshSwitch
+
+                    objectName: "keepFreshSwitch"
+                    text: qsTr("Keep fresh")
+                    checked: page.credentials_?.keepFresh ?? false
+                    onToggled: if (page.credentials_) page.credentials_.keepFresh = checked
+                    FocusFrame { target: keepFreshSwitch }
+                }
+                Label {
+                    objectName: "applyOutcome"
+                    text: page.file_?.applyOutcome ?? ""
+                    color: page.file_?.applyFailed ? Theme.error : Theme.onSurface
+                    elide: Text.ElideRight
+                    // The room left beside the buttons, however long the file's path.
+                    Layout.fillWidth: true
+                    Layout.preferredWidth: 0
+                }
+            }
+
+            MenuSeparator { Layout.fillWidth: true }
+
+            RowLayout {
+                Layout.fillWidth: true
+                spacing: 10
+
+                Switch {
+                    id: showSecretsSwitch
+
+                    objectName: "showSecretsSwitch"
+                    text: qsTr("Show secrets")
+                    checked: page.file_?.showSecrets ?? false
+                    onToggled: if (page.file_) page.file_.showSecrets = checked
+                    FocusFrame { target: showSecretsSwitch }
+                }
+                Item { Layout.fillWidth: true }
+                ComboBox {
+                    id: shellChoice
+
+                    objectName: "shellChoice"
+                    Accessible.name: qsTr("Shell for Copy as environment")
+                    // Drawn as a label, so that a screen reader reads the box's name, not a
+                    // nameless text field inside it.
+                    contentItem: Label {
+                        leftPadding: 12
+                        text: shellChoice.displayText
+                        verticalAlignment: Text.AlignVCenter
+                        elide: Text.ElideRight
+                    }
+                    Layout.preferredWidth: 150
+                    model: page.state_?.shellNames ?? []
+                    currentIndex: page.state_?.shellIndex ?? 0
+                    onActivated: (index) => { if (page.state_) page.state_.shellIndex = index }
+                    FocusFrame { target: shellChoice }
+                }
+                CopyButton {
+                    objectName: "copyEnvironment"
+                    flat: false
+                    what: AwsAssumeRolePageState.Environment
+                    label: qsTr("Copy as environment")
+                    copies: qsTr("Copy the credentials as environment variables")
+                }
+                CopyButton {
+                    objectName: "copyJson"
+                    flat: false
+                    what: AwsAssumeRolePageState.Json
+                    label: qsTr("Copy as JSON")
+                    copies: qsTr("Copy the credentials as JSON")
+                }
+            }
 
             Label {
-                objectName: "fileText"
-                text: page.file_?.fileText ?? ""
-                font: Qt.application.font
-                textFormat: Text.PlainText
+                objectName: "fileFault"
+                Layout.fillWidth: true
+                Layout.preferredWidth: 0
+                Layout.topMargin: 4
+                visible: text !== ""
+                text: page.file_?.fileFault ?? ""
+                color: Theme.error
+                wrapMode: Text.Wrap
+            }
+
+            ScrollView {
+                Layout.fillWidth: true
+                Layout.fillHeight: true
+                // A few lines at least; all the room left where there is more.
+                Layout.preferredWidth: 0
+                Layout.preferredHeight: 60
+                clip: true
+
+                Label {
+                    objectName: "fileText"
+                    text: page.file_?.fileText ?? ""
+                    font: Qt.application.font
+                    textFormat: Text.PlainText
+                }
             }
         }
     }
