@@ -2,6 +2,7 @@
 
 #include "core/async/completion.h"
 #include "core/model/errors.h"
+#include "core/net/unreachable_cause.h"
 
 #include <QNetworkAccessManager>
 #include <QNetworkProxyFactory>
@@ -21,27 +22,25 @@ bool isTransportFailure(QNetworkReply::NetworkError error) {
 
 // What the user can act on; Qt's own texts may quote the whole URL.
 std::exception_ptr transportFailure(const QString &host, QNetworkReply::NetworkError error) {
-    const auto unreachable = [&host](const char *reason, QString message) {
-        return std::make_exception_ptr(
-            UnreachableError(host, QString::fromLatin1(reason), message.arg(host)));
+    const auto unreachable = [&host](UnreachableCause cause) {
+        return std::make_exception_ptr(unreachableError(host, cause));
     };
     switch (error) {
     case QNetworkReply::HostNotFoundError:
-        return unreachable("the name does not resolve", QStringLiteral("%1 was not found"));
+        return unreachable(UnreachableCause::NameNotFound);
     case QNetworkReply::ConnectionRefusedError:
-        return unreachable("connection refused", QStringLiteral("%1 refused the connection"));
+        return unreachable(UnreachableCause::Refused);
     case QNetworkReply::TimeoutError:
     case QNetworkReply::OperationCanceledError:
-        return unreachable("no answer in time", QStringLiteral("%1 did not answer in time"));
+        return unreachable(UnreachableCause::NoAnswer);
     case QNetworkReply::SslHandshakeFailedError:
-        return unreachable("its certificate was refused",
-                           QStringLiteral("the certificate of %1 was refused"));
+        return unreachable(UnreachableCause::CertificateRefused);
     case QNetworkReply::ProxyConnectionRefusedError:
     case QNetworkReply::ProxyConnectionClosedError:
     case QNetworkReply::ProxyNotFoundError:
     case QNetworkReply::ProxyTimeoutError:
     case QNetworkReply::ProxyAuthenticationRequiredError:
-        return unreachable("the proxy failed", QStringLiteral("the proxy to %1 failed"));
+        return unreachable(UnreachableCause::ProxyFailed);
     default:
         // Reached, but it broke off or did not speak HTTP.
         return std::make_exception_ptr(

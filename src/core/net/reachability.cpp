@@ -1,7 +1,7 @@
 #include "core/net/reachability.h"
 
 #include "core/async/completion.h"
-#include "core/model/errors.h"
+#include "core/net/unreachable_cause.h"
 
 #include <QTcpSocket>
 #include <QTimer>
@@ -9,26 +9,22 @@
 
 namespace {
 
-UnreachableError unreachable(const QString &host, QAbstractSocket::SocketError error) {
-    const auto said = [&host](const char *reason, const QString &message) {
-        return UnreachableError(host, QString::fromLatin1(reason), message.arg(host));
-    };
+UnreachableCause causeOf(QAbstractSocket::SocketError error) {
     switch (error) {
     case QAbstractSocket::HostNotFoundError:
-        return said("the name does not resolve", QStringLiteral("%1 was not found"));
+        return UnreachableCause::NameNotFound;
     case QAbstractSocket::ConnectionRefusedError:
-        return said("connection refused", QStringLiteral("%1 refused the connection"));
+        return UnreachableCause::Refused;
     case QAbstractSocket::ProxyConnectionRefusedError:
     case QAbstractSocket::ProxyConnectionClosedError:
     case QAbstractSocket::ProxyNotFoundError:
     case QAbstractSocket::ProxyConnectionTimeoutError:
     case QAbstractSocket::ProxyAuthenticationRequiredError:
-        return said("the proxy failed", QStringLiteral("the proxy to %1 failed"));
+        return UnreachableCause::ProxyFailed;
     case QAbstractSocket::NetworkError:
-        return said("the network is unreachable",
-                    QStringLiteral("the network to %1 is unreachable"));
+        return UnreachableCause::NetworkUnreachable;
     default:
-        return said("no answer in time", QStringLiteral("%1 did not answer in time"));
+        return UnreachableCause::NoAnswer;
     }
 }
 
@@ -50,11 +46,12 @@ QFuture<void> whenReachable(const QUrl &server, int timeoutMs, QObject *owner) {
     };
     const QString host = server.host();
     QObject::connect(socket, &QTcpSocket::connected, socket, [end] { end(std::nullopt); });
-    QObject::connect(
-        socket, &QAbstractSocket::errorOccurred, socket,
-        [end, host](QAbstractSocket::SocketError error) { end(unreachable(host, error)); });
+    QObject::connect(socket, &QAbstractSocket::errorOccurred, socket,
+                     [end, host](QAbstractSocket::SocketError error) {
+                         end(unreachableError(host, causeOf(error)));
+                     });
     QObject::connect(timer, &QTimer::timeout, socket,
-                     [end, host] { end(unreachable(host, QAbstractSocket::SocketTimeoutError)); });
+                     [end, host] { end(unreachableError(host, UnreachableCause::NoAnswer)); });
     timer->start(timeoutMs);
     socket->connectToHost(host, quint16(server.port(server.scheme() == u"http" ? 80 : 443)));
     return completion->future();
