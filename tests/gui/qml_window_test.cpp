@@ -223,7 +223,8 @@ private slots:
         QTRY_COMPARE(navigator().screens().constLast()->kind(), Kind::WelcomePage);
         QCOMPARE(navigator().depth(), 1);
         QVERIFY(!child(settledPage(), "backButton")->isVisible());
-        QVERIFY(!child(settledPage(), "accountButton")->isVisible());
+        // Made only after a sign-in.
+        QVERIFY(!child(settledPage(), "accountButton"));
         _portal.setHolding(false);
         _portal.releaseHeld();
 

@@ -8,7 +8,9 @@ import Quillmere
 ToolButton {
     id: button
 
-    required property SignedInUser user
+    // Given by the frame once the button is made: who, and the title bar the menu opens below.
+    property SignedInUser user
+    property Item bar
 
     signal logout
 
@@ -66,7 +68,7 @@ ToolButton {
         objectName: "accountMenu"
         // Below the title bar, its right edge on the button's: the window keeps it inside.
         x: button.width - width
-        y: button.parent ? button.parent.height - button.y : button.height
+        y: button.bar ? button.mapFromItem(button.bar, 0, button.bar.height).y : button.height
         // As wide as the name, within the window; a longer one is elided.
         width: Math.min(Math.max(220, signedInAs.implicitWidth), button.Window.width - 16)
         // Nothing behind it answers the keyboard while it is open: Escape closes only the menu.

@@ -56,23 +56,35 @@ Page {
         ElidedLabel {
             objectName: "screenTitle"
             anchors.left: backButton.visible ? backButton.right : parent.left
-            anchors.right: accountButton.visible ? accountButton.left : parent.right
+            anchors.right: accountControl.active ? accountControl.left : parent.right
             anchors.leftMargin: 16
-            anchors.rightMargin: accountButton.visible ? 4 : 16
+            anchors.rightMargin: accountControl.active ? 4 : 16
             anchors.verticalCenter: parent.verticalCenter
             text: frame.title
             font.pixelSize: 20
             Accessible.role: Accessible.Heading
         }
-        AccountButton {
-            id: accountButton
+        // Made only once someone is signed in, from a file the first screen never compiles, so
+        // that Welcome's first frame waits for neither the button nor its menu.
+        Loader {
+            id: accountControl
 
             anchors.right: parent.right
             anchors.rightMargin: 8
             anchors.verticalCenter: parent.verticalCenter
-            visible: user !== null
-            user: frame.screen?.signedInUser ?? null
-            onLogout: frame.screen?.logout()
+            active: (frame.screen?.signedInUser ?? null) !== null
+            source: "AccountButton.qml"
+            onLoaded: {
+                item.user = Qt.binding(() => frame.screen?.signedInUser ?? null)
+                item.bar = parent
+            }
+        }
+        Connections {
+            target: accountControl.item
+
+            function onLogout() {
+                frame.screen?.logout()
+            }
         }
     }
 
