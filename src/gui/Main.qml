@@ -71,6 +71,9 @@ ApplicationWindow {
         id: stack
 
         anchors.fill: parent
+        // Tooltips quote names from the portal and the user's files: the one tooltip that every
+        // control shares draws its text as text, never as markup.
+        Component.onCompleted: ToolTip.toolTip.contentItem.textFormat = Text.PlainText
         Keys.onReturnPressed: event => window.activateFocused(event)
         Keys.onEnterPressed: event => window.activateFocused(event)
     }

@@ -93,7 +93,6 @@ ToolButton {
             topPadding: 8
             bottomPadding: 8
             text: button.user?.line ?? ""
-            textFormat: Text.PlainText
             color: Theme.onSurfaceVariant
         }
         MenuSeparator {}

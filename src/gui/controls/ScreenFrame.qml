@@ -117,6 +117,7 @@ Page {
                     anchors.right: retryButton.visible ? retryButton.left : parent.right
                     anchors.verticalCenter: parent.verticalCenter
                     text: frame.screen?.failure ?? ""
+                    textFormat: Text.PlainText
                     color: Theme.error
                     wrapMode: Text.Wrap
                     maximumLineCount: 3
@@ -147,13 +148,12 @@ Page {
             sourceComponent: Item {
                 height: 40
 
-                Label {
+                ElidedLabel {
                     objectName: "waitingText"
                     anchors.left: parent.left
                     anchors.right: cancelButton.left
                     anchors.verticalCenter: parent.verticalCenter
                     text: frame.screen?.waitingFor ?? ""
-                    elide: Label.ElideRight
                 }
                 Button {
                     id: cancelButton

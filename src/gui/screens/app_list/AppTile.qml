@@ -97,6 +97,7 @@ AbstractButton {
             height: Math.max(tile.height * 0.2, implicitHeight)
             topPadding: 2
             text: tile.name
+            textFormat: Text.PlainText
             color: Theme.onCard
             horizontalAlignment: Text.AlignHCenter
             verticalAlignment: Text.AlignVCenter

@@ -55,6 +55,7 @@ ScreenFrame {
         Label {
             width: parent.width
             text: page.file_?.replaceQuestion ?? ""
+            textFormat: Text.PlainText
             wrapMode: Text.Wrap
         }
         footer: DialogButtonBox {
@@ -179,6 +180,7 @@ ScreenFrame {
                 objectName: "value"
                 Layout.fillWidth: true
                 text: row.masked ? "\u2022".repeat(16) : row.value
+                textFormat: Text.PlainText
                 color: row.warning ? Theme.error : Theme.onSurface
                 font.bold: row.warning
                 elide: Text.ElideRight
@@ -407,11 +409,10 @@ ScreenFrame {
                     onToggled: if (page.credentials_) page.credentials_.keepFresh = checked
                     FocusFrame { target: keepFreshSwitch }
                 }
-                Label {
+                ElidedLabel {
                     objectName: "applyOutcome"
                     text: page.file_?.applyOutcome ?? ""
                     color: page.file_?.applyFailed ? Theme.error : Theme.onSurface
-                    elide: Text.ElideRight
                     // The room left beside the buttons, however long the file's path.
                     Layout.fillWidth: true
                     Layout.preferredWidth: 0
@@ -476,6 +477,7 @@ ScreenFrame {
                 Layout.topMargin: 4
                 visible: text !== ""
                 text: page.file_?.fileFault ?? ""
+                textFormat: Text.PlainText
                 color: Theme.error
                 wrapMode: Text.Wrap
             }

@@ -39,6 +39,7 @@ ScreenFrame {
                     return ""
                 return offer.question + (offer.names.length ? "\n\n" + offer.names.join("\n") : "")
             }
+            textFormat: Text.PlainText
             wrapMode: Text.Wrap
         }
         footer: DialogButtonBox {
@@ -132,7 +133,7 @@ ScreenFrame {
                 }
                 FocusRing { radius: 4 }
             }
-            Label {
+            ElidedLabel {
                 objectName: "profilesOutcome"
                 anchors.right: addProfilesButton.left
                 anchors.rightMargin: 10
