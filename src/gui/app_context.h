@@ -18,8 +18,14 @@
 // What every screen shares: the one screen stack and the ways out of the program.
 // Tests replace the factories, the store and the clock.
 struct AppContext {
-    // First, so that it outlives the screens: their requests are its replies.
-    QNetworkAccessManager network;
+    // Made at the first request, so that the first frame waits for none of the network's
+    // set-up. First, so that it outlives the screens: their requests are its replies.
+    std::unique_ptr<QNetworkAccessManager> networkAccess;
+    QNetworkAccessManager &network() {
+        if (!networkAccess)
+            networkAccess = std::make_unique<QNetworkAccessManager>();
+        return *networkAccess;
+    }
     // One for the program, so that leaving a screen never waits for its writes; it goes after
     // the screens, waiting for the writes they started, so that none is cut short at exit.
     CredentialsFile credentialsFile;

@@ -87,7 +87,7 @@ void KeptFreshProfiles::renewWith(const QString &name, const Authorization &sign
     if (kept == _kept.end())
         return;
     const Profile &profile = kept->profile;
-    auto road = std::make_shared<RoleRoad>(_context.network, _context.settings, signIn,
+    auto road = std::make_shared<RoleRoad>(_context.network(), _context.settings, signIn,
                                            _context.renewSignIn);
     whenFinished(this, road->credentials(profile.app, profile.awsRole, profile.durationSeconds),
                  [this, name, road](const QFuture<Credentials> &fetched) {

@@ -19,7 +19,7 @@
 void qml_register_types_Quillmere();
 
 QuillmereApp::QuillmereApp(std::function<std::unique_ptr<SignIn>()> makeSignIn, Settings settings)
-    : _context{QNetworkAccessManager(),
+    : _context{nullptr,
                CredentialsFile(),
                Navigator([this] { return new WelcomePageState(_context); }),
                std::move(makeSignIn),

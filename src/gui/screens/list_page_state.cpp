@@ -11,7 +11,7 @@ ListPageState::ListPageState(Kind kind, AppContext &context, const Authorization
 
 void ListPageState::makeOrvoClient() {
     _orvoClient.reset();
-    _orvoClient.emplace(context().network, _authorization, context().settings.portalUrl,
+    _orvoClient.emplace(context().network(), _authorization, context().settings.portalUrl,
                         context().settings.caCertificates);
     _orvoClient->renewRefusedWith(context().renewSignIn);
 }

@@ -13,7 +13,7 @@ void ConsoleOpener::open(const Credentials &credentials) {
     try {
         const ConsoleTarget target{
             consoleRegion(std::nullopt, environment, _context.settings.stsRegion), {}, {}};
-        _road = std::make_unique<ConsoleRoad>(_context.network, _context.settings, _role, target,
+        _road = std::make_unique<ConsoleRoad>(_context.network(), _context.settings, _role, target,
                                               environment);
     } catch (const Error &error) {
         emit failed(error.message());

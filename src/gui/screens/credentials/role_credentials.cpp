@@ -32,7 +32,7 @@ void RoleCredentials::fetch() {
         signInAgain();
         return;
     }
-    _road.emplace(_context.network, _context.settings, _authorization, _context.renewSignIn);
+    _road.emplace(_context.network(), _context.settings, _authorization, _context.renewSignIn);
     changePending(+1);
     whenFinished(this, _road->credentials(_app, _awsRole, _durationSeconds),
                  [this, attempt = ++_fetchAttempt](const QFuture<Credentials> &fetched) {
