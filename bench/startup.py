@@ -1,11 +1,12 @@
 #!/usr/bin/env python3
 """Start-up of Quillmere against a bare Qt Quick Material window, measured side by side.
 
-Each run starts the program with a fresh, empty configuration folder and runtime folder, waits
-for the scene graph to report its first rendered frame on stderr (Qt's own
-qt.scenegraph.time.renderloop log, so the program under test is the unchanged binary), lets it
-settle, stops it, and reads its peak resident memory from the kernel (wait4 rusage). Runs of the
-two programs alternate so that drift in machine load hits both alike.
+Each run starts the program with a fresh configuration folder (quillmere's settings as a
+user would have them) and an empty runtime folder, waits for the scene graph to report its
+first rendered frame on stderr (Qt's own qt.scenegraph.time.renderloop log, so the program
+under test is the unchanged binary), lets it settle, stops it, and reads its peak resident
+memory from the kernel (wait4 rusage). Runs of the two programs alternate so that drift in
+machine load hits both alike.
 """
 import argparse
 import os
@@ -26,6 +27,10 @@ def run_once(program, settle, timeout):
         runtime = os.path.join(scratch, "runtime")
         os.mkdir(config)
         os.mkdir(runtime, 0o700)
+        # Set up as a user's is, so that the window draws its everyday Welcome screen, not the
+        # one that says sign-in is not set up; the bare window reads none of it.
+        with open(os.path.join(config, "quillmere.conf"), "w") as conf:
+            conf.write("client_id = QuillmereBenchClient\n")
         env = dict(os.environ)
         env.update({
             "QT_QPA_PLATFORM": "offscreen",
@@ -33,6 +38,7 @@ def run_once(program, settle, timeout):
             "XDG_CONFIG_HOME": config,
             "XDG_RUNTIME_DIR": runtime,
             "HOME": scratch,
+            "QUILLMERE_CLIENT_SECRET": "bench-secret",
         })
         for name in ("QT_MESSAGE_PATTERN", "QSG_INFO", "QT_QUICK_BACKEND", "QSG_RENDER_LOOP"):
             env.pop(name, None)

@@ -121,7 +121,7 @@ private slots:
         QQuickItem *picture = child(page, "picture");
         QVERIFY(titleBar && picture);
         QCOMPARE(picture->property("status").toInt(), 1); // Image.Ready
-        QVERIFY(!child(page, "backButton")->isVisible());
+        QVERIFY(!child(page, "backButton"));              // made only with a screen below
         const QImage shot = screenshot(QStringLiteral("welcome"));
         QVERIFY(!shot.isNull());
         const qreal scale = shot.width() / qreal(_window->width());
@@ -192,7 +192,7 @@ private slots:
         QQuickItem *appList = settledPage();
         QVERIFY(appList);
         QVERIFY(navigator().screens().constLast()->isLoading());
-        QVERIFY(!child(appList, "backButton")->isVisible());
+        QVERIFY(!child(appList, "backButton")); // made only with a screen below
         QVERIFY(!child(appList, "actionButton")->isVisible());
         QQuickItem *account = child(appList, "accountButton");
         QVERIFY(account->isVisible() && account->isEnabled());
@@ -222,7 +222,7 @@ private slots:
         click(logout);
         QTRY_COMPARE(navigator().screens().constLast()->kind(), Kind::WelcomePage);
         QCOMPARE(navigator().depth(), 1);
-        QVERIFY(!child(settledPage(), "backButton")->isVisible());
+        QVERIFY(!child(settledPage(), "backButton")); // made only with a screen below
         // Made only after a sign-in.
         QVERIFY(!child(settledPage(), "accountButton"));
         _portal.setHolding(false);
@@ -243,7 +243,7 @@ private slots:
 
         click(back);
         QTRY_COMPARE(navigator().depth(), 1);
-        QVERIFY(!child(settledPage(), "backButton")->isVisible());
+        QVERIFY(!child(settledPage(), "backButton")); // made only with a screen below
         QCOMPARE(navigator().screens().constLast()->kind(), Kind::AppListPage);
     }
 

@@ -39,23 +39,20 @@ Page {
             }
         }
 
-        ToolButton {
-            id: backButton
+        // Each control the first screen does not show is made from a file of its own, only when
+        // needed, so that the first frame waits for none of them or their types.
+        Loader {
+            id: backControl
 
-            objectName: "backButton"
             anchors.left: parent.left
             anchors.verticalCenter: parent.verticalCenter
-            visible: frame.screen?.hasScreenBelow ?? false
-            text: "\u2190"
-            font.pixelSize: 22
-            Accessible.name: qsTr("Back")
-            onClicked: frame.screen?.goBack()
-
-            FocusRing { radius: 4 }
+            active: frame.screen?.hasScreenBelow ?? false
+            source: "BackButton.qml"
+            onLoaded: item.screenState = Qt.binding(() => frame.screen)
         }
         ElidedLabel {
             objectName: "screenTitle"
-            anchors.left: backButton.visible ? backButton.right : parent.left
+            anchors.left: backControl.active ? backControl.right : parent.left
             anchors.right: accountControl.active ? accountControl.left : parent.right
             anchors.leftMargin: 16
             anchors.rightMargin: accountControl.active ? 4 : 16
@@ -106,37 +103,8 @@ Page {
             visible: active
             active: (frame.screen?.failure ?? "") !== ""
 
-            sourceComponent: Item {
-                height: Math.max(40, failureText.implicitHeight + 8)
-
-                Label {
-                    id: failureText
-
-                    objectName: "failureText"
-                    anchors.left: parent.left
-                    anchors.right: retryButton.visible ? retryButton.left : parent.right
-                    anchors.verticalCenter: parent.verticalCenter
-                    text: frame.screen?.failure ?? ""
-                    textFormat: Text.PlainText
-                    color: Theme.error
-                    wrapMode: Text.Wrap
-                    maximumLineCount: 3
-                    elide: Label.ElideRight
-                }
-                Button {
-                    id: retryButton
-
-                    objectName: "retryButton"
-                    anchors.right: parent.right
-                    anchors.verticalCenter: parent.verticalCenter
-                    visible: frame.screen?.canRetry ?? false
-                    text: qsTr("Retry")
-                    flat: true
-                    onClicked: frame.screen?.retry()
-
-                    FocusRing { radius: 4 }
-                }
-            }
+            source: "FailureLine.qml"
+            onLoaded: item.screenState = Qt.binding(() => frame.screen)
         }
 
         Loader {
@@ -145,29 +113,8 @@ Page {
             visible: active
             active: (frame.screen?.waitingFor ?? "") !== ""
 
-            sourceComponent: Item {
-                height: 40
-
-                ElidedLabel {
-                    objectName: "waitingText"
-                    anchors.left: parent.left
-                    anchors.right: cancelButton.left
-                    anchors.verticalCenter: parent.verticalCenter
-                    text: frame.screen?.waitingFor ?? ""
-                }
-                Button {
-                    id: cancelButton
-
-                    objectName: "cancelButton"
-                    anchors.right: parent.right
-                    anchors.verticalCenter: parent.verticalCenter
-                    text: qsTr("Cancel")
-                    flat: true
-                    onClicked: frame.screen?.cancelWait()
-
-                    FocusRing { radius: 4 }
-                }
-            }
+            source: "WaitingLine.qml"
+            onLoaded: item.screenState = Qt.binding(() => frame.screen)
         }
     }
 
@@ -182,10 +129,10 @@ Page {
         onVisibleChanged: if (visible) frame.bodyShown()
     }
 
-    BusyIndicator {
+    Loader {
         anchors.centerIn: parent
-        running: frame.loading
-        visible: running
+        active: frame.loading
+        source: "LoadingIndicator.qml"
     }
 
     RoundButton {
