@@ -291,6 +291,13 @@
     </message>
 </context>
 <context>
+    <name>BackButton</name>
+    <message>
+        <source>Back</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
     <name>ConsoleOpener</name>
     <message>
         <source>The browser did not open the console within %1 s</source>
@@ -344,6 +351,13 @@
     </message>
     <message>
         <source>expires in %1, at %2</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>FailureLine</name>
+    <message>
+        <source>Retry</source>
         <translation type="unfinished"></translation>
     </message>
 </context>
@@ -462,24 +476,16 @@ Skipped %1: %2</source>
     </message>
 </context>
 <context>
-    <name>ScreenFrame</name>
+    <name>SignedInUser</name>
     <message>
-        <source>Back</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>Retry</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>Cancel</source>
+        <source>Signed in at %1</source>
         <translation type="unfinished"></translation>
     </message>
 </context>
 <context>
-    <name>SignedInUser</name>
+    <name>WaitingLine</name>
     <message>
-        <source>Signed in at %1</source>
+        <source>Cancel</source>
         <translation type="unfinished"></translation>
     </message>
 </context>
