@@ -53,7 +53,6 @@ class AccessibilityTest : public QObject {
 
     TestCa _ca;
     std::unique_ptr<ScreenFixture> _f;
-    std::unique_ptr<QQmlApplicationEngine> _engine;
     QQuickWindow *_window = nullptr;
 
     // The showing nodes of this process's tree, as the screen reader's library walks it; the
@@ -129,13 +128,11 @@ private slots:
              .durationSeconds = std::nullopt,
              .profile = "dev",
              .keepFresh = false});
-        _engine = std::make_unique<QQmlApplicationEngine>();
-        _window = _f->app->load(*_engine);
+        _window = _f->openWindow();
         QVERIFY(_window);
         QVERIFY(shownAndActive(_window));
     }
     void cleanup() {
-        _engine.reset();
         _f.reset();
         settle();
     }

@@ -88,7 +88,6 @@ class ControlsApartTest : public QObject {
     QTemporaryDir _files;
     HttpStandIn _sts;
     std::unique_ptr<ScreenFixture> _f;
-    std::unique_ptr<QQmlApplicationEngine> _engine;
     QQuickWindow *_window = nullptr;
 
     void show(ScreenState *screen, void (Navigator::*place)(ScreenState *) = &Navigator::push) {
@@ -169,13 +168,11 @@ private slots:
                  .durationSeconds = std::nullopt,
                  .profile = role.toLower(),
                  .keepFresh = false});
-        _engine = std::make_unique<QQmlApplicationEngine>();
-        _window = _f->app->load(*_engine);
+        _window = _f->openWindow();
         QVERIFY(_window);
         QVERIFY(QTest::qWaitForWindowExposed(_window));
     }
     void cleanup() {
-        _engine.reset();
         _f.reset();
         settle();
     }

@@ -80,7 +80,6 @@ class IdleScreensTest : public QObject {
     QTemporaryDir _files;
     HttpStandIn _sts;
     std::unique_ptr<ScreenFixture> _f;
-    std::unique_ptr<QQmlApplicationEngine> _engine;
     QQuickWindow *_window = nullptr;
 
     // The top screen's page once its transition has ended and its answers have come.
@@ -107,13 +106,11 @@ private slots:
     void init() {
         _f = std::make_unique<ScreenFixture>(_ca);
         QVERIFY(_f->start());
-        _engine = std::make_unique<QQmlApplicationEngine>();
-        _window = _f->app->load(*_engine);
+        _window = _f->openWindow();
         QVERIFY(_window);
         QVERIFY(shownAndActive(_window));
     }
     void cleanup() {
-        _engine.reset();
         _f.reset();
         settle();
     }
@@ -151,7 +148,7 @@ private slots:
     // The cursor blinks after a key, then stands still, shown; the one that loses the keyboard
     // stops at once.
     void cursorBlinksOnlyAWhile() {
-        QQmlComponent component(_engine.get());
+        QQmlComponent component(_f->engine.get());
         component.setData("import QtQuick\nimport Quillmere\n"
                           "Column {\n"
                           "    TextInput { width: 100; height: 20; focus: true\n"

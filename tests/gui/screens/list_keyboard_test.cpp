@@ -50,7 +50,6 @@ class ListKeyboardTest : public QObject {
 
     TestCa _ca;
     std::unique_ptr<ScreenFixture> _f;
-    std::unique_ptr<QQmlApplicationEngine> _engine;
     QQuickWindow *_window = nullptr;
 
     // The page of the top screen once its transition has ended.
@@ -123,13 +122,11 @@ private slots:
     void init() {
         _f = std::make_unique<ScreenFixture>(_ca);
         QVERIFY(_f->start());
-        _engine = std::make_unique<QQmlApplicationEngine>();
-        _window = _f->app->load(*_engine);
+        _window = _f->openWindow();
         QVERIFY(_window);
         QVERIFY(shownAndActive(_window));
     }
     void cleanup() {
-        _engine.reset();
         _f.reset();
         settle();
     }

@@ -45,7 +45,6 @@ class OutsideTextTest : public QObject {
     // Where an image in a name would be fetched from.
     HttpStandIn _images;
     std::unique_ptr<ScreenFixture> _f;
-    std::unique_ptr<QQmlApplicationEngine> _engine;
     QQuickWindow *_window = nullptr;
     // A text item that lays out as plain text whatever it holds: the measure of the others.
     std::unique_ptr<QQuickItem> _plain;
@@ -147,20 +146,18 @@ private slots:
     void init() {
         _f = std::make_unique<ScreenFixture>(_ca);
         QVERIFY(_f->start());
-        _engine = std::make_unique<QQmlApplicationEngine>();
-        _window = _f->app->load(*_engine);
+        _window = _f->openWindow();
         QVERIFY(_window);
         QVERIFY(QTest::qWaitForWindowExposed(_window));
         // Small enough that a long name is cut, and shown whole in its tooltip.
         _window->resize(1024, 600);
-        QQmlComponent plain(_engine.get());
+        QQmlComponent plain(_f->engine.get());
         plain.setData("import QtQuick\nText { textFormat: Text.PlainText }", QUrl());
         _plain.reset(qobject_cast<QQuickItem *>(plain.create()));
         QVERIFY(_plain);
     }
     void cleanup() {
         _plain.reset();
-        _engine.reset();
         _f.reset();
         settle();
     }
@@ -269,7 +266,7 @@ private slots:
         }
 
         // A text drawn as markup would have asked by now: one that is asks for its image.
-        QQmlComponent markupText(_engine.get());
+        QQmlComponent markupText(_f->engine.get());
         markupText.setData("import QtQuick\nText {}", QUrl());
         std::unique_ptr<QObject> control(markupText.createWithInitialProperties(
             {{u"text"_s, imageTag("/control.png")},

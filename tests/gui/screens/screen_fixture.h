@@ -8,6 +8,8 @@
 
 #include <QAbstractItemModel>
 #include <QCoreApplication>
+#include <QQmlApplicationEngine>
+#include <QQuickWindow>
 #include <QTemporaryDir>
 #include <QTest>
 #include <memory>
@@ -24,6 +26,8 @@ struct ScreenFixture {
     // Where the recent roles are kept: never the user's own.
     QTemporaryDir stateDir;
     std::unique_ptr<QuillmereApp> app;
+    // After the app, so that the window goes first.
+    std::unique_ptr<QQmlApplicationEngine> engine;
 
     bool start() {
         if (!stateDir.isValid() || !portal.start(ca))
@@ -37,6 +41,12 @@ struct ScreenFixture {
         context().recentRoles = RecentRoles(stateDir.filePath(QStringLiteral("recent-roles.json")));
         navigator().start();
         return true;
+    }
+
+    // The real window over this context, in an engine of its own; nullptr when it did not load.
+    QQuickWindow *openWindow() {
+        engine = std::make_unique<QQmlApplicationEngine>();
+        return app->load(*engine);
     }
 
     AppContext &context() { return app->context(); }
