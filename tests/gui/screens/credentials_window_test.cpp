@@ -40,17 +40,21 @@ QByteArray stsAnswer() {
 const QString lockWaitText =
     QStringLiteral("Waiting for another program to finish writing the credentials file\u2026");
 
-// Another process holding the lock beside the credentials file, as the AWS tools' writers
-// share it, until release().
+// Another process holding the lock beside the credentials file until release(), taking it as
+// our writers do: a lock file that its last holder removed while this one waited on it is
+// taken again at its name, or an earlier test's late write would leave this holding nothing.
 class LockHolder {
 public:
     explicit LockHolder(const QString &credentialsPath)
         : _release(_folder.filePath(QStringLiteral("release"))) {
-        _process.start(QStringLiteral("flock"),
-                       {QStringLiteral("--exclusive"), credentialsPath + QStringLiteral(".lock"),
-                        QStringLiteral("sh"), QStringLiteral("-c"),
-                        QStringLiteral("echo held; while [ ! -e \"$0\" ]; do sleep 0.02; done"),
-                        _release});
+        _process.start(
+            QStringLiteral("sh"),
+            {QStringLiteral("-c"),
+             QStringLiteral("while :; do exec 9>>\"$1\"; flock --exclusive 9;"
+                            " locked=$(stat -Lc %d:%i /proc/$$/fd/9);"
+                            " [ \"$locked\" = \"$(stat -c %d:%i \"$1\" 2>/dev/null)\" ] && break;"
+                            " done; echo held; while [ ! -e \"$0\" ]; do sleep 0.02; done"),
+             _release, credentialsPath + QStringLiteral(".lock")});
     }
     ~LockHolder() {
         release();
