@@ -11,6 +11,7 @@
 #include <QFileOpenEvent>
 #include <QGuiApplication>
 #include <QQmlApplicationEngine>
+#include <QQmlComponent>
 #include <QQuickWindow>
 #include <cstdlib>
 #include <optional>
@@ -64,6 +65,11 @@ int main(int argc, char *argv[]) {
     QCoreApplication::setApplicationVersion(QStringLiteral(QUILLMERE_VERSION));
     QGuiApplication application(argc, argv);
     useSystemProxySettings();
+    BrowserWebAuthSession session;
+    // Declared before the engine, whose window draws it until the engine goes.
+    std::optional<QuillmereApp> app;
+    QQmlApplicationEngine engine;
+    const auto compiling = QuillmereApp::startCompiling(engine);
     if (InstanceChannel::sendRaise() == InstanceChannel::Outcome::Delivered)
         return EXIT_SUCCESS;
     InstanceChannel channel;
@@ -74,9 +80,8 @@ int main(int argc, char *argv[]) {
             << QStringLiteral("a second start will open a second window: %1").arg(error.message());
     }
 
-    BrowserWebAuthSession session;
     // The Welcome screen then says that sign-in is not set up, and why.
-    QuillmereApp app(session, [] {
+    app.emplace(session, [] {
         try {
             Settings settings =
                 loadSettings(standardConfigFiles(), QProcessEnvironment::systemEnvironment());
@@ -88,8 +93,7 @@ int main(int argc, char *argv[]) {
             throw;
         }
     });
-    QQmlApplicationEngine engine;
-    QQuickWindow *window = app.load(engine);
+    QQuickWindow *window = app->load(engine);
     if (!window)
         return EXIT_FAILURE;
     const auto toFront = [window] { bringToFront(window); };

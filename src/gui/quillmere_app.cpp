@@ -12,11 +12,25 @@
 #include <QGuiApplication>
 #include <QLocale>
 #include <QQmlApplicationEngine>
+#include <QQmlComponent>
 #include <QQuickWindow>
 
 // The module's types, which the build generates; linked statically, the linker would drop the
 // file that registers them unless something refers to it.
 void qml_register_types_Quillmere();
+
+namespace {
+
+const QUrl &windowUrl() {
+    static const QUrl url(QStringLiteral("qrc:/Quillmere/Main.qml"));
+    return url;
+}
+
+void findModule(QQmlApplicationEngine &engine) {
+    engine.addImportPath(QStringLiteral("qrc:/"));
+}
+
+} // namespace
 
 QuillmereApp::QuillmereApp(std::function<std::unique_ptr<SignIn>()> makeSignIn, Settings settings)
     : _context{nullptr,
@@ -73,6 +87,11 @@ QuillmereApp::QuillmereApp(WebAuthSession &session, const std::function<Settings
     };
 }
 
+std::unique_ptr<QQmlComponent> QuillmereApp::startCompiling(QQmlApplicationEngine &engine) {
+    findModule(engine);
+    return std::make_unique<QQmlComponent>(&engine, windowUrl(), QQmlComponent::Asynchronous);
+}
+
 QQuickWindow *QuillmereApp::load(QQmlApplicationEngine &engine) {
     volatile auto registerTypes = &qml_register_types_Quillmere;
     Q_UNUSED(registerTypes);
@@ -84,13 +103,14 @@ QQuickWindow *QuillmereApp::load(QQmlApplicationEngine &engine) {
         QCoreApplication::installTranslator(&_translator);
     else
         qCWarning(lcGui) << "no catalogue of the window's texts for" << QLocale().name();
-    engine.addImportPath(QStringLiteral("qrc:/"));
+    findModule(engine);
     engine.addImageProvider(QLatin1String(BundledPictures::providerId), new BundledPictures);
     followColorScheme();
     _theme.lendTo(engine);
     engine.setInitialProperties(
         {{QStringLiteral("navigator"), QVariant::fromValue(&_context.navigator)}});
-    engine.load(QUrl(QStringLiteral("qrc:/Quillmere/Main.qml")));
+    // Waits for a compilation startCompiling() began.
+    engine.load(windowUrl());
     if (engine.rootObjects().isEmpty())
         return nullptr;
     auto *window = qobject_cast<QQuickWindow *>(engine.rootObjects().constFirst());

@@ -11,6 +11,7 @@
 
 class WebAuthSession;
 class QQmlApplicationEngine;
+class QQmlComponent;
 class QQuickWindow;
 
 // App's entry: builds the application root (title, theme, locale, the screen stack with the
@@ -27,6 +28,11 @@ public:
     QuillmereApp(const QuillmereApp &) = delete;
     QuillmereApp &operator=(const QuillmereApp &) = delete;
 
+    // Starts compiling the window's QML on the engine's loader thread, which otherwise only
+    // begins in load(): kept until then, it lets the program's work before load() overlap the
+    // compilation.
+    [[nodiscard]] static std::unique_ptr<QQmlComponent>
+    startCompiling(QQmlApplicationEngine &engine);
     // The main window, or nullptr when the root could not be loaded.
     QQuickWindow *load(QQmlApplicationEngine &engine);
     AppContext &context() { return _context; }
