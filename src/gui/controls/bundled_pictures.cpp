@@ -1,23 +1,24 @@
 #include "gui/controls/bundled_pictures.h"
 
 #include "core/diagnostics/log_categories.h"
+#include "gui/controls/bundled_picture.h"
 
-#include <QImageReader>
+extern const BundledPicture eraserPicture;
 
 BundledPictures::BundledPictures() : QQuickImageProvider(QQuickImageProvider::Image) {}
 
 // Drawn at their own size: the screens scale them, and ask for no other.
 QImage BundledPictures::requestImage(const QString &name, QSize *size, const QSize &) {
-    // A name, never a path into the rest of the resources.
-    if (name.isEmpty() || name.contains(QLatin1Char('/')))
+    if (name != QLatin1StringView("eraser")) {
+        qCWarning(lcGui).noquote() << "no picture" << name << "in the program";
         return QImage();
-    QImageReader reader(QStringLiteral(":/Quillmere/assets/%1.png").arg(name), "png");
-    reader.setAutoDetectImageFormat(false);
-    const QImage picture = reader.read();
-    if (picture.isNull())
-        qCWarning(lcGui).noquote()
-            << "no picture" << name << "in the program:" << reader.errorString();
+    }
+    const BundledPicture &picture = eraserPicture;
+    // Over the program's own memory, never copied: the image is only read.
+    const QImage image(reinterpret_cast<const uchar *>(picture.pixels), picture.width,
+                       picture.height, qsizetype(picture.width) * 4,
+                       QImage::Format_ARGB32_Premultiplied);
     if (size)
-        *size = picture.size();
-    return picture;
+        *size = image.size();
+    return image;
 }
