@@ -8,8 +8,8 @@
 #include "core/settings/console_browser.h"
 
 #include <QHash>
-#include <QRegularExpression>
 #include <QStandardPaths>
+#include <algorithm>
 
 namespace {
 
@@ -30,6 +30,36 @@ constexpr int shortestClipboardSeconds = 5;
 constexpr int longestClipboardSeconds = 3'600;
 
 const QString accountsSection = QStringLiteral("accounts");
+
+// Checked by hand rather than by regular expression: settings are read at every start, and the
+// expression engine would cost the window's first frame its time and memory.
+bool isDigit(QChar c) {
+    return c >= u'0' && c <= u'9';
+}
+
+bool isLowerOrDigit(QChar c) {
+    return (c >= u'a' && c <= u'z') || isDigit(c);
+}
+
+bool isLetterOrDigit(QChar c) {
+    return isLowerOrDigit(c) || (c >= u'A' && c <= u'Z');
+}
+
+bool isVisibleAscii(QChar c) {
+    return c >= u'\x21' && c <= u'\x7e';
+}
+
+// Not empty, and every character allowed.
+bool allOf(const QString &value, bool (*allowed)(QChar)) {
+    return !value.isEmpty() && std::all_of(value.cbegin(), value.cend(), allowed);
+}
+
+// Words of lower-case letters and digits joined by single hyphens, as us-east-1.
+bool isRegionName(const QString &value) {
+    const QStringList words = value.split(u'-');
+    return std::all_of(words.cbegin(), words.cend(),
+                       [](const QString &word) { return allOf(word, isLowerOrDigit); });
+}
 
 // Every key a quillmere.conf may set outside [accounts]; a key not listed is named as unknown.
 // A new setting adds its key here.
@@ -108,8 +138,7 @@ void readConfigFile(const QString &path, ConfigValues &config) {
             config.origins.insert(key, path);
             continue;
         }
-        static const QRegularExpression accountId(QStringLiteral("^[0-9]{12}$"));
-        if (!accountId.match(key).hasMatch())
+        if (key.size() != 12 || !allOf(key, isDigit))
             throw SettingsError(
                 QStringLiteral("%1: \"%2\" in [accounts] is not a 12-digit account id")
                     .arg(path, key));
@@ -143,15 +172,14 @@ QString required(const Values &values, const QString &name) {
     return value;
 }
 
-void requireMatch(const QString &name, const QString &value, const QString &pattern) {
-    if (!QRegularExpression(pattern).match(value).hasMatch())
+void requireMatch(const QString &name, bool matches) {
+    if (!matches)
         throw SettingProblem{name, QStringLiteral("is malformed")};
 }
 
 int boundedSeconds(const Values &values, const QString &name, int shortest, int longest) {
-    static const QRegularExpression digits(QStringLiteral("^[0-9]{1,9}$"));
     const QString value = values.value(name);
-    const int seconds = digits.match(value).hasMatch() ? value.toInt() : 0;
+    const int seconds = value.size() <= 9 && allOf(value, isDigit) ? value.toInt() : 0;
     if (seconds < shortest || seconds > longest)
         throw SettingProblem{name, QStringLiteral("must be a whole number of seconds from %1 to %2")
                                        .arg(shortest)
@@ -188,10 +216,9 @@ Settings settingsFrom(const Values &values) {
     SignInSettings &signIn = settings.signIn;
     signIn.serverUrl = serverUrl(QStringLiteral("sign_in_host"), values.value("sign_in_host"));
     signIn.clientId = required(values, QStringLiteral("client_id"));
-    requireMatch(QStringLiteral("client_id"), signIn.clientId, QStringLiteral("^[A-Za-z0-9]+$"));
+    requireMatch(QStringLiteral("client_id"), allOf(signIn.clientId, isLetterOrDigit));
     signIn.clientSecret = required(values, QStringLiteral("client_secret"));
-    requireMatch(QStringLiteral("client_secret"), signIn.clientSecret,
-                 QStringLiteral("^[\\x21-\\x7e]+$"));
+    requireMatch(QStringLiteral("client_secret"), allOf(signIn.clientSecret, isVisibleAscii));
     signIn.redirectUri = required(values, QStringLiteral("redirect_uri"));
     const QUrl redirect(signIn.redirectUri, QUrl::StrictMode);
     if (!redirect.isValid() || redirect.scheme().isEmpty() || redirect.host().isEmpty() ||
@@ -210,8 +237,7 @@ Settings settingsFrom(const Values &values) {
 
     settings.portalUrl = serverUrl(QStringLiteral("portal_host"), values.value("portal_host"));
     settings.stsRegion = required(values, QStringLiteral("sts_region"));
-    requireMatch(QStringLiteral("sts_region"), settings.stsRegion,
-                 QStringLiteral("^[a-z0-9]+(-[a-z0-9]+)*$"));
+    requireMatch(QStringLiteral("sts_region"), isRegionName(settings.stsRegion));
     const QString caBundle = values.value(QStringLiteral("ca_bundle"));
     if (!caBundle.isEmpty()) {
         settings.caCertificates = loadCaBundle(caBundle);

@@ -234,9 +234,18 @@ private slots:
             << "sign_in_timeout_seconds = 100000\n"_ba << minimal << noEnv
             << "sign_in_timeout_seconds"
             << u"system.conf: setting sign_in_timeout_seconds must be"_s << true;
-        QTest::newRow("malformed region") << QByteArray() << minimal + "sts_region = US_East\n"
-                                          << noEnv << "sts_region"
-                                          << "sts_region" << true;
+        for (const char *region : {"US_East", "us--east-1", "-us-east-1", "us-east-1-", "-",
+                                   "us-\xc3\xa9"
+                                   "ast-1",
+                                   "us-east-\xd9\xa1"})
+            QTest::addRow("malformed region %s", region)
+                << QByteArray() << minimal + "sts_region = " + region + "\n"
+                << noEnv << "sts_region"
+                << "sts_region is malformed" << true;
+        QTest::newRow("client id with a digit that is not ASCII")
+            << QByteArray() << minimal + "client_id = abc\xd9\xa1\n"
+            << noEnv << "client_id"
+            << "client_id is malformed" << true;
         QTest::newRow("ca bundle without certificates")
             << QByteArray() << minimal + "ca_bundle = /nonexistent/ca.pem\n"
             << noEnv << "ca_bundle"
