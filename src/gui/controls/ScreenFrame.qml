@@ -135,7 +135,7 @@ Page {
         source: "LoadingIndicator.qml"
     }
 
-    RoundButton {
+    ActionButton {
         id: actionButton
 
         objectName: "actionButton"
@@ -143,13 +143,7 @@ Page {
         anchors.right: parent.right
         anchors.bottom: parent.bottom
         anchors.margins: 16
-        width: 56
-        height: 56
-        padding: 0
-        highlighted: true
         text: frame.actionLabel
-        font.pixelSize: 12
-        font.capitalization: Font.MixedCase
         ToolTip.visible: hovered || (visualFocus && focusReason !== Qt.ShortcutFocusReason)
         ToolTip.text: text
         onClicked: frame.action()
