@@ -30,10 +30,20 @@ endif()
 install(TARGETS quillmere RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
 install(TARGETS quillmere_window quillmere_commands RUNTIME DESTINATION ${QUILLMERE_PRIVATE_DIR})
 
+# The entry starts the window program itself, which hands any redirect it is given to
+# quillmere, by its installed path: the installation's prefix is known only when installing
+# (a package installs under its own, not the build's), so the path is filled in then.
+set(QUILLMERE_WINDOW_PATH "@QUILLMERE_WINDOW_PATH@")
 configure_file(${PROJECT_SOURCE_DIR}/packaging/quillmere.desktop.in
-               ${PROJECT_BINARY_DIR}/packaging/quillmere.desktop @ONLY)
-install(FILES ${PROJECT_BINARY_DIR}/packaging/quillmere.desktop
-        DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
+               ${PROJECT_BINARY_DIR}/packaging/quillmere.desktop.in @ONLY)
+install(CODE "
+    set(QUILLMERE_WINDOW_PATH [[${QUILLMERE_PRIVATE_DIR}/quillmere-window]])
+    cmake_path(ABSOLUTE_PATH QUILLMERE_WINDOW_PATH BASE_DIRECTORY \${CMAKE_INSTALL_PREFIX})
+    configure_file([[${PROJECT_BINARY_DIR}/packaging/quillmere.desktop.in]]
+                   [[${PROJECT_BINARY_DIR}/packaging/installed/quillmere.desktop]] @ONLY)
+    file(INSTALL [[${PROJECT_BINARY_DIR}/packaging/installed/quillmere.desktop]]
+         DESTINATION \${CMAKE_INSTALL_PREFIX}/${CMAKE_INSTALL_DATADIR}/applications)
+")
 # Debian's manual pages are compressed, without a time stamp so that builds repeat exactly.
 find_program(QUILLMERE_GZIP gzip REQUIRED)
 add_custom_command(OUTPUT ${PROJECT_BINARY_DIR}/packaging/quillmere.1.gz

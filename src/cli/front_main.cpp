@@ -1,11 +1,11 @@
 #include "core/diagnostics/core_dumps.h"
+#include "core/process/become_program.h"
 #include "core/road/cached_credentials.h"
 #include "core/road/credentials_call_key.h"
 
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
-#include <cstring>
 #include <ctime>
 #include <fcntl.h>
 #include <optional>
@@ -13,9 +13,6 @@
 #include <string_view>
 #include <sys/stat.h>
 #include <unistd.h>
-#ifdef __APPLE__
-#include <mach-o/dyld.h>
-#endif
 
 // quillmere itself: the AWS SDKs start it for every credentials call, so a call whose answer is
 // in the cache is answered here, with nothing loaded but the C++ runtime. Everything else (the
@@ -132,31 +129,6 @@ bool answeredFromCache(int argc, char *argv[]) {
             ::close(folder);
     // The full command, too, says nothing of a result it could not write.
     return entry && (writeAll(entry->object), true);
-}
-
-// Where a program of ours lies from this one, which the build tree keeps as the installed tree.
-std::string programBeside(const char *relativePath) {
-    std::string self(4096, '\0');
-#ifdef __APPLE__
-    uint32_t size = self.size();
-    if (_NSGetExecutablePath(self.data(), &size) != 0)
-        return {};
-    self.resize(std::strlen(self.c_str()));
-#else
-    const ssize_t length = ::readlink("/proc/self/exe", self.data(), self.size());
-    if (length <= 0 || std::size_t(length) >= self.size())
-        return {};
-    self.resize(static_cast<std::size_t>(length));
-#endif
-    return self.substr(0, self.rfind('/') + 1) + relativePath;
-}
-
-[[noreturn]] void becomeProgram(const char *what, const char *relativePath, char *argv[]) {
-    const std::string program = programBeside(relativePath);
-    ::execv(program.c_str(), argv);
-    std::fprintf(stderr, "quillmere: cannot start the %s %s: %s\n", what, program.c_str(),
-                 std::strerror(errno));
-    std::exit(1);
 }
 
 } // namespace

@@ -2,6 +2,7 @@
 #include "core/diagnostics/core_dumps.h"
 #include "core/diagnostics/log_categories.h"
 #include "core/net/http_exchange.h"
+#include "core/process/become_program.h"
 #include "core/settings/settings.h"
 #include "gui/quillmere_app.h"
 #include "gui/window_raise.h"
@@ -54,6 +55,10 @@ private:
 int main(int argc, char *argv[]) {
     forbidCoreDumps();
 #ifndef Q_OS_MACOS
+    // The desktop entry starts this program itself, so that a start from the menu waits for no
+    // other; what it may be given, a sign-in's redirect to our scheme, is quillmere's to deliver.
+    if (argc > 1)
+        becomeProgram("program", QUILLMERE_FRONT_FROM_WINDOW, argv);
     // Qt would abort with a page of advice about platform plugins.
     if (!hasDisplay()) {
         printLine(QStringLiteral("no display to open a window on (DISPLAY is not set)"));

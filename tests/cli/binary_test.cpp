@@ -39,10 +39,12 @@ QProcessEnvironment environmentIn(const PrivateHome &home) {
     return environment;
 }
 
-Run run(const QStringList &arguments, const QProcessEnvironment &environment) {
+// quillmere itself, unless another of its programs is named.
+Run run(const QStringList &arguments, const QProcessEnvironment &environment,
+        const QString &program = QStringLiteral(QUILLMERE_BINARY)) {
     QProcess process;
     process.setProcessEnvironment(environment);
-    process.start(QStringLiteral(QUILLMERE_BINARY), arguments);
+    process.start(program, arguments);
     Run result;
     if (!process.waitForFinished(60'000)) {
         process.kill();
@@ -238,12 +240,21 @@ private slots:
         Run second = run({}, environmentIn(home));
         keep(second);
         QCOMPARE(second.exitCode, 0);
-        // The window has no sign-in waiting: the URL reaches nobody, and the start says so.
-        second = run({"com.example.quillmere://callback?code=SecretCode1&state=nobody"},
-                     environmentIn(home));
+        // The window has no sign-in waiting: the URL reaches nobody, and the start says so;
+        // the same from the window program, as the desktop entry starts it for a redirect.
+        const QString redirect = "com.example.quillmere://callback?code=SecretCode1&state=nobody";
+        second = run({redirect}, environmentIn(home));
         keep(second);
         QCOMPARE(second.exitCode, 1);
         QCOMPARE(second.err.count('\n'), 1);
+        const Run fromTheEntry =
+            run({redirect}, environmentIn(home), QStringLiteral(QUILLMERE_WINDOW_BINARY));
+        keep(fromTheEntry);
+        QCOMPARE(fromTheEntry.exitCode, second.exitCode);
+        QCOMPARE(fromTheEntry.out, second.out);
+        QCOMPARE(fromTheEntry.err, second.err);
+        // Started from the menu, it only raises the window, as quillmere does.
+        QCOMPARE(run({}, environmentIn(home), QStringLiteral(QUILLMERE_WINDOW_BINARY)).exitCode, 0);
 
         const QList<std::pair<const char *, QByteArray>> garbage = {
             {"not a command", "hello\n"},

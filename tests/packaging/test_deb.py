@@ -118,6 +118,11 @@ class DebPackageTest(unittest.TestCase):
         self.assertEqual(package_names(self.field("Recommends")),
                          {"fonts-noto-cjk", "fonts-noto-color-emoji"})
 
+    def test_desktop_entry_starts_the_installed_window_program(self):
+        with open(os.path.join(self.root, "usr/share/applications/quillmere.desktop"),
+                  encoding="utf-8") as entry:
+            self.assertIn("\nExec=/usr/lib/quillmere/quillmere-window %u\n", entry.read())
+
     def test_postinst_refreshes_the_desktop_database(self):
         with tempfile.TemporaryDirectory() as control:
             run("dpkg-deb", "-e", self.deb, control)

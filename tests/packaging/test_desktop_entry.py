@@ -1,4 +1,5 @@
-"""The generated desktop entry: valid, and the handler of the redirect URI's scheme."""
+"""The installed desktop entry: valid, the handler of the redirect URI's scheme, and the starter
+of the installed window program."""
 import configparser
 import os
 import subprocess
@@ -7,7 +8,6 @@ import unittest
 from urllib.parse import urlsplit
 
 BUILD = os.environ["QUILLMERE_BUILD_DIR"]
-ENTRY = os.path.join(BUILD, "packaging", "quillmere.desktop")
 
 
 def read_entry(path):
@@ -18,23 +18,40 @@ def read_entry(path):
 
 
 class DesktopEntryTest(unittest.TestCase):
+    @classmethod
+    def setUpClass(cls):
+        # The entry names the program by the path it is installed at.
+        cls.scratch = tempfile.TemporaryDirectory(prefix="quillmere-install-")
+        cls.prefix = os.path.join(cls.scratch.name, "opt", "quillmere")
+        subprocess.run(["cmake", "--install", BUILD, "--prefix", cls.prefix],
+                       check=True, capture_output=True)
+        cls.entry = os.path.join(cls.prefix, "share", "applications", "quillmere.desktop")
+
+    @classmethod
+    def tearDownClass(cls):
+        cls.scratch.cleanup()
+
     def test_passes_desktop_file_validate(self):
-        result = subprocess.run(["desktop-file-validate", ENTRY], capture_output=True, text=True)
+        result = subprocess.run(["desktop-file-validate", self.entry], capture_output=True,
+                                text=True)
         self.assertEqual(result.returncode, 0, result.stdout + result.stderr)
         self.assertEqual(result.stdout + result.stderr, "")
 
     def test_handles_the_scheme_of_the_redirect_uri_and_passes_the_url_on(self):
-        entry = read_entry(ENTRY)
+        entry = read_entry(self.entry)
         scheme = urlsplit(os.environ["QUILLMERE_REDIRECT_URI"]).scheme.lower()
         self.assertTrue(scheme)
         self.assertEqual(entry["MimeType"], f"x-scheme-handler/{scheme};")
-        # Without %u the browser would start the program without the callback URL.
-        self.assertEqual(entry["Exec"], "quillmere %u")
+        # The window program itself, so that a start from the menu waits for no other program;
+        # without %u the browser would start it without the callback URL.
+        window = os.path.join(self.prefix, "lib", "quillmere", "quillmere-window")
+        self.assertEqual(entry["Exec"], f"{window} %u")
+        self.assertTrue(os.access(window, os.X_OK))
 
     def test_desktop_database_maps_the_scheme_to_the_entry(self):
         scheme = urlsplit(os.environ["QUILLMERE_REDIRECT_URI"]).scheme.lower()
         with tempfile.TemporaryDirectory() as applications:
-            with open(ENTRY, "rb") as source, \
+            with open(self.entry, "rb") as source, \
                     open(os.path.join(applications, "quillmere.desktop"), "wb") as copy:
                 copy.write(source.read())
             subprocess.run(["update-desktop-database", applications], check=True)
