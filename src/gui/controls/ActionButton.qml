@@ -3,10 +3,9 @@ import QtQuick.Controls
 import QtQuick.Controls.Material
 import Quillmere
 
-// The screen's floating action: a round button in the accent colour with a soft shadow, in the
-// style's colours, drawn from plain shapes and a bundled picture of its shadow. The style's own
-// round button draws itself into a layer for a shader to shadow, which made the first frame
-// wait about a millisecond more.
+// The screen's floating action: a round button in the style's colours and insets with a soft
+// shadow, drawn from plain shapes. The style's own round button draws itself into a layer for a
+// shader to shadow, which made the first frame wait for both.
 AbstractButton {
     id: control
 
@@ -31,12 +30,23 @@ AbstractButton {
         elide: Text.ElideRight
     }
 
+    // Rings of falling darkness round the circle, a little below it, as the style's elevation
+    // shadow looks.
+    component ShadowRing: Rectangle {
+        required property real spread
+
+        x: -spread
+        y: -spread + 2
+        width: parent.width + 2 * spread
+        height: parent.height + 2 * spread
+        radius: width / 2
+        color: Qt.rgba(0, 0, 0, 0.07)
+    }
+
     background: Item {
-        Image {
-            x: Math.round((parent.width - width) / 2)
-            y: Math.round((parent.height - height) / 2) + 2
-            source: "image://bundled/action_shadow"
-        }
+        ShadowRing { spread: 5 }
+        ShadowRing { spread: 3 }
+        ShadowRing { spread: 1 }
         Rectangle {
             anchors.fill: parent
             radius: width / 2

@@ -7,13 +7,11 @@
 
 // Made by the build from assets/NAME.png.
 extern const BundledPicture picture_eraser;
-extern const BundledPicture picture_action_shadow;
 
 namespace {
 
 const std::pair<QLatin1StringView, const BundledPicture *> pictures[] = {
     {QLatin1StringView("eraser"), &picture_eraser},
-    {QLatin1StringView("action_shadow"), &picture_action_shadow},
 };
 
 } // namespace
