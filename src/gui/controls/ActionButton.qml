@@ -23,8 +23,9 @@ AbstractButton {
     contentItem: Text {
         text: control.text
         font: control.font
-        color: control.enabled ? control.Material.primaryHighlightedTextColor
-                               : control.Material.hintTextColor
+        // The scheme's own text colour on its primary: the style's is white on the dark scheme's
+        // light primary too.
+        color: control.enabled ? Theme.onPrimary : control.Material.hintTextColor
         horizontalAlignment: Text.AlignHCenter
         verticalAlignment: Text.AlignVCenter
         elide: Text.ElideRight
@@ -48,6 +49,7 @@ AbstractButton {
         ShadowRing { spread: 3 }
         ShadowRing { spread: 1 }
         Rectangle {
+            objectName: "actionCircle"
             anchors.fill: parent
             radius: width / 2
             color: control.enabled ? control.Material.highlightedButtonColor

@@ -17,6 +17,8 @@ class Theme : public QObject {
     QML_SINGLETON
     Q_PROPERTY(bool dark READ dark NOTIFY changed)
     Q_PROPERTY(QColor primary READ primary NOTIFY changed)
+    // Text on the primary colour, as the action button's label.
+    Q_PROPERTY(QColor onPrimary READ onPrimary NOTIFY changed)
     // The circle and letter of a tile without an icon.
     Q_PROPERTY(QColor primaryContainer READ primaryContainer NOTIFY changed)
     Q_PROPERTY(QColor onPrimaryContainer READ onPrimaryContainer NOTIFY changed)
@@ -50,6 +52,7 @@ public:
     void setDark(bool dark);
 
     QColor primary() const { return color(_scheme.primary); }
+    QColor onPrimary() const { return color(_scheme.onPrimary); }
     QColor primaryContainer() const { return color(_scheme.primaryContainer); }
     QColor onPrimaryContainer() const { return color(_scheme.onPrimaryContainer); }
     QColor surface() const { return color(_scheme.surface); }

@@ -1,4 +1,5 @@
 #include "gui/quillmere_app.h"
+#include "gui/theme/color_math.h"
 #include "gui/theme/desktop_color_scheme.h"
 #include "support/fake_sign_in.h"
 #include "support/own_session_bus.h"
@@ -84,6 +85,22 @@ class DesktopColorSchemeTest : public QObject {
     FakeSignIns _signIns;
 
     // The window's own colour and the Material theme its title bar's controls are drawn in.
+    // The WCAG contrast ratio of the action button's label on its circle.
+    static double actionLabelContrast(QQuickWindow *window) {
+        QQuickItem *button = childNamed(window->contentItem(), "actionButton");
+        QQuickItem *circle = childNamed(window->contentItem(), "actionCircle");
+        if (!button || !circle)
+            return 0;
+        const auto luminance = [](const QVariant &colour) {
+            return color_math::yFromLstar(color_math::lstarFromArgb(colour.value<QColor>().rgb())) /
+                   100.0;
+        };
+        const double label =
+            luminance(button->property("contentItem").value<QQuickItem *>()->property("color"));
+        const double fill = luminance(circle->property("color"));
+        return (std::max(label, fill) + 0.05) / (std::min(label, fill) + 0.05);
+    }
+
     static std::pair<QRgb, int> drawnIn(QQuickWindow *window) {
         QQuickItem *titleBar = childNamed(window->contentItem(), "titleBar");
         if (!titleBar)
@@ -179,11 +196,16 @@ private slots:
         const std::pair<QRgb, int> darkDrawn{darkSurface, 1}; // Material.Dark
         QTRY_COMPARE(drawnIn(window), dark ? darkDrawn : light);
         QCOMPARE(app.theme().dark(), dark);
+        // Login reads on its button in either scheme: the style's white label was 1.7:1 on the
+        // dark scheme's light button.
+        QVERIFY2(actionLabelContrast(window) >= 4.5,
+                 qPrintable(QString::number(actionLabelContrast(window))));
 
         portal.announce(desktop == 1 ? "2" : "1");
-        if (followsChanges)
+        if (followsChanges) {
             QTRY_COMPARE(drawnIn(window), dark ? light : darkDrawn);
-        else {
+            QTRY_VERIFY(actionLabelContrast(window) >= 4.5);
+        } else {
             QTest::qWait(300);
             QCOMPARE(drawnIn(window), dark ? darkDrawn : light);
         }
