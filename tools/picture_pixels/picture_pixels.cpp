@@ -1,4 +1,3 @@
-#include <QCoreApplication>
 #include <QFile>
 #include <QFileInfo>
 #include <QImage>
@@ -8,7 +7,6 @@
 // them, so that the window shows its pictures without decoding them at every start.
 // picture_pixels PNG SYMBOL OUTPUT
 int main(int argc, char *argv[]) {
-    QCoreApplication application(argc, argv);
     if (argc != 4) {
         std::fputs("usage: picture_pixels PNG SYMBOL OUTPUT\n", stderr);
         return 2;

@@ -172,8 +172,8 @@ QString required(const Values &values, const QString &name) {
     return value;
 }
 
-void requireMatch(const QString &name, bool matches) {
-    if (!matches)
+void requireWellFormed(const QString &name, bool wellFormed) {
+    if (!wellFormed)
         throw SettingProblem{name, QStringLiteral("is malformed")};
 }
 
@@ -216,9 +216,9 @@ Settings settingsFrom(const Values &values) {
     SignInSettings &signIn = settings.signIn;
     signIn.serverUrl = serverUrl(QStringLiteral("sign_in_host"), values.value("sign_in_host"));
     signIn.clientId = required(values, QStringLiteral("client_id"));
-    requireMatch(QStringLiteral("client_id"), allOf(signIn.clientId, isLetterOrDigit));
+    requireWellFormed(QStringLiteral("client_id"), allOf(signIn.clientId, isLetterOrDigit));
     signIn.clientSecret = required(values, QStringLiteral("client_secret"));
-    requireMatch(QStringLiteral("client_secret"), allOf(signIn.clientSecret, isVisibleAscii));
+    requireWellFormed(QStringLiteral("client_secret"), allOf(signIn.clientSecret, isVisibleAscii));
     signIn.redirectUri = required(values, QStringLiteral("redirect_uri"));
     const QUrl redirect(signIn.redirectUri, QUrl::StrictMode);
     if (!redirect.isValid() || redirect.scheme().isEmpty() || redirect.host().isEmpty() ||
@@ -237,7 +237,7 @@ Settings settingsFrom(const Values &values) {
 
     settings.portalUrl = serverUrl(QStringLiteral("portal_host"), values.value("portal_host"));
     settings.stsRegion = required(values, QStringLiteral("sts_region"));
-    requireMatch(QStringLiteral("sts_region"), isRegionName(settings.stsRegion));
+    requireWellFormed(QStringLiteral("sts_region"), isRegionName(settings.stsRegion));
     const QString caBundle = values.value(QStringLiteral("ca_bundle"));
     if (!caBundle.isEmpty()) {
         settings.caCertificates = loadCaBundle(caBundle);
